@@ -1,0 +1,56 @@
+#pragma once
+// The program folder, its fixed paths and the small file and text helpers.
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <stdexcept>
+#include <vector>
+
+namespace velmora::files {
+
+// The folder that holds the executable (tests point it at a temporary folder). Every path the
+// program reads or writes is built here.
+class ProgramFolder {
+public:
+    explicit ProgramFolder(QString root);
+    // The folder of the running executable (needs a QCoreApplication).
+    static ProgramFolder OfExecutable();
+
+    const QString& Root() const { return root_; }
+    QString DatDir() const;                           // <root>/dat
+    QString IconsDir() const;                         // <root>/icons
+    QString DatFile(const QString& name) const;       // <root>/dat/<name>.sai, name as given
+    QString IconFile(const QString& name) const;      // <root>/icons/<name>.ico, name as given
+    QString NumberedIconFile(int face) const;         // <root>/icons/saiNN.ico
+    QString TempFile() const;                         // <root>/temp
+
+private:
+    QString root_;
+};
+
+// Removes the ordinary spaces (U+0020) at both ends; other blanks stay.
+QString TrimSpaces(const QString& text);
+
+// True for an existing plain file (hidden or read-only included); false for an empty path, a
+// path with '*' or '?', a folder, or anything the file system cannot answer.
+bool FileExists(const QString& path);
+
+// The 16-bit integer written in text, halves rounded to even; 0 when there is none. Never fails.
+std::int16_t ToInteger(const QString& text);
+
+// SplitText ran out of slots (or met a separator beyond position 32767).
+class SplitError : public std::out_of_range {
+public:
+    using std::out_of_range::out_of_range;
+};
+
+// Cuts text at every sep into parts[0..count-1]; slots from count on keep their content. Throws
+// SplitError before storing a piece that has no slot; pieces stored before stay.
+void SplitText(const QString& text, QChar sep, std::vector<QString>& parts, std::int16_t& count);
+
+// The folder listing rule: names of the plain files in dir ending in suffix (".sai", ".ico"),
+// each without its last four characters, sorted ascending. A missing folder gives an empty list.
+QStringList ListFolder(const QString& dir, const QString& suffix);
+
+}  // namespace velmora::files

@@ -1,0 +1,28 @@
+#!/bin/sh
+# Installs the Debian 12 packages the build, the tests and the program need; does nothing when
+# they are all present.
+set -eu
+
+PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
+libbenchmark-dev fonts-ipafont-gothic clang libclang-rt-14-dev"
+if [ "${1:-}" = "--screenshots" ]; then
+  PACKAGES="$PACKAGES xvfb xauth imagemagick"
+fi
+
+missing=""
+for p in $PACKAGES; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing="$missing $p"
+  fi
+done
+[ -z "$missing" ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi
+echo "Installing:$missing"
+export DEBIAN_FRONTEND=noninteractive
+# shellcheck disable=SC2086
+$SUDO apt-get install -y --no-install-recommends $missing || {
+  $SUDO apt-get update
+  # shellcheck disable=SC2086
+  $SUDO apt-get install -y --no-install-recommends $missing
+}
