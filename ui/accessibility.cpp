@@ -1,0 +1,55 @@
+#include "accessibility.h"
+
+#include <QAccessibleWidget>
+#include <QPainter>
+
+#include "image_box.h"
+
+namespace velmora::ui {
+
+void BoardArea::paintEvent(QPaintEvent*) {
+    if (persistent.isNull()) return;
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, persistent);
+}
+
+namespace {
+
+class DieAccessible : public QAccessibleWidget {
+public:
+    explicit DieAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Graphic) {}
+    QString text(QAccessible::Text t) const override {
+        const auto* box = static_cast<const ImageBox*>(widget());
+        if (t == QAccessible::Name && box->FaceValue() >= 0) return QString::number(box->FaceValue());
+        return QAccessibleWidget::text(t);
+    }
+};
+
+class BoardAccessible : public QAccessibleWidget {
+public:
+    explicit BoardAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Pane) {}
+    QString text(QAccessible::Text t) const override {
+        const auto* board = static_cast<const BoardArea*>(widget());
+        if (t == QAccessible::Description && board->describe) return board->describe();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface* Factory(const QString& className, QObject* object) {
+    if (object == nullptr || !object->isWidgetType()) return nullptr;
+    auto* w = static_cast<QWidget*>(object);
+    if (className == QLatin1String("velmora::ui::ImageBox")) return new DieAccessible(w);
+    if (className == QLatin1String("velmora::ui::BoardArea")) return new BoardAccessible(w);
+    return nullptr;
+}
+
+}  // namespace
+
+void InstallAccessibility() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    QAccessible::installFactory(Factory);
+}
+
+}  // namespace velmora::ui

@@ -1,0 +1,22 @@
+#pragma once
+// What every window of the program shares: the application-wide state and the platform hooks.
+
+#include <functional>
+
+#include "dice_settings.h"
+#include "program_folder.h"
+#include "roll.h"
+#include "user_feedback.h"
+
+namespace velmora::ui {
+
+struct AppContext {
+    AppState& state;
+    files::ProgramFolder folder;
+    RandomSource& random;
+    files::UserFeedback& feedback;
+    std::function<void()> beep;  // one system beep
+    std::function<void()> quit;  // ends the program at once; does not return in the product
+};
+
+}  // namespace velmora::ui

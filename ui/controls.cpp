@@ -1,0 +1,88 @@
+#include "controls.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "image_box.h"
+
+namespace velmora::ui {
+
+namespace {
+
+QWidget* Make(ControlKind kind, const QString& caption, QWidget* parent) {
+    switch (kind) {
+        case ControlKind::Button: {
+            auto* b = new QPushButton(caption, parent);
+            b->setAutoDefault(false);
+            b->setDefault(false);
+            return b;
+        }
+        case ControlKind::Label:
+            return new QLabel(caption, parent);
+        case ControlKind::TextBox:
+            return new QLineEdit(caption, parent);
+        case ControlKind::CheckBox:
+            return new QCheckBox(caption, parent);
+        case ControlKind::Option:
+            return new QRadioButton(caption, parent);
+        case ControlKind::Frame:
+            return new QGroupBox(caption, parent);
+        case ControlKind::ListBox: {
+            auto* list = new QListWidget(parent);
+            list->setSortingEnabled(true);
+            list->setSelectionMode(QAbstractItemView::SingleSelection);
+            return list;
+        }
+        case ControlKind::Image:
+            return new ImageBox(parent);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+Controls BuildControls(QWidget* client, std::span<const ControlSpec> rows, const Twips& twips,
+                       const QFont& font) {
+    Controls controls;
+    auto build = [&](const ControlSpec& row) {
+        QWidget* parent = client;
+        if (row.container != nullptr) {
+            if (QWidget* c = controls.Widget(QString::fromUtf8(row.container))) parent = c;
+        }
+        QWidget* w = Make(row.kind, QString::fromUtf8(row.caption), parent);
+        w->setObjectName(QString::fromUtf8(row.name));
+        w->setFont(font);
+        w->setGeometry(twips.Rect(row.left, row.top, row.width, row.height));
+        controls.Add(w->objectName(), w);
+    };
+    // Frames may stand after the rows they hold; a frame inside a frame is not needed.
+    for (const ControlSpec& row : rows) {
+        if (row.kind == ControlKind::Frame) build(row);
+    }
+    for (const ControlSpec& row : rows) {
+        if (row.kind != ControlKind::Frame) build(row);
+    }
+    QWidget* previous = nullptr;
+    for (const ControlSpec& row : rows) {
+        QWidget* w = controls.Widget(QString::fromUtf8(row.name));
+        if (w == nullptr || w->focusPolicy() == Qt::NoFocus) continue;
+        if (previous != nullptr) QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
+    return controls;
+}
+
+void SetBackground(QWidget* widget, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    palette.setColor(QPalette::Base, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+}  // namespace velmora::ui

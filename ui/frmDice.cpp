@@ -1,0 +1,399 @@
+#include "frmDice.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScreen>
+#include <algorithm>
+
+#include "KeepOnScreen.h"
+#include "accessibility.h"
+#include "face_pictures.h"
+#include "fonts.h"
+#include "frmCustum.h"
+#include "frmSaveFile.h"
+#include "frmSelectFile.h"
+#include "frmVer.h"
+#include "ico_file.h"
+
+namespace velmora::ui {
+
+namespace {
+
+constexpr int kButtonWidth = 1005;
+constexpr int kButtonHeight = 345;
+constexpr int kTotalWidth = 1005;
+constexpr int kTotalHeight = 375;
+
+}  // namespace
+
+void RollButton::mousePressEvent(QMouseEvent* event) {
+    // Every mouse button rolls; there is no click action.
+    setDown(true);
+    event->accept();
+    emit MouseDown();
+}
+
+void RollButton::mouseReleaseEvent(QMouseEvent* event) {
+    setDown(false);
+    event->accept();
+    emit MouseUp();
+}
+
+void RollButton::mouseDoubleClickEvent(QMouseEvent* event) {
+    // The second press of a double click is a press like any other.
+    mousePressEvent(event);
+}
+
+frmDice::frmDice(AppContext& context)
+    : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                               Qt::WindowCloseButtonHint),
+      ctx_(context),
+      twips_(Twips::ForScreen(QGuiApplication::primaryScreen())),
+      animation_(*this) {
+    setObjectName(QStringLiteral("frmDice"));
+    setWindowTitle(QStringLiteral("Dice"));
+    setWindowIcon(QIcon(QPixmap::fromImage(assets::DieSixPicture())));
+    setFont(JapaneseFont(FontFace::Gothic, 9));
+    InstallAccessibility();
+
+    auto* board = new BoardArea(this);
+    board->setObjectName(QStringLiteral("board"));
+    board->setAccessibleName(QStringLiteral("Dice"));
+    board->describe = [this] {
+        QStringList faces;
+        for (const ImageBox* die : imgDice_) {
+            if (die->isVisibleTo(client_) && die->FaceValue() >= 0) {
+                faces << QString::number(die->FaceValue());
+            }
+        }
+        return faces.join(QStringLiteral(", "));
+    };
+    client_ = board;
+    setCentralWidget(client_);
+
+    QMenuBar* bar = menuBar();
+    const std::pair<const char*, void (frmDice::*)()> items[] = {
+        {"menuLoad", &frmDice::OpenLoad},
+        {"menuSave", &frmDice::OpenSave},
+        {"menuEDit", &frmDice::OpenEdit},
+        {"menuVer", &frmDice::OpenVer},
+    };
+    const char* captions[] = {"Load", "Save", "Edit", "Ver"};
+    for (std::size_t i = 0; i < std::size(items); ++i) {
+        QAction* action = bar->addAction(QString::fromLatin1(captions[i]));
+        action->setObjectName(QString::fromLatin1(items[i].first));
+        connect(action, &QAction::triggered, this, items[i].second);
+    }
+
+    // Dice 2..99 stand in a grid at design; they are seen only where no layout places them.
+    for (int i = 0; i < kDiceSlots; ++i) {
+        auto* die = new ImageBox(client_);
+        die->setObjectName(QStringLiteral("imgDice(%1)").arg(i));
+        if (i < 2) {
+            die->setGeometry(twips_.Rect(180 + i * 570, 180, 480, 480));
+        } else {
+            die->setGeometry(twips_.Rect(180 + (i % 10) * 540, 720 + (i / 10) * 540, 465, 465));
+        }
+        imgDice_[static_cast<std::size_t>(i)] = die;
+    }
+    for (int v = 0; v < kFaceValues; ++v) faceSource_[static_cast<std::size_t>(v)] = assets::BuiltInFace(v);
+    PrepareFacePictures();
+    Die(0)->SetPicture(facePicture_[1]);
+    Die(1)->SetPicture(facePicture_[2]);
+
+    lblTotal_ = new QLabel(QStringLiteral("12"), client_);
+    lblTotal_->setObjectName(QStringLiteral("lblTotal"));
+    lblTotal_->setFont(JapaneseFont(FontFace::PGothic, 15.75, true));
+    lblTotal_->setAlignment(Qt::AlignCenter);
+    lblTotal_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    lblTotal_->setLineWidth(1);
+    {
+        QPalette p = lblTotal_->palette();
+        p.setColor(QPalette::Window, p.color(QPalette::Base));
+        p.setColor(QPalette::WindowText, p.color(QPalette::Text));
+        lblTotal_->setPalette(p);
+        lblTotal_->setAutoFillBackground(true);
+    }
+    lblTotal_->setGeometry(twips_.Rect(4560, 180, kTotalWidth, kTotalHeight));
+    lblTotal_->hide();
+
+    cmdStop_ = new RollButton(QStringLiteral("振る"), client_);
+    cmdStop_->setObjectName(QStringLiteral("cmdStop"));
+    cmdStop_->setAutoDefault(false);
+    cmdStop_->setGeometry(twips_.Rect(4560, 660, kButtonWidth, kButtonHeight));
+    connect(cmdStop_, &RollButton::MouseDown, this, [this] { animation_.Press(); });
+    connect(cmdStop_, &RollButton::MouseUp, this, [this] { animation_.Release(); });
+
+    tmrDice_.setTimerType(Qt::PreciseTimer);
+    tmrDice_.setInterval(50);
+    connect(&tmrDice_, &QTimer::timeout, this, [this] { animation_.Tick(); });
+
+    qApp->installEventFilter(this);
+
+    // Start-up.
+    ctx_.random.SeedFromClock();
+    DiceIni();
+    ctx_.state.CurrentSettings = ctx_.state.DefaultSettings;
+    FormRefresh();
+    animation_.Reset();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect s = screen->geometry();
+        const double left = (twips_.ToTwipsX(s.width()) - outerWidth_) / 2.0;
+        const double top = (twips_.ToTwipsY(s.height()) - outerHeight_) / 2.0;
+        move(s.x() + twips_.X(static_cast<int>(left)), s.y() + twips_.Y(static_cast<int>(top)));
+    }
+}
+
+frmDice::~frmDice() { qApp->removeEventFilter(this); }
+
+QPushButton* frmDice::StopButton() const { return cmdStop_; }
+
+const QImage& frmDice::CachedSource(int face) const {
+    return faceSource_.at(static_cast<std::size_t>(face));
+}
+
+const QPixmap& frmDice::CachedPicture(int face) const {
+    return facePicture_.at(static_cast<std::size_t>(face));
+}
+
+void frmDice::DiceIni() {
+    for (ImageBox* die : imgDice_) die->SetStretch(true);
+    velmora::DiceIni(ctx_.state);
+}
+
+void frmDice::FormRefresh() {
+    // Every step is guarded on its own: a failing step is skipped and the next one runs.
+    const DiceSettings& s = ctx_.state.CurrentSettings;
+    try {
+        LoadFacePictures();
+    } catch (...) {
+    }
+    lblTotal_->setVisible(s.ShowTotal == 1);
+    const BoardLayout layout = ComputeBoardLayout(s);
+    PrepareFacePictures();
+    for (int i = 1; i < kDiceSlots; ++i) Die(i)->hide();
+    const int inUse = std::min<int>(s.DiceCount, kDiceSlots);
+    const int side = twips_.X(layout.DieSize);
+    for (int i = 0; i < inUse; ++i) {
+        ImageBox* die = Die(i);
+        die->resize(side, side);
+        if (layout.PlacesProduced && i < layout.PlacedCount) {
+            die->move(twips_.X(layout.DieLeft[static_cast<std::size_t>(i)]),
+                      twips_.Y(layout.DieTop[static_cast<std::size_t>(i)]));
+        }
+        die->show();
+    }
+    setWindowTitle(QString::fromStdString(layout.Caption));
+    SetOuterSize(layout.WindowWidth, layout.WindowHeight);
+    DrawTitleSeparator();
+    ctx_.random.SeedFromClock();
+    try {
+        RollDice();
+    } catch (...) {
+        return;  // the rebuild ends quietly with the failed roll
+    }
+    NotifyStopped();
+}
+
+void frmDice::LoadFacePictures() {
+    const DiceSettings& s = ctx_.state.CurrentSettings;
+    for (int v = s.MinFace; v <= s.MaxFace; ++v) {
+        if (v < 0 || v >= kFaceValues) continue;  // no picture slot for this face
+        // A name that would leave the icons folder counts as a missing file.
+        const std::optional<QString> configured = ctx_.folder.ContainedIconFile(
+            files::TrimSpaces(QString::fromStdString(s.FaceIcon[static_cast<std::size_t>(v)])));
+        if (configured && files::FileExists(*configured)) {
+            LoadFaceFile(v, *configured);  // an unreadable file keeps the old picture
+            continue;
+        }
+        LoadFaceFile(v, ctx_.folder.NumberedIconFile(v));
+    }
+}
+
+bool frmDice::LoadFaceFile(int face, const QString& path) {
+    const int wanted = static_cast<int>(
+        std::lround(twips_.X(DieSizeFor(ctx_.state.CurrentSettings.SizeCode)) * devicePixelRatioF()));
+    std::optional<QImage> image = assets::ReadIcoBest(path, wanted);
+    if (!image || image->isNull()) return false;
+    faceSource_[static_cast<std::size_t>(face)] = *image;
+    return true;
+}
+
+void frmDice::PrepareFacePictures() {
+    const int side = twips_.X(DieSizeFor(ctx_.state.CurrentSettings.SizeCode));
+    for (int v = 0; v < kFaceValues; ++v) {
+        facePicture_[static_cast<std::size_t>(v)] =
+            PreparePicture(faceSource_[static_cast<std::size_t>(v)], side, devicePixelRatioF());
+    }
+    preparedDiePixels_ = side;
+}
+
+void frmDice::RollDice() { velmora::RollDice(ctx_.state, faces_, ctx_.random, *this); }
+
+void frmDice::Beep() {
+    if (ctx_.beep) ctx_.beep();
+}
+
+void frmDice::ShowFace(int die, int face) {
+    if (die < 0 || die >= kDiceSlots || face < 0 || face >= kFaceValues) return;
+    ImageBox* box = Die(die);
+    box->SetPicture(facePicture_[static_cast<std::size_t>(face)]);
+    box->SetFaceValue(face);
+}
+
+void frmDice::SetTotalText(const std::string& text) {
+    lblTotal_->setText(QString::fromStdString(text));
+}
+
+void frmDice::PumpEvents() { QCoreApplication::processEvents(); }
+
+void frmDice::SetTimerOn(bool on) {
+    if (on) {
+        if (!tmrDice_.isActive()) tmrDice_.start();  // a running timer keeps its schedule
+        rollStarted_ = true;
+        return;
+    }
+    tmrDice_.stop();
+    if (rollStarted_) {
+        rollStarted_ = false;
+        NotifyStopped();
+    }
+}
+
+void frmDice::Roll() { RollDice(); }
+
+void frmDice::Quit() {
+    if (ctx_.quit) ctx_.quit();
+}
+
+void frmDice::NotifyStopped() {
+    ++stopNotifications_;
+    QAccessibleEvent event(client_, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
+void frmDice::SetOuterSize(int widthTwips, int heightTwips) {
+    outerWidth_ = widthTwips;
+    outerHeight_ = heightTwips;
+    ApplyOuterSize();
+}
+
+void frmDice::ApplyOuterSize() {
+    if (outerWidth_ <= 0 || outerHeight_ <= 0) return;
+    const QSize margins =
+        isVisible() ? frameGeometry().size() - geometry().size() : QSize(0, 0);
+    appliedMargins_ = margins;
+    const QSize inner(std::max(1, twips_.X(outerWidth_) - margins.width()),
+                      std::max(1, twips_.Y(outerHeight_) - margins.height()));
+    if (size() != inner || minimumSize() != inner || maximumSize() != inner) setFixedSize(inner);
+    ResizeRule();
+}
+
+void frmDice::ResizeRule() {
+    const int left = outerWidth_ - kButtonWidth - 380;
+    const int top = outerHeight_ - kButtonHeight - 900;
+    cmdStop_->move(twips_.X(left), twips_.Y(top));
+    lblTotal_->move(twips_.X(left), twips_.Y(top - 50 - kTotalHeight));
+}
+
+void frmDice::DrawTitleSeparator() {
+    // An etched edge under the menu bar, drawn once into the persistent drawing.
+    const QScreen* screen = this->screen();
+    const int width = screen != nullptr ? screen->geometry().width() : 4096;
+    const int lowerY = twips_.Y(10);
+    const qreal dpr = devicePixelRatioF();
+    QPixmap pixmap(static_cast<int>(std::lround(width * dpr)),
+                   static_cast<int>(std::lround((lowerY + 1) * dpr)));
+    pixmap.setDevicePixelRatio(dpr);
+    pixmap.fill(Qt::transparent);
+    {
+        QPainter painter(&pixmap);
+        painter.setPen(QPen(palette().color(QPalette::Dark), 0));
+        painter.drawLine(0, 0, width, 0);
+        painter.setPen(QPen(palette().color(QPalette::Light), 0));
+        painter.drawLine(0, lowerY, width, lowerY);
+    }
+    auto* board = static_cast<BoardArea*>(client_);
+    board->persistent = pixmap;
+    board->update();
+}
+
+bool frmDice::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget == nullptr || widget->window() != this) return false;
+    if (QApplication::activeModalWidget() != nullptr) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Escape) {
+        animation_.QuitRequested();
+        return true;
+    }
+    if (key->key() == Qt::Key_Space) {
+        if (type == QEvent::KeyPress) {
+            animation_.Press();  // key repeat presses again, which changes nothing
+        } else if (!key->isAutoRepeat()) {
+            animation_.Release();  // X11 sends release/press pairs while a key is held
+        }
+        return true;
+    }
+    return false;
+}
+
+void frmDice::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    ResizeRule();
+}
+
+void frmDice::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (frameGeometry().size() - geometry().size() != appliedMargins_) ApplyOuterSize();
+}
+
+void frmDice::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    // A window manager adds its frame after the window is shown.
+    if (isVisible() && frameGeometry().size() - geometry().size() != appliedMargins_) {
+        ApplyOuterSize();
+    }
+}
+
+void frmDice::closeEvent(QCloseEvent* event) {
+    QCoreApplication::processEvents();
+    event->accept();
+}
+
+void frmDice::OpenLoad() {
+    ctx_.state.DialogResult = 0;
+    {
+        frmSelectFile dialog(ctx_, this);
+        dialog.exec();
+    }
+    if (ctx_.state.DialogResult == 1) FormRefresh();
+}
+
+void frmDice::OpenSave() {
+    frmSaveFile dialog(ctx_, this);
+    dialog.exec();
+}
+
+void frmDice::OpenEdit() {
+    ctx_.state.DialogResult = 0;
+    {
+        frmCustum dialog(ctx_, this);
+        dialog.exec();
+    }
+    if (ctx_.state.DialogResult == 1) FormRefresh();
+}
+
+void frmDice::OpenVer() {
+    frmVer dialog(ctx_, this);
+    dialog.exec();
+}
+
+}  // namespace velmora::ui

@@ -1,0 +1,115 @@
+#pragma once
+// The main window: the board of dice, the roll button, the total and the menu bar.
+
+#include <QImage>
+#include <QMainWindow>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTimer>
+#include <array>
+
+#include "app_context.h"
+#include "board_layout.h"
+#include "image_box.h"
+#include "roll.h"
+#include "roll_animation.h"
+#include "twips.h"
+
+class QLabel;
+
+namespace velmora::ui {
+
+// The roll button: any mouse button presses, its release (wherever the pointer is) releases.
+class RollButton : public QPushButton {
+    Q_OBJECT
+public:
+    using QPushButton::QPushButton;
+
+signals:
+    void MouseDown();
+    void MouseUp();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+};
+
+class frmDice : public QMainWindow, private RollView, private AnimationPlatform {
+    Q_OBJECT
+public:
+    // Runs the start-up sequence; the caller shows the window.
+    explicit frmDice(AppContext& context);
+    ~frmDice() override;
+
+    void FormRefresh();
+    void RollDice();
+    void DiceIni();
+
+    ImageBox* Die(int i) const { return imgDice_[static_cast<std::size_t>(i)]; }
+    QLabel* TotalLabel() const { return lblTotal_; }
+    QPushButton* StopButton() const;
+    const RollAnimation& Animation() const { return animation_; }
+    const FaceArray& Faces() const { return faces_; }
+    const QTimer& Timer() const { return tmrDice_; }
+    // The picture held for face v (0..20), as loaded (the built-in one at first).
+    const QImage& CachedSource(int face) const;
+    const QPixmap& CachedPicture(int face) const;
+    // Outer width and height in twips as last set by the board layout.
+    int OuterWidthTwips() const { return outerWidth_; }
+    int OuterHeightTwips() const { return outerHeight_; }
+    // How many times a roll stopped (an accessibility notification each).
+    int StopNotifications() const { return stopNotifications_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // RollView
+    void Beep() override;
+    void ShowFace(int die, int face) override;
+    void SetTotalText(const std::string& text) override;
+    void PumpEvents() override;
+    // AnimationPlatform
+    void SetTimerOn(bool on) override;
+    void Roll() override;
+    void Quit() override;
+
+    void LoadFacePictures();
+    bool LoadFaceFile(int face, const QString& path);
+    void PrepareFacePictures();
+    void SetOuterSize(int widthTwips, int heightTwips);
+    void ApplyOuterSize();
+    void ResizeRule();
+    void DrawTitleSeparator();
+    void NotifyStopped();
+    void OpenLoad();
+    void OpenSave();
+    void OpenEdit();
+    void OpenVer();
+
+    AppContext& ctx_;
+    Twips twips_;
+    QWidget* client_ = nullptr;
+    RollButton* cmdStop_ = nullptr;
+    QLabel* lblTotal_ = nullptr;
+    std::array<ImageBox*, kDiceSlots> imgDice_{};
+    std::array<QImage, kFaceValues> faceSource_;    // imgSaiLoad: the picture of each face
+    std::array<QPixmap, kFaceValues> facePicture_;  // the same, made for the die size
+    int preparedDiePixels_ = 0;
+    QTimer tmrDice_;
+    RollAnimation animation_;
+    FaceArray faces_{};
+    int outerWidth_ = 0;
+    int outerHeight_ = 0;
+    QSize appliedMargins_{-1, -1};
+    QPixmap separator_;
+    int stopNotifications_ = 0;
+    bool rollStarted_ = false;
+};
+
+}  // namespace velmora::ui

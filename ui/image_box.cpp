@@ -1,0 +1,63 @@
+#include "image_box.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <cmath>
+
+namespace velmora::ui {
+
+ImageBox::ImageBox(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+void ImageBox::SetPicture(const QPixmap& picture) {
+    picture_ = picture;
+    update();
+}
+
+void ImageBox::SetStretch(bool stretch) {
+    stretch_ = stretch;
+    update();
+}
+
+void ImageBox::paintEvent(QPaintEvent*) {
+    if (picture_.isNull()) return;
+    QPainter painter(this);
+    if (stretch_) {
+        const QSizeF own = picture_.deviceIndependentSize();
+        // Pixel for pixel when the picture was made for this size; scaled otherwise.
+        if (std::abs(own.width() - width()) > 0.01 || std::abs(own.height() - height()) > 0.01) {
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        }
+        painter.drawPixmap(rect(), picture_);
+    } else {
+        painter.drawPixmap(QPointF(0, 0), picture_);
+    }
+}
+
+void ImageBox::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) emit Clicked();
+    QWidget::mousePressEvent(event);
+}
+
+void ImageBox::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) emit DoubleClicked();
+    QWidget::mouseDoubleClickEvent(event);
+}
+
+QPixmap PreparePicture(const QImage& source, int logicalPixels, qreal devicePixelRatio) {
+    if (source.isNull() || logicalPixels <= 0) return QPixmap();
+    const int devicePixels = std::max(1, static_cast<int>(std::lround(logicalPixels * devicePixelRatio)));
+    QImage image = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (image.width() != devicePixels || image.height() != devicePixels) {
+        const bool wholeMultiple = image.width() > 0 && devicePixels % image.width() == 0 &&
+                                   image.height() > 0 && devicePixels % image.height() == 0;
+        image = image.scaled(devicePixels, devicePixels, Qt::IgnoreAspectRatio,
+                             wholeMultiple ? Qt::FastTransformation : Qt::SmoothTransformation);
+    }
+    QPixmap pixmap = QPixmap::fromImage(image);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    return pixmap;
+}
+
+}  // namespace velmora::ui

@@ -1,0 +1,44 @@
+#pragma once
+// An image box: shows one picture, stretched to its own size or at the picture's size.
+
+#include <QPixmap>
+#include <QWidget>
+
+namespace velmora::ui {
+
+class ImageBox : public QWidget {
+    Q_OBJECT
+public:
+    explicit ImageBox(QWidget* parent = nullptr);
+
+    // The picture is shared, not copied. A pixmap made for this box's size at the screen's
+    // device pixel ratio is drawn pixel for pixel.
+    void SetPicture(const QPixmap& picture);
+    const QPixmap& Picture() const { return picture_; }
+    void Clear() { SetPicture(QPixmap()); }
+    void SetStretch(bool stretch);
+    bool Stretch() const { return stretch_; }
+    // The face value shown, for assistive technology (-1 when none).
+    void SetFaceValue(int face) { face_ = face; }
+    int FaceValue() const { return face_; }
+
+signals:
+    void Clicked();
+    void DoubleClicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    QPixmap picture_;
+    bool stretch_ = false;
+    int face_ = -1;
+};
+
+// Makes a pixmap of side logicalPixels at the given device pixel ratio from a source picture;
+// whole multiples are scaled without smoothing so pixel art stays sharp.
+QPixmap PreparePicture(const QImage& source, int logicalPixels, qreal devicePixelRatio);
+
+}  // namespace velmora::ui

@@ -1,0 +1,27 @@
+// Velmora: a dice roller.
+
+#include <QApplication>
+#include <cstdlib>
+
+#include "app_context.h"
+#include "frmDice.h"
+#include "message_feedback.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    velmora::AppState state;
+    velmora::ClockRandomSource random;
+    velmora::ui::MessageFeedback feedback;
+    velmora::ui::AppContext context{
+        state,
+        velmora::files::ProgramFolder::OfExecutable(),
+        random,
+        feedback,
+        [] { QApplication::beep(); },
+        // Escape ends the program at once: no close handling, nothing runs after it.
+        [] { std::_Exit(0); },
+    };
+    velmora::ui::frmDice window(context);
+    window.show();
+    return app.exec();
+}
