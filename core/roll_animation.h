@@ -29,10 +29,11 @@ public:
     void Release();
     // Ends the program at once.
     void QuitRequested();
-    // One timer tick. A roll that throws stops the animation (timer off, counters 0) and the
-    // program goes on. A tick raised inside the roll's event pump of a running tick is ignored.
+    // One timer tick. A roll that throws stops the animation (timer off, Held and counters 0)
+    // and the program goes on; the exception does not leave Tick. A tick raised inside the
+    // roll's event pump of a running tick is ignored.
     void Tick();
-    // Held := 0 and timer off (the window's load handling).
+    // Held := 0 and timer off (the window's load handling); Speed and TickCount become 0 too.
     void Reset();
 
     std::int16_t Held() const { return held_; }

@@ -1,0 +1,69 @@
+// Each figure is also shown as a share of the 50 ms animation tick.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "board_layout.h"
+#include "roll.h"
+
+namespace velmora {
+namespace {
+
+constexpr double kTickNs = 50e6;
+
+class NoOpView : public RollView {
+  public:
+    void Beep() override {}
+    void ShowFace(int, int) override {}
+    void SetTotalText(const std::string&) override {}
+    void PumpEvents() override {}
+};
+
+// Times the loop itself so the label can give the share of the tick budget.
+template <typename Body>
+void TimedLoop(benchmark::State& state, const char* what, Body body) {
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) body();
+    const double ns =
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
+        static_cast<double>(state.iterations());
+    char label[128];
+    std::snprintf(label, sizeof label, "%s: %.0f ns = %.4f %% of the 50 ms tick", what, ns,
+                  100.0 * ns / kTickNs);
+    state.SetLabel(label);
+}
+
+void BM_RollDice100(benchmark::State& state) {
+    AppState app;
+    app.CurrentSettings = BuiltInDefaults();
+    app.CurrentSettings.MinFace = 0;
+    app.CurrentSettings.MaxFace = 20;
+    app.CurrentSettings.DiceCount = 100;
+    FaceArray faces{};
+    ClockRandomSource rng;
+    NoOpView view;
+    TimedLoop(state, "RollDice 100 dice", [&] {
+        RollDice(app, faces, rng, view);
+        benchmark::DoNotOptimize(faces);
+        benchmark::DoNotOptimize(app.RollTotal);
+    });
+}
+BENCHMARK(BM_RollDice100);
+
+void BM_ComputeBoardLayout100(benchmark::State& state) {
+    DiceSettings s = BuiltInDefaults();
+    s.DiceCount = 100;
+    s.PerRow = 10;
+    s.SizeCode = 3;
+    TimedLoop(state, "ComputeBoardLayout 100 dice", [&] {
+        benchmark::DoNotOptimize(s);
+        BoardLayout b = ComputeBoardLayout(s);
+        benchmark::DoNotOptimize(b);
+    });
+}
+BENCHMARK(BM_ComputeBoardLayout100);
+
+}  // namespace
+}  // namespace velmora
