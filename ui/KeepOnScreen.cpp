@@ -23,7 +23,9 @@ QSize FrameMargins(const QWidget* window) {
 
 }  // namespace
 
-QSize OuterSize(const QWidget* window) { return window->size() + FrameMargins(window); }
+QSize OuterSize(const QWidget* window) {
+    return window->size() + FrameMargins(window);
+}
 
 void KeepOnScreen(QWidget* window) {
     const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();

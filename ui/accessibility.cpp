@@ -16,17 +16,18 @@ void BoardArea::paintEvent(QPaintEvent*) {
 namespace {
 
 class DieAccessible : public QAccessibleWidget {
-public:
+  public:
     explicit DieAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Graphic) {}
     QString text(QAccessible::Text t) const override {
         const auto* box = static_cast<const ImageBox*>(widget());
-        if (t == QAccessible::Name && box->FaceValue() >= 0) return QString::number(box->FaceValue());
+        if (t == QAccessible::Name && box->FaceValue() >= 0)
+            return QString::number(box->FaceValue());
         return QAccessibleWidget::text(t);
     }
 };
 
 class BoardAccessible : public QAccessibleWidget {
-public:
+  public:
     explicit BoardAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Pane) {}
     QString text(QAccessible::Text t) const override {
         const auto* board = static_cast<const BoardArea*>(widget());

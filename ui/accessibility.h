@@ -9,13 +9,13 @@ namespace velmora::ui {
 // The main window's client area; its accessible description lists the faces shown.
 class BoardArea : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit BoardArea(QWidget* parent = nullptr) : QWidget(parent) {}
     std::function<QString()> describe;
     // Drawn on every repaint; made once per rebuild.
     QPixmap persistent;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 };
 

@@ -19,4 +19,7 @@ struct AppContext {
     std::function<void()> quit;  // ends the program at once; does not return in the product
 };
 
+// Ends the process at once: no close handling, no event loop, nothing after it runs.
+[[noreturn]] void EndProgramNow();
+
 }  // namespace velmora::ui

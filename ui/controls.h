@@ -15,16 +15,16 @@ namespace velmora::ui {
 enum class ControlKind { Button, Label, TextBox, CheckBox, Option, Frame, ListBox, Image };
 
 struct ControlSpec {
-    const char* name;     // objectName, the control's name in the program
+    const char* name;  // objectName, the control's name in the program
     ControlKind kind;
-    const char* caption;  // UTF-8; empty for none
-    int left, top, width, height;  // twips, inside the container
+    const char* caption;              // UTF-8; empty for none
+    int left, top, width, height;     // twips, inside the container
     const char* container = nullptr;  // objectName of a Frame row; nullptr for the client area
 };
 
 // Built controls by name.
 class Controls {
-public:
+  public:
     template <typename T>
     T* Get(const QString& name) const {
         return qobject_cast<T*>(byName_.value(name));
@@ -32,7 +32,7 @@ public:
     QWidget* Widget(const QString& name) const { return byName_.value(name); }
     void Add(const QString& name, QWidget* w) { byName_.insert(name, w); }
 
-private:
+  private:
     QHash<QString, QWidget*> byName_;
 };
 

@@ -8,8 +8,7 @@ namespace velmora::ui {
 DialogBase::DialogBase(QWidget* mainWindow, const QString& caption, int clientWidth,
                        int clientHeight, const QColor& background)
     : QDialog(mainWindow,
-              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                  Qt::WindowCloseButtonHint),
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       mainWindow_(mainWindow),
       twips_(Twips::ForWidget(mainWindow)) {
     setWindowTitle(caption);
@@ -37,7 +36,8 @@ void DialogBase::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
-        if (defaultButton_ != nullptr && defaultButton_->isVisible() && defaultButton_->isEnabled()) {
+        if (defaultButton_ != nullptr && defaultButton_->isVisible() &&
+            defaultButton_->isEnabled()) {
             defaultButton_->click();
         }
         event->accept();

@@ -13,7 +13,7 @@ namespace velmora::ui {
 
 class DialogBase : public QDialog {
     Q_OBJECT
-public:
+  public:
     // clientWidth/Height in twips; background invalid = the system's dialog background.
     DialogBase(QWidget* mainWindow, const QString& caption, int clientWidth, int clientHeight,
                const QColor& background = QColor());
@@ -21,14 +21,14 @@ public:
     const Twips& TwipsOf() const { return twips_; }
     QWidget* MainWindow() const { return mainWindow_; }
 
-protected:
+  protected:
     // Builds the rows with the dialog's 9 pt "ＭＳ ゴシック" font.
     Controls Build(std::span<const ControlSpec> rows);
     // The one button that Enter presses (none unless set).
     void SetDefaultButton(QPushButton* button);
     void keyPressEvent(QKeyEvent* event) override;
 
-private:
+  private:
     QWidget* mainWindow_;
     Twips twips_;
     QPushButton* defaultButton_ = nullptr;

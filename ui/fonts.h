@@ -5,7 +5,10 @@
 
 namespace velmora::ui {
 
-enum class FontFace { Gothic, PGothic };  // fixed-pitch "ＭＳ ゴシック", proportional "ＭＳ Ｐゴシック"
+enum class FontFace {
+    Gothic,
+    PGothic
+};  // fixed-pitch "ＭＳ ゴシック", proportional "ＭＳ Ｐゴシック"
 
 // The font in the given point size: the MS font where installed, else IPA Gothic / IPA P Gothic,
 // else any font that covers Japanese, so no text shows as boxes.

@@ -2,7 +2,8 @@
 
 namespace velmora::ui {
 
-frmCustum::frmCustum(AppContext&, QWidget* mainWindow) : DialogBase(mainWindow, QStringLiteral("frmCustum"), 3000, 1500) {
+frmCustum::frmCustum(AppContext&, QWidget* mainWindow)
+    : DialogBase(mainWindow, QStringLiteral("frmCustum"), 3000, 1500) {
     setObjectName(QStringLiteral("frmCustum"));
 }
 

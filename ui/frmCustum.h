@@ -8,7 +8,7 @@ namespace velmora::ui {
 
 class frmCustum : public DialogBase {
     Q_OBJECT
-public:
+  public:
     frmCustum(AppContext& context, QWidget* mainWindow);
 };
 

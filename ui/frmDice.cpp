@@ -101,7 +101,8 @@ frmDice::frmDice(AppContext& context)
         }
         imgDice_[static_cast<std::size_t>(i)] = die;
     }
-    for (int v = 0; v < kFaceValues; ++v) faceSource_[static_cast<std::size_t>(v)] = assets::BuiltInFace(v);
+    for (int v = 0; v < kFaceValues; ++v)
+        faceSource_[static_cast<std::size_t>(v)] = assets::BuiltInFace(v);
     PrepareFacePictures();
     Die(0)->SetPicture(facePicture_[1]);
     Die(1)->SetPicture(facePicture_[2]);
@@ -149,9 +150,13 @@ frmDice::frmDice(AppContext& context)
     }
 }
 
-frmDice::~frmDice() { qApp->removeEventFilter(this); }
+frmDice::~frmDice() {
+    qApp->removeEventFilter(this);
+}
 
-QPushButton* frmDice::StopButton() const { return cmdStop_; }
+QPushButton* frmDice::StopButton() const {
+    return cmdStop_;
+}
 
 const QImage& frmDice::CachedSource(int face) const {
     return faceSource_.at(static_cast<std::size_t>(face));
@@ -216,8 +221,8 @@ void frmDice::LoadFacePictures() {
 }
 
 bool frmDice::LoadFaceFile(int face, const QString& path) {
-    const int wanted = static_cast<int>(
-        std::lround(twips_.X(DieSizeFor(ctx_.state.CurrentSettings.SizeCode)) * devicePixelRatioF()));
+    const int wanted = static_cast<int>(std::lround(
+        twips_.X(DieSizeFor(ctx_.state.CurrentSettings.SizeCode)) * devicePixelRatioF()));
     std::optional<QImage> image = assets::ReadIcoBest(path, wanted);
     if (!image || image->isNull()) return false;
     faceSource_[static_cast<std::size_t>(face)] = *image;
@@ -233,7 +238,9 @@ void frmDice::PrepareFacePictures() {
     preparedDiePixels_ = side;
 }
 
-void frmDice::RollDice() { velmora::RollDice(ctx_.state, faces_, ctx_.random, *this); }
+void frmDice::RollDice() {
+    velmora::RollDice(ctx_.state, faces_, ctx_.random, *this);
+}
 
 void frmDice::Beep() {
     if (ctx_.beep) ctx_.beep();
@@ -250,7 +257,9 @@ void frmDice::SetTotalText(const std::string& text) {
     lblTotal_->setText(QString::fromStdString(text));
 }
 
-void frmDice::PumpEvents() { QCoreApplication::processEvents(); }
+void frmDice::PumpEvents() {
+    QCoreApplication::processEvents();
+}
 
 void frmDice::SetTimerOn(bool on) {
     if (on) {
@@ -265,7 +274,9 @@ void frmDice::SetTimerOn(bool on) {
     }
 }
 
-void frmDice::Roll() { RollDice(); }
+void frmDice::Roll() {
+    RollDice();
+}
 
 void frmDice::Quit() {
     if (ctx_.quit) ctx_.quit();
@@ -285,8 +296,7 @@ void frmDice::SetOuterSize(int widthTwips, int heightTwips) {
 
 void frmDice::ApplyOuterSize() {
     if (outerWidth_ <= 0 || outerHeight_ <= 0) return;
-    const QSize margins =
-        isVisible() ? frameGeometry().size() - geometry().size() : QSize(0, 0);
+    const QSize margins = isVisible() ? frameGeometry().size() - geometry().size() : QSize(0, 0);
     appliedMargins_ = margins;
     const QSize inner(std::max(1, twips_.X(outerWidth_) - margins.width()),
                       std::max(1, twips_.Y(outerHeight_) - margins.height()));

@@ -22,14 +22,14 @@ namespace velmora::ui {
 // The roll button: any mouse button presses, its release (wherever the pointer is) releases.
 class RollButton : public QPushButton {
     Q_OBJECT
-public:
+  public:
     using QPushButton::QPushButton;
 
-signals:
+  signals:
     void MouseDown();
     void MouseUp();
 
-protected:
+  protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -37,7 +37,7 @@ protected:
 
 class frmDice : public QMainWindow, private RollView, private AnimationPlatform {
     Q_OBJECT
-public:
+  public:
     // Runs the start-up sequence; the caller shows the window.
     explicit frmDice(AppContext& context);
     ~frmDice() override;
@@ -61,14 +61,14 @@ public:
     // How many times a roll stopped (an accessibility notification each).
     int StopNotifications() const { return stopNotifications_; }
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     // RollView
     void Beep() override;
     void ShowFace(int die, int face) override;

@@ -2,7 +2,8 @@
 
 namespace velmora::ui {
 
-frmSaveFile::frmSaveFile(AppContext&, QWidget* mainWindow) : DialogBase(mainWindow, QStringLiteral("frmSaveFile"), 3000, 1500) {
+frmSaveFile::frmSaveFile(AppContext&, QWidget* mainWindow)
+    : DialogBase(mainWindow, QStringLiteral("frmSaveFile"), 3000, 1500) {
     setObjectName(QStringLiteral("frmSaveFile"));
 }
 

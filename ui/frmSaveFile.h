@@ -8,7 +8,7 @@ namespace velmora::ui {
 
 class frmSaveFile : public DialogBase {
     Q_OBJECT
-public:
+  public:
     frmSaveFile(AppContext& context, QWidget* mainWindow);
 };
 

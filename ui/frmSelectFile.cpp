@@ -2,7 +2,8 @@
 
 namespace velmora::ui {
 
-frmSelectFile::frmSelectFile(AppContext&, QWidget* mainWindow) : DialogBase(mainWindow, QStringLiteral("frmSelectFile"), 3000, 1500) {
+frmSelectFile::frmSelectFile(AppContext&, QWidget* mainWindow)
+    : DialogBase(mainWindow, QStringLiteral("frmSelectFile"), 3000, 1500) {
     setObjectName(QStringLiteral("frmSelectFile"));
 }
 

@@ -8,7 +8,7 @@ namespace velmora::ui {
 
 class frmSelectFile : public DialogBase {
     Q_OBJECT
-public:
+  public:
     frmSelectFile(AppContext& context, QWidget* mainWindow);
 };
 

@@ -2,7 +2,8 @@
 
 namespace velmora::ui {
 
-frmSelectIcon::frmSelectIcon(AppContext&, QWidget* mainWindow) : DialogBase(mainWindow, QStringLiteral("frmSelectIcon"), 3000, 1500) {
+frmSelectIcon::frmSelectIcon(AppContext&, QWidget* mainWindow)
+    : DialogBase(mainWindow, QStringLiteral("frmSelectIcon"), 3000, 1500) {
     setObjectName(QStringLiteral("frmSelectIcon"));
 }
 

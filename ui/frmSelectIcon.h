@@ -8,7 +8,7 @@ namespace velmora::ui {
 
 class frmSelectIcon : public DialogBase {
     Q_OBJECT
-public:
+  public:
     frmSelectIcon(AppContext& context, QWidget* mainWindow);
 };
 

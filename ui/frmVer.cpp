@@ -51,7 +51,8 @@ frmVer::frmVer(AppContext&, QWidget* mainWindow)
 
     // Load.
     title->setText(QStringLiteral("Velmora"));
-    controls_.Get<QLabel>(QStringLiteral("lblVer"))->setText(QStringLiteral("バージョン ： 20070521版"));
+    controls_.Get<QLabel>(QStringLiteral("lblVer"))
+        ->setText(QStringLiteral("バージョン ： 20070521版"));
     PlaceDialog(this, mainWindow, 300, 650);
 }
 

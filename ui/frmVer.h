@@ -8,10 +8,10 @@ namespace velmora::ui {
 
 class frmVer : public DialogBase {
     Q_OBJECT
-public:
+  public:
     frmVer(AppContext& context, QWidget* mainWindow);
 
-private:
+  private:
     Controls controls_;
 };
 

@@ -47,7 +47,8 @@ void ImageBox::mouseDoubleClickEvent(QMouseEvent* event) {
 
 QPixmap PreparePicture(const QImage& source, int logicalPixels, qreal devicePixelRatio) {
     if (source.isNull() || logicalPixels <= 0) return QPixmap();
-    const int devicePixels = std::max(1, static_cast<int>(std::lround(logicalPixels * devicePixelRatio)));
+    const int devicePixels =
+        std::max(1, static_cast<int>(std::lround(logicalPixels * devicePixelRatio)));
     QImage image = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (image.width() != devicePixels || image.height() != devicePixels) {
         const bool wholeMultiple = image.width() > 0 && devicePixels % image.width() == 0 &&

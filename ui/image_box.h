@@ -8,7 +8,7 @@ namespace velmora::ui {
 
 class ImageBox : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit ImageBox(QWidget* parent = nullptr);
 
     // The picture is shared, not copied. A pixmap made for this box's size at the screen's
@@ -22,16 +22,16 @@ public:
     void SetFaceValue(int face) { face_ = face; }
     int FaceValue() const { return face_; }
 
-signals:
+  signals:
     void Clicked();
     void DoubleClicked();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
-private:
+  private:
     QPixmap picture_;
     bool stretch_ = false;
     int face_ = -1;

@@ -1,7 +1,6 @@
 // Velmora: a dice roller.
 
 #include <QApplication>
-#include <cstdlib>
 
 #include "app_context.h"
 #include "frmDice.h"
@@ -18,8 +17,7 @@ int main(int argc, char** argv) {
         random,
         feedback,
         [] { QApplication::beep(); },
-        // Escape ends the program at once: no close handling, nothing runs after it.
-        [] { std::_Exit(0); },
+        [] { velmora::ui::EndProgramNow(); },
     };
     velmora::ui::frmDice window(context);
     window.show();

@@ -8,13 +8,13 @@ class QWidget;
 namespace velmora::ui {
 
 class MessageFeedback : public files::UserFeedback {
-public:
+  public:
     // Empty title; OK and Cancel with Cancel as the default button.
     bool AskOkCancel(const QString& text) override;
     void Tell(const QString& text) override;
     void SetBusy(bool busy) override;
 
-private:
+  private:
     int busyDepth_ = 0;
 };
 

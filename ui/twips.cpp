@@ -17,8 +17,12 @@ Twips Twips::ForWidget(const QWidget* widget) {
     return ForScreen(widget != nullptr ? widget->screen() : nullptr);
 }
 
-int Twips::X(int twips) const { return static_cast<int>(std::lround(twips * dpiX_ / kTwipsPerInch)); }
-int Twips::Y(int twips) const { return static_cast<int>(std::lround(twips * dpiY_ / kTwipsPerInch)); }
+int Twips::X(int twips) const {
+    return static_cast<int>(std::lround(twips * dpiX_ / kTwipsPerInch));
+}
+int Twips::Y(int twips) const {
+    return static_cast<int>(std::lround(twips * dpiY_ / kTwipsPerInch));
+}
 int Twips::ToTwipsX(int px) const {
     return static_cast<int>(std::lround(px * kTwipsPerInch / dpiX_));
 }

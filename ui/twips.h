@@ -15,7 +15,7 @@ inline constexpr int kTwipsPerInch = 1440;
 // Converts between twips and device-independent pixels for one screen. At 96 DPI a pixel is
 // 15 twips.
 class Twips {
-public:
+  public:
     explicit Twips(double dpiX = 96.0, double dpiY = 96.0) : dpiX_(dpiX), dpiY_(dpiY) {}
     static Twips ForScreen(const QScreen* screen);
     static Twips ForWidget(const QWidget* widget);  // its screen, or the primary one
@@ -28,7 +28,7 @@ public:
     QSize Size(int width, int height) const { return {X(width), Y(height)}; }
     QPoint Point(int left, int top) const { return {X(left), Y(top)}; }
 
-private:
+  private:
     double dpiX_;
     double dpiY_;
 };

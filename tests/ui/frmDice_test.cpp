@@ -1,0 +1,429 @@
+// The main window driven by mouse and key events on the offscreen platform.
+
+#include "frmDice.h"
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+#include "face_pictures.h"
+#include "fonts.h"
+#include "gui_fixture.h"
+#include "ico_file.h"
+
+namespace velmora::test {
+namespace {
+
+using ui::frmDice;
+
+class MainWindowTest : public GuiFixture {
+  protected:
+    // Applies settings the way a dialog does: replace CurrentSettings, rebuild.
+    void Rebuild(const std::function<void(DiceSettings&)>& change) {
+        change(state_.CurrentSettings);
+        Main().FormRefresh();
+        QApplication::processEvents();
+    }
+    QRect Expected(int left, int top, int width, int height) const {
+        return Tw().Rect(left, top, width, height);
+    }
+    void SendKey(QWidget* target, QEvent::Type type, int key, bool autoRepeat = false) {
+        QKeyEvent event(type, key, Qt::NoModifier,
+                        key == Qt::Key_Space ? QStringLiteral(" ") : QString(), autoRepeat);
+        QApplication::sendEvent(target, &event);
+    }
+    bool WaitForStop() {
+        return SpinUntil([this] { return !Main().Timer().isActive(); }, 5000);
+    }
+};
+
+TEST_F(MainWindowTest, FirstStartShowsTheDefaultBoardCentred) {
+    frmDice& w = OpenMain();
+    EXPECT_EQ(state_.CurrentSettings, BuiltInDefaults());
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("( 1 to 6 ) x 2"));
+
+    const QRect outer = w.frameGeometry();
+    EXPECT_EQ(outer.width(), Tw().X(3000));
+    EXPECT_EQ(outer.height(), Tw().Y(1800));
+    const QRect screen = w.screen()->geometry();
+    EXPECT_NEAR(outer.left() - screen.left(), (screen.width() - outer.width()) / 2, 1);
+    EXPECT_NEAR(outer.top() - screen.top(), (screen.height() - outer.height()) / 2, 1);
+
+    EXPECT_EQ(w.Die(0)->geometry(), Expected(180, 180, 480, 480));
+    EXPECT_EQ(w.Die(1)->geometry(), Expected(720, 180, 480, 480));
+    EXPECT_TRUE(w.Die(0)->isVisible());
+    EXPECT_TRUE(w.Die(1)->isVisible());
+    for (int i = 2; i < kDiceSlots; ++i) EXPECT_FALSE(w.Die(i)->isVisible()) << i;
+    EXPECT_FALSE(w.TotalLabel()->isVisible());
+    EXPECT_EQ(w.StopButton()->pos(), Tw().Point(1615, 555));
+    EXPECT_EQ(w.StopButton()->text(), QStringLiteral("振る"));
+    EXPECT_FALSE(w.Timer().isActive());
+    EXPECT_EQ(w.Animation().Held(), 0);
+
+    // The etched edge under the menu bar: shadow, then highlight 10 twips below.
+    const QImage client = w.centralWidget()->grab().toImage();
+    EXPECT_EQ(client.pixel(5, 0), w.palette().color(QPalette::Dark).rgb());
+    EXPECT_EQ(client.pixel(5, Tw().Y(10)), w.palette().color(QPalette::Light).rgb());
+    EXPECT_EQ(client.pixel(client.width() - 1, 0), w.palette().color(QPalette::Dark).rgb());
+}
+
+struct BoardCase {
+    std::int16_t sizeCode, count, perRow, showTotal;
+    int width, height;  // outer, twips
+};
+
+class BoardSizeTest : public MainWindowTest, public ::testing::WithParamInterface<BoardCase> {};
+
+TEST_P(BoardSizeTest, WindowButtonAndTotalFollowTheBoard) {
+    const BoardCase c = GetParam();
+    frmDice& w = OpenMain();
+    Rebuild([&](DiceSettings& s) {
+        s.SizeCode = c.sizeCode;
+        s.DiceCount = c.count;
+        s.PerRow = c.perRow;
+        s.ShowTotal = c.showTotal;
+    });
+    EXPECT_EQ(w.frameGeometry().width(), Tw().X(c.width));
+    EXPECT_EQ(w.frameGeometry().height(), Tw().Y(c.height));
+    const int left = c.width - 1005 - 380;
+    const int top = c.height - 345 - 900;
+    EXPECT_EQ(w.StopButton()->pos(), Tw().Point(left, top));
+    EXPECT_EQ(w.TotalLabel()->pos(), Tw().Point(left, top - 50 - 375));
+    EXPECT_EQ(w.TotalLabel()->isVisible(), c.showTotal == 1);
+    const int side = Tw().X(DieSizeFor(c.sizeCode));
+    for (int i = 0; i < std::min<int>(c.count, kDiceSlots); ++i) {
+        ASSERT_TRUE(w.Die(i)->isVisible()) << i;
+        EXPECT_EQ(w.Die(i)->size(), QSize(side, side)) << i;
+    }
+    // The total label's caption follows every roll, shown or not.
+    int sum = 0;
+    for (int i = 0; i < c.count; ++i) sum += w.Faces()[static_cast<std::size_t>(i)];
+    EXPECT_EQ(w.TotalLabel()->text(), QString::number(sum));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, BoardSizeTest,
+    ::testing::Values(BoardCase{1, 2, 10, 0, 3000, 1800}, BoardCase{1, 2, 10, 1, 3000, 1800},
+                      BoardCase{0, 7, 3, 1, 3000, 1880}, BoardCase{2, 11, 10, 0, 11880, 3020},
+                      BoardCase{3, 1, 10, 1, 3660, 2960}, BoardCase{3, 12, 4, 1, 9600, 6920}));
+
+TEST_F(MainWindowTest, RebuildFrom100DiceTo2HidesTheRest) {
+    frmDice& w = OpenMain();
+    Rebuild([](DiceSettings& s) { s.DiceCount = 100; });
+    for (int i = 0; i < kDiceSlots; ++i) ASSERT_TRUE(w.Die(i)->isVisible()) << i;
+    EXPECT_EQ(w.Die(99)->pos(), Tw().Point(9 * 540 + 180, 9 * 540 + 180));
+    Rebuild([](DiceSettings& s) { s.DiceCount = 2; });
+    EXPECT_TRUE(w.Die(0)->isVisible());
+    EXPECT_TRUE(w.Die(1)->isVisible());
+    for (int i = 2; i < kDiceSlots; ++i) EXPECT_FALSE(w.Die(i)->isVisible()) << i;
+    // Die 0 is never hidden, not even for a count of 0 from a hand-edited file.
+    Rebuild([](DiceSettings& s) { s.DiceCount = 0; });
+    EXPECT_TRUE(w.Die(0)->isVisible());
+    EXPECT_EQ(w.TotalLabel()->text(), QStringLiteral("0"));
+}
+
+TEST_F(MainWindowTest, AnyMouseButtonRollsUntilItsReleaseWhereverThePointerIs) {
+    frmDice& w = OpenMain();
+    QPushButton* button = w.StopButton();
+    for (Qt::MouseButton mouse : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+        QTest::mousePress(button, mouse);
+        EXPECT_TRUE(w.Timer().isActive()) << mouse;
+        EXPECT_EQ(w.Animation().Held(), 1);
+        EXPECT_EQ(w.Animation().Speed(), 10);
+        // Released far outside the button: still its release.
+        QTest::mouseRelease(button, mouse, {}, QPoint(-200, -200));
+        EXPECT_EQ(w.Animation().Held(), 0);
+        const int before = beeps_;
+        ASSERT_TRUE(WaitForStop());
+        EXPECT_EQ(beeps_ - before, 11) << "roll-out rolls";
+        EXPECT_EQ(w.Animation().Speed(), 0);
+        EXPECT_EQ(w.Animation().TickCount(), 0);
+    }
+}
+
+TEST_F(MainWindowTest, HeldSpaceWithKeyRepeatRollsSteadilyThenRollsOutElevenTimes) {
+    frmDice& w = OpenMain();
+    QWidget* focus = w.StopButton();
+    focus->setFocus();
+    SendKey(focus, QEvent::KeyPress, Qt::Key_Space);
+    const int start = beeps_;
+    // X11 key repeat: release/press pairs flagged as auto-repeat, every 30 ms for a second.
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 1000) {
+        Spin(30);
+        SendKey(focus, QEvent::KeyRelease, Qt::Key_Space, true);
+        SendKey(focus, QEvent::KeyPress, Qt::Key_Space, true);
+        ASSERT_EQ(w.Animation().Held(), 1);
+        ASSERT_EQ(w.Animation().TickCount(), 0);
+    }
+    // About 20 rolls; a timer restarted by each press would give none at all.
+    EXPECT_GE(beeps_ - start, 10);
+    EXPECT_LE(beeps_ - start, 22);
+    SendKey(focus, QEvent::KeyRelease, Qt::Key_Space);
+    const int released = beeps_;
+    ASSERT_TRUE(WaitForStop());
+    EXPECT_EQ(beeps_ - released, 11);
+    EXPECT_EQ(quits_, 0);
+}
+
+TEST_F(MainWindowTest, SpaceReleaseWithoutPressRollsNothingAndOtherKeysDoNothing) {
+    frmDice& w = OpenMain();
+    const int start = beeps_;
+    SendKey(w.StopButton(), QEvent::KeyRelease, Qt::Key_Space);
+    for (int key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_A, Qt::Key_Tab, Qt::Key_F1}) {
+        QTest::keyClick(w.StopButton(), static_cast<Qt::Key>(key));
+    }
+    Spin(120);
+    EXPECT_FALSE(w.Timer().isActive());
+    EXPECT_EQ(beeps_, start);
+    EXPECT_EQ(quits_, 0);
+}
+
+TEST_F(MainWindowTest, EscapeDownOrUpQuitsInEveryAnimationState) {
+    frmDice& w = OpenMain();
+    enum class State { Stopped, Holding, RollingOut };
+    for (State state : {State::Stopped, State::Holding, State::RollingOut}) {
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            if (state != State::Stopped) QTest::mousePress(w.StopButton(), Qt::LeftButton);
+            if (state == State::RollingOut) {
+                Spin(60);
+                QTest::mouseRelease(w.StopButton(), Qt::LeftButton);
+                Spin(60);
+                ASSERT_TRUE(w.Timer().isActive());
+            }
+            const int before = quits_;
+            // Whichever control has the focus.
+            SendKey(state == State::Holding ? static_cast<QWidget*>(w.Die(0)) : w.StopButton(),
+                    type, Qt::Key_Escape);
+            EXPECT_EQ(quits_ - before, 1);
+            QTest::mouseRelease(w.StopButton(), Qt::LeftButton);
+            ASSERT_TRUE(WaitForStop());
+        }
+    }
+}
+
+// Runs the real program end: Escape waiting in the queue is handled in the pump of a running
+// tick, and nothing after that pump may run.
+void EscapeInsideATick() {
+    AppState state;
+    ClockRandomSource random(7);
+    RecordingFeedback feedback;
+    bool armed = false;
+    QWidget* target = nullptr;
+    ui::AppContext ctx{state,
+                       files::ProgramFolder(QDir::tempPath()),
+                       random,
+                       feedback,
+                       [&] {
+                           // The beep opens every roll; Escape queued now is handled by the pump
+                           // that closes this roll.
+                           if (armed) {
+                               QCoreApplication::postEvent(
+                                   target,
+                                   new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+                           }
+                       },
+                       [] { ui::EndProgramNow(); }};
+    ui::frmDice w(ctx);
+    w.show();
+    target = w.StopButton();
+    armed = true;
+    QTest::mousePress(w.StopButton(), Qt::LeftButton);
+    GuiFixture::Spin(500);
+    std::fprintf(stderr, "the tick went on\n");
+    std::exit(3);
+}
+
+TEST(MainWindowDeathTest, EscapeInsideATickEndsTheProcessBeforeTheTickGoesOn) {
+    EXPECT_EXIT(EscapeInsideATick(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(MainWindowTest, FacePicturesComeFromIconThenNumberedFileThenTheOldPicture) {
+    frmDice& w = OpenMain();
+    const QColor builtInCentre = assets::BuiltInFace(3).pixelColor(16, 16);
+    auto faceThree = [&](const QString& configured) {
+        Rebuild([&](DiceSettings& s) {
+            s.MinFace = 3;
+            s.MaxFace = 3;
+            s.FaceIcon[3] = configured.toStdString();
+        });
+        return CentreColour(w.CachedPicture(3));
+    };
+    // Nothing in the icons folder: the built-in picture.
+    EXPECT_EQ(faceThree(QStringLiteral("mine")), builtInCentre);
+    // Only the numbered file.
+    WriteIcon(QStringLiteral("sai03"), Qt::green);
+    EXPECT_EQ(faceThree(QStringLiteral("mine")), QColor(Qt::green));
+    // The configured icon, found with blanks around its name.
+    WriteIcon(QStringLiteral("mine"), Qt::red);
+    EXPECT_EQ(faceThree(QStringLiteral("  mine ")), QColor(Qt::red));
+    // A configured file that is no icon keeps the picture it had; the numbered file is not tried.
+    WriteBytes(QStringLiteral("icons/broken.ico"), QByteArray("not an icon at all"));
+    EXPECT_EQ(faceThree(QStringLiteral("broken")), QColor(Qt::red));
+    // A name that leaves the icons folder is a missing file: the numbered one serves.
+    ASSERT_TRUE(assets::WriteIco(Root() + "/outside.ico", {assets::BuiltInFace(0)}));
+    EXPECT_EQ(faceThree(QStringLiteral("../outside")), QColor(Qt::green));
+    // Every die shows the cached picture itself: a roll hands it over without scaling.
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(w.Die(i)->Picture().cacheKey(), w.CachedPicture(3).cacheKey());
+        EXPECT_EQ(w.Die(i)->Picture().deviceIndependentSize().toSize(), w.Die(i)->size());
+    }
+    // Faces outside the range are not reloaded; back in range they are.
+    WriteIcon(QStringLiteral("sai03"), Qt::yellow);
+    Rebuild([&](DiceSettings& s) {
+        s.MinFace = 1;
+        s.MaxFace = 2;
+    });
+    EXPECT_EQ(CentreColour(w.CachedPicture(3)), QColor(Qt::green));
+    Rebuild([&](DiceSettings& s) { s.MaxFace = 4; });
+    EXPECT_EQ(CentreColour(w.CachedPicture(3)), QColor(Qt::yellow));
+}
+
+TEST_F(MainWindowTest, IconWithSeveralSizesGivesTheEntryForTheDieSize) {
+    frmDice& w = OpenMain();
+    // Each entry its own colour, to see which one was taken.
+    QList<QImage> entries;
+    const std::pair<int, QColor> sizes[] = {
+        {16, Qt::red}, {32, Qt::green}, {64, Qt::blue}, {128, Qt::yellow}, {256, Qt::cyan}};
+    for (const auto& [side, colour] : sizes) {
+        QImage image(side, side, QImage::Format_ARGB32);
+        image.fill(colour);
+        entries << image;
+    }
+    ASSERT_TRUE(assets::WriteIco(Root() + "/icons/multi.ico", entries));
+    const std::pair<std::int16_t, QColor> expected[] = {
+        {0, Qt::red}, {1, Qt::green}, {2, Qt::blue}, {3, Qt::yellow}};
+    for (const auto& [code, colour] : expected) {
+        Rebuild([&](DiceSettings& s) {
+            s.SizeCode = code;
+            s.MinFace = s.MaxFace = 4;
+            s.FaceIcon[4] = "multi";
+        });
+        EXPECT_EQ(CentreColour(w.Die(0)->Picture()), colour) << code;
+    }
+}
+
+TEST_F(MainWindowTest, HighDpiPicturesAreMadeAtTheDevicePixelRatio) {
+    frmDice& w = OpenMain();
+    const qreal ratio = w.devicePixelRatioF();
+    if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) EXPECT_GT(ratio, 1.0);
+    Rebuild([](DiceSettings& s) { s.SizeCode = 3; });
+    const QPixmap& picture = w.Die(0)->Picture();
+    EXPECT_DOUBLE_EQ(picture.devicePixelRatio(), ratio);
+    EXPECT_EQ(picture.width(), qRound(w.Die(0)->width() * ratio));
+    // The die is drawn pixel for pixel: what the screen shows equals the prepared picture.
+    const QImage shown = w.Die(0)->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(shown.size(), picture.size());
+}
+
+struct HostileCase {
+    const char* what;
+    std::int16_t minFace, maxFace, count, perRow, sizeCode;
+};
+
+class HostileSettingsTest : public MainWindowTest,
+                            public ::testing::WithParamInterface<HostileCase> {};
+
+TEST_P(HostileSettingsTest, RebuildAndRollSkipWhatCannotBeDoneAndGoOn) {
+    const HostileCase c = GetParam();
+    frmDice& w = OpenMain();
+    const QPoint diePlace = w.Die(0)->pos();
+    Rebuild([&](DiceSettings& s) {
+        s.MinFace = c.minFace;
+        s.MaxFace = c.maxFace;
+        s.DiceCount = c.count;
+        s.PerRow = c.perRow;
+        s.SizeCode = c.sizeCode;
+    });
+    EXPECT_TRUE(w.Die(0)->isVisible());
+    if (c.perRow == 0) {
+        EXPECT_EQ(w.Die(0)->pos(), diePlace) << "left where it was";
+    }
+    QTest::mousePress(w.StopButton(), Qt::RightButton);
+    Spin(120);
+    QTest::mouseRelease(w.StopButton(), Qt::RightButton);
+    ASSERT_TRUE(WaitForStop());
+    for (int i = 0; i < kDiceSlots; ++i) {
+        if (w.Die(i)->isVisible()) {
+            EXPECT_LE(w.Die(i)->FaceValue(), 20) << i;
+        }
+    }
+    EXPECT_GE(w.frameGeometry().width(), Tw().X(3000) - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(HandEditedFiles, HostileSettingsTest,
+                         ::testing::Values(HostileCase{"faces above 20", 15, 30, 5, 10, 1},
+                                           HostileCase{"negative faces", -5, 3, 5, 10, 1},
+                                           HostileCase{"span overflow", -32768, 32767, 5, 10, 1},
+                                           HostileCase{"more than 100 dice", 1, 6, 500, 10, 0},
+                                           HostileCase{"no dice per row", 1, 6, 5, 0, 1},
+                                           HostileCase{"negative counts", 1, 6, -4, -3, -1},
+                                           HostileCase{"unknown size", 1, 6, 3, 10, 9}),
+                         [](const auto& info) {
+                             std::string name = info.param.what;
+                             for (char& ch : name) {
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             }
+                             return name;
+                         });
+
+TEST_F(MainWindowTest, MenuBarHoldsFourPlainItems) {
+    frmDice& w = OpenMain();
+    const QList<QAction*> actions = w.menuBar()->actions();
+    ASSERT_EQ(actions.size(), 4);
+    const char* names[] = {"menuLoad", "menuSave", "menuEDit", "menuVer"};
+    const char* captions[] = {"Load", "Save", "Edit", "Ver"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(actions[i]->objectName(), QLatin1String(names[i]));
+        EXPECT_EQ(actions[i]->text(), QLatin1String(captions[i]));
+        EXPECT_EQ(actions[i]->menu(), nullptr);
+        EXPECT_TRUE(actions[i]->shortcut().isEmpty());
+    }
+}
+
+TEST_F(MainWindowTest, AssistiveTechnologyReadsFacesAndTotalWithOneNotificationAStop) {
+    frmDice& w = OpenMain();
+    Rebuild([](DiceSettings& s) { s.ShowTotal = 1; });
+    const int before = w.StopNotifications();
+    QTest::mousePress(w.StopButton(), Qt::LeftButton);
+    Spin(200);
+    QTest::mouseRelease(w.StopButton(), Qt::LeftButton);
+    ASSERT_TRUE(WaitForStop());
+    EXPECT_EQ(w.StopNotifications() - before, 1) << "one a stop, not one a tick";
+    for (int i = 0; i < 2; ++i) {
+        QAccessibleInterface* die = QAccessible::queryAccessibleInterface(w.Die(i));
+        ASSERT_NE(die, nullptr);
+        EXPECT_EQ(die->text(QAccessible::Name),
+                  QString::number(w.Faces()[static_cast<std::size_t>(i)]));
+    }
+    QAccessibleInterface* total = QAccessible::queryAccessibleInterface(w.TotalLabel());
+    EXPECT_EQ(total->text(QAccessible::Name), QString::number(state_.RollTotal));
+    QAccessibleInterface* board = QAccessible::queryAccessibleInterface(w.centralWidget());
+    EXPECT_EQ(board->text(QAccessible::Description),
+              QStringLiteral("%1, %2").arg(w.Faces()[0]).arg(w.Faces()[1]));
+}
+
+TEST(FontTest, JapaneseTextGetsAFontWithJapaneseGlyphs) {
+    const QStringList japanese = QFontDatabase::families(QFontDatabase::Japanese);
+    ASSERT_FALSE(japanese.isEmpty()) << "no Japanese font installed";
+    for (ui::FontFace face : {ui::FontFace::Gothic, ui::FontFace::PGothic}) {
+        const QFontInfo info(ui::JapaneseFont(face, 9));
+        EXPECT_TRUE(japanese.contains(info.family())) << info.family().toStdString();
+        EXPECT_TRUE(QFontMetrics(ui::JapaneseFont(face, 9)).inFont(QChar(0x632F)));  // 振
+    }
+}
+
+}  // namespace
+}  // namespace velmora::test

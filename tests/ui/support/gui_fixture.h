@@ -1,0 +1,73 @@
+#pragma once
+// A program folder in a temporary directory, the shared state and recording platform hooks.
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+
+#include "app_context.h"
+#include "dice_settings.h"
+#include "roll.h"
+#include "twips.h"
+#include "user_feedback.h"
+
+class QWidget;
+
+namespace velmora::ui {
+class frmDice;
+}
+
+namespace velmora::test {
+
+// Records every call; answers questions from a queue (OK when the queue is empty).
+class RecordingFeedback : public files::UserFeedback {
+  public:
+    bool AskOkCancel(const QString& text) override;
+    void Tell(const QString& text) override;
+    void SetBusy(bool busy) override;
+
+    QStringList calls;  // "ask:<text>", "tell:<text>", "busy:1", "busy:0"
+    QList<bool> answers;
+};
+
+class GuiFixture : public ::testing::Test {
+  protected:
+    GuiFixture();
+    ~GuiFixture() override;
+
+    // Creates the main window (start-up sequence) and shows it.
+    ui::frmDice& OpenMain(bool show = true);
+    ui::frmDice& Main() { return *main_; }
+
+    QString Root() const { return dir_.path(); }
+    // Writes icons/<name>.ico holding one solid picture per given size.
+    void WriteIcon(const QString& name, const QColor& colour, QList<int> sizes = {32});
+    // Writes raw bytes as icons/<name>.ico (an unreadable icon).
+    void WriteBytes(const QString& relativePath, const QByteArray& bytes);
+
+  public:
+    // Processes events for ms milliseconds of real time.
+    static void Spin(int ms);
+    // Processes events until done() holds or ms pass; the result of done().
+    static bool SpinUntil(const std::function<bool()>& done, int ms = 2000);
+    static ui::Twips Tw();
+
+  protected:
+    QTemporaryDir dir_;
+    AppState state_;
+    ClockRandomSource random_{20261222u};
+    RecordingFeedback feedback_;
+    int beeps_ = 0;
+    int quits_ = 0;
+    ui::AppContext ctx_;
+    std::unique_ptr<ui::frmDice> main_;
+};
+
+// A colour picture's centre pixel.
+QColor CentreColour(const QPixmap& pixmap);
+
+}  // namespace velmora::test

@@ -1,0 +1,11 @@
+#include "app_context.h"
+
+#include <cstdlib>
+
+namespace velmora::ui {
+
+void EndProgramNow() {
+    std::_Exit(0);
+}
+
+}  // namespace velmora::ui
