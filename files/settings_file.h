@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "dice_settings.h"
+#include "file_ops.h"
 #include "program_folder.h"
 #include "user_feedback.h"
 
@@ -16,11 +17,15 @@ inline constexpr std::int16_t kStatusOk = 1;
 inline constexpr std::int16_t kStatusFailed = 9;
 
 // The 30 lines of settings (Name is not written), CR LF after each, in code page 932.
-// Empty when a text cannot be represented in code page 932.
+// Empty when a text cannot be represented in code page 932, is not UTF-8, or a face name holds a
+// CR or LF (it would break the lines). Face names are written trimmed, '=' and all.
 std::optional<QByteArray> EncodeSettingsFile(const DiceSettings& settings);
 
 // Parses file bytes. Empty on fewer than 30 lines or a value line with two or more '='.
 // Name is left empty; numbers are stored as read, unchecked.
+// Lines end in CR LF, LF or CR; a last line without an end counts; lines after the 30th are not
+// looked at. Bytes that are not code page 932 read as substitute characters: in a number that is
+// 0, in a face name a name no icon file has.
 std::optional<DiceSettings> DecodeSettingsFile(const QByteArray& bytes);
 
 // Saves app.CurrentSettings as dat/<trimmed name>.sai. 1 on success (Name := trimmed name),
@@ -32,5 +37,15 @@ std::int16_t SaveDiceFile(const QString& name, AppState& app, const ProgramFolde
 // telling the user; CurrentSettings changes only on success.
 std::int16_t LoadDiceFile(const QString& name, AppState& app, const ProgramFolder& folder,
                           UserFeedback& feedback);
+
+// The same, with the file system steps taken through ops (tests inject faults there).
+// A save name that is not IsPortableName or not code page 932 is never asked about and fails at
+// the copy step, after the temporary file was written. The target is replaced by renaming the
+// flushed temporary file over it (a copy only where the rename cannot work); a target that cannot
+// be written is not replaced. A load name that is not IsPortableName fails.
+std::int16_t SaveDiceFile(const QString& name, AppState& app, const ProgramFolder& folder,
+                          UserFeedback& feedback, FileOps& ops);
+std::int16_t LoadDiceFile(const QString& name, AppState& app, const ProgramFolder& folder,
+                          UserFeedback& feedback, FileOps& ops);
 
 }  // namespace velmora::files

@@ -318,7 +318,9 @@ TEST_F(MainWindowTest, IconWithSeveralSizesGivesTheEntryForTheDieSize) {
 TEST_F(MainWindowTest, HighDpiPicturesAreMadeAtTheDevicePixelRatio) {
     frmDice& w = OpenMain();
     const qreal ratio = w.devicePixelRatioF();
-    if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) EXPECT_GT(ratio, 1.0);
+    if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) {
+        EXPECT_GT(ratio, 1.0);
+    }
     Rebuild([](DiceSettings& s) { s.SizeCode = 3; });
     const QPixmap& picture = w.Die(0)->Picture();
     EXPECT_DOUBLE_EQ(picture.devicePixelRatio(), ratio);
