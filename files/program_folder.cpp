@@ -17,9 +17,13 @@ QString Join(const QString& root, const QString& tail) {
     return root + u'/' + tail;
 }
 
-QString TwoDigits(int value) { return QStringLiteral("%1").arg(value, 2, 10, QChar(u'0')); }
+QString TwoDigits(int value) {
+    return QStringLiteral("%1").arg(value, 2, 10, QChar(u'0'));
+}
 
-bool IsBlank(QChar c) { return c == u' ' || c == u'\t'; }
+bool IsBlank(QChar c) {
+    return c == u' ' || c == u'\t';
+}
 
 }  // namespace
 
@@ -29,8 +33,12 @@ ProgramFolder ProgramFolder::OfExecutable() {
     return ProgramFolder(QCoreApplication::applicationDirPath());
 }
 
-QString ProgramFolder::DatDir() const { return Join(root_, QStringLiteral("dat")); }
-QString ProgramFolder::IconsDir() const { return Join(root_, QStringLiteral("icons")); }
+QString ProgramFolder::DatDir() const {
+    return Join(root_, QStringLiteral("dat"));
+}
+QString ProgramFolder::IconsDir() const {
+    return Join(root_, QStringLiteral("icons"));
+}
 
 QString ProgramFolder::DatFile(const QString& name) const {
     return DatDir() + u'/' + name + QStringLiteral(".sai");
@@ -44,7 +52,9 @@ QString ProgramFolder::NumberedIconFile(int face) const {
     return IconFile(QStringLiteral("sai") + TwoDigits(face));
 }
 
-QString ProgramFolder::TempFile() const { return Join(root_, QStringLiteral("temp")); }
+QString ProgramFolder::TempFile() const {
+    return Join(root_, QStringLiteral("temp"));
+}
 
 std::optional<QString> ProgramFolder::ContainedIconFile(const QString& name) const {
     if (!IsPortableName(name)) return std::nullopt;

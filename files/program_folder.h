@@ -13,18 +13,18 @@ namespace velmora::files {
 // The folder that holds the executable (tests point it at a temporary folder). Every path the
 // program reads or writes is built here.
 class ProgramFolder {
-public:
+  public:
     explicit ProgramFolder(QString root);
     // The folder of the running executable (needs a QCoreApplication).
     static ProgramFolder OfExecutable();
 
     const QString& Root() const { return root_; }
-    QString DatDir() const;                           // <root>/dat
-    QString IconsDir() const;                         // <root>/icons
-    QString DatFile(const QString& name) const;       // <root>/dat/<name>.sai, name as given
-    QString IconFile(const QString& name) const;      // <root>/icons/<name>.ico, name as given
-    QString NumberedIconFile(int face) const;         // <root>/icons/saiNN.ico
-    QString TempFile() const;                         // <root>/temp
+    QString DatDir() const;                       // <root>/dat
+    QString IconsDir() const;                     // <root>/icons
+    QString DatFile(const QString& name) const;   // <root>/dat/<name>.sai, name as given
+    QString IconFile(const QString& name) const;  // <root>/icons/<name>.ico, name as given
+    QString NumberedIconFile(int face) const;     // <root>/icons/saiNN.ico
+    QString TempFile() const;                     // <root>/temp
 
     // <root>/icons/<name>.ico, or empty when name is not IsPortableName: such a name (say from a
     // hand-edited settings file) would leave the icons folder and counts as a missing file.
@@ -32,7 +32,7 @@ public:
     // <root>/dat/<name>.sai, or empty when name is not IsPortableName.
     std::optional<QString> ContainedDatFile(const QString& name) const;
 
-private:
+  private:
     QString root_;
 };
 
@@ -57,7 +57,7 @@ std::int16_t ToInteger(const QString& text);
 
 // SplitText ran out of slots (or met a separator beyond position 32767).
 class SplitError : public std::out_of_range {
-public:
+  public:
     using std::out_of_range::out_of_range;
 };
 

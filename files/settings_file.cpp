@@ -53,7 +53,9 @@ std::array<std::int16_t, kNumberLines> NumberValues(const DiceSettings& s) {
     return {s.MinFace, s.MaxFace, s.DiceCount, s.PerRow, s.ShowTotal, s.Sound, s.SizeCode};
 }
 
-QString TwoDigits(int value) { return QStringLiteral("%1").arg(value, 2, 10, QChar(u'0')); }
+QString TwoDigits(int value) {
+    return QStringLiteral("%1").arg(value, 2, 10, QChar(u'0'));
+}
 
 // A space before a value of 0 or more, the '-' before a negative one.
 QString NumberText(std::int16_t value) {
@@ -70,7 +72,7 @@ std::optional<QString> FromUtf8Exactly(const std::string& text) {
 // Collects the lines of a byte stream: CR LF, a lone LF and a lone CR each end a line. Line ends
 // are ASCII and never a trail byte in code page 932, so cutting bytes here is exact.
 class LineCollector {
-public:
+  public:
     void Feed(QByteArrayView bytes) {
         for (char b : bytes) {
             if (Full()) return;
@@ -93,7 +95,7 @@ public:
     bool Full() const { return lines_.size() >= kLineCount; }
     const std::vector<QByteArray>& Lines() const { return lines_; }
 
-private:
+  private:
     std::vector<QByteArray> lines_;
     QByteArray current_;
     bool afterCr_ = false;
@@ -139,7 +141,9 @@ std::optional<DiceSettings> ParseLines(const std::vector<QByteArray>& raw) {
 }
 
 // A name that can become a file in dat on every platform and be written in code page 932.
-bool IsSaveName(const QString& trimmed) { return IsPortableName(trimmed) && IsCp932Text(trimmed); }
+bool IsSaveName(const QString& trimmed) {
+    return IsPortableName(trimmed) && IsCp932Text(trimmed);
+}
 
 // Steps 2 to 9 of a save; false leads to the failure path.
 bool SaveSteps(const QString& name, AppState& app, const ProgramFolder& folder,

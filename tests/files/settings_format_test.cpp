@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QList>
+
+#include "cp932.h"
+#include "settings_file.h"
+#include "test_support.h"
+
+namespace velmora::files {
+namespace {
+
+using testing::TableDefaults;
+
+QByteArray Fixture(const char* name) {
+    QFile file(QStringLiteral(VELMORA_FILES_TEST_DATA "/") + QString::fromUtf8(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return file.readAll();
+}
+
+QList<QByteArray> LinesOf(const QByteArray& bytes) {
+    QList<QByteArray> lines = bytes.split('\n');
+    EXPECT_TRUE(lines.last().isEmpty());  // the last line ends too
+    lines.removeLast();
+    for (QByteArray& line : lines) {
+        EXPECT_TRUE(line.endsWith('\r'));
+        line.chop(1);
+    }
+    return lines;
+}
+
+QByteArray Encoded(const DiceSettings& s) {
+    const std::optional<QByteArray> bytes = EncodeSettingsFile(s);
+    EXPECT_TRUE(bytes.has_value());
+    return bytes.value_or(QByteArray());
+}
+
+TEST(EncodeSettingsTest, DefaultsMatchTheFixtureByteForByte) {
+    EXPECT_EQ(Encoded(TableDefaults()), Fixture("defaults.sai"));
+}
+
+TEST(EncodeSettingsTest, LineOneHoldingOneIsTheseBytes) {
+    const QByteArray expected =
+        QByteArray::fromHex("4C696E6530313A8DC58FAC926C20283020746F20323029202020203D2020310D0A");
+    EXPECT_EQ(Encoded(TableDefaults()).left(33), expected);
+}
+
+TEST(EncodeSettingsTest, NumberTextAndEqualsColumn) {
+    DiceSettings s = TableDefaults();
+    s.MinFace = 0;
+    s.MaxFace = -3;
+    s.DiceCount = 100;
+    s.PerRow = 32767;
+    s.ShowTotal = -32768;
+    s.Sound = 7;
+    s.SizeCode = -1;
+    const QList<QByteArray> lines = LinesOf(Encoded(s));
+    ASSERT_EQ(lines.size(), 30);
+    const QList<QByteArray> values{"  0", " -3", "  100", "  32767", " -32768", "  7", " -1"};
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(lines[i].indexOf('='), 27) << "line " << i + 1;  // byte column 28
+        EXPECT_EQ(lines[i].mid(28), values[i]) << "line " << i + 1;
+    }
+}
+
+TEST(EncodeSettingsTest, FaceNamesAreTrimmedAndEmptyOnesEndInSpaceEqualsSpace) {
+    DiceSettings s = TableDefaults();
+    s.FaceIcon[0] = "  padded  ";
+    s.FaceIcon[1] = "";
+    s.FaceIcon[20] = "a=b";  // written unchanged
+    const QList<QByteArray> lines = LinesOf(Encoded(s));
+    EXPECT_EQ(lines[9], "Line10:img00 = padded");
+    EXPECT_EQ(lines[10], "Line11:img01 = ");
+    EXPECT_EQ(lines[29], "Line30:img20 = a=b");
+    EXPECT_EQ(lines[7], "Line08:\x96\xa2\x8eg\x97p =");
+}
+
+TEST(EncodeSettingsTest, CodePage932FormsOfWaveDashAndCircledDigit) {
+    DiceSettings s = TableDefaults();
+    s.FaceIcon[0] = "～①";
+    const QList<QByteArray> lines = LinesOf(Encoded(s));
+    EXPECT_EQ(lines[9], QByteArray("Line10:img00 = \x81\x60\x87\x40"));
+    const std::optional<DiceSettings> back = DecodeSettingsFile(Encoded(s));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->FaceIcon[0], "～①");
+}
+
+// Names that code page 932 cannot hold exactly fail instead of being written with substitutes.
+class UnwritableFaceNameTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(UnwritableFaceNameTest, EncodeFails) {
+    DiceSettings s = TableDefaults();
+    s.FaceIcon[5] = GetParam();
+    EXPECT_FALSE(EncodeSettingsFile(s).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, UnwritableFaceNameTest,
+                         ::testing::Values("caf\xc3\xa9",       // é: substitute with an error flag
+                                           "\xc2\xa5",          // ¥: best fit to 5C without one
+                                           "\xe2\x88\x92",      // U+2212 minus
+                                           "\xef\xbf\xbd",      // U+FFFD itself
+                                           "\xf0\x9f\x8e\xb2",  // outside the BMP
+                                           "bad\xff",           // not UTF-8
+                                           "two\nlines", "two\rlines"));
+
+TEST(Cp932Test, DecodingKeepsAsciiInPlaceAndMarksBadBytes) {
+    EXPECT_EQ(DecodeCp932(QByteArray("\x81\x60")), u"～");
+    EXPECT_EQ(DecodeCp932(QByteArray("\x87\x40")), u"①");
+    auto isSubstitute = [](QChar c) { return c == QChar(0xFFFD) || c == QChar(0x1A); };
+    const QString bad = DecodeCp932(QByteArray("a\x80=\x81")).value_or(QString());
+    ASSERT_EQ(bad.size(), 4);  // the lone lead byte at the end is not dropped
+    EXPECT_EQ(bad[0], u'a');
+    EXPECT_TRUE(isSubstitute(bad[1]));
+    EXPECT_EQ(bad[2], u'=');
+    EXPECT_TRUE(isSubstitute(bad[3]));
+}
+
+QByteArray Join(const QList<QByteArray>& lines, const QByteArray& end) {
+    QByteArray bytes;
+    for (const QByteArray& line : lines) bytes += line + end;
+    return bytes;
+}
+
+class DecodeSettingsTest : public ::testing::Test {
+  protected:
+    const QList<QByteArray> lines = LinesOf(Fixture("defaults.sai"));
+
+    std::optional<DiceSettings> WithLine(int number, const QByteArray& text) const {
+        QList<QByteArray> edited = lines;
+        edited[number - 1] = text;
+        return DecodeSettingsFile(Join(edited, "\r\n"));
+    }
+};
+
+TEST_F(DecodeSettingsTest, DefaultsComeBack) {
+    EXPECT_EQ(DecodeSettingsFile(Fixture("defaults.sai")), TableDefaults());
+}
+
+TEST_F(DecodeSettingsTest, AnyLineEndAndAnUnendedLastLine) {
+    for (const QByteArray& end : {QByteArray("\n"), QByteArray("\r")}) {
+        EXPECT_EQ(DecodeSettingsFile(Join(lines, end)), TableDefaults()) << end.toHex().data();
+    }
+    QByteArray mixed;
+    for (int i = 0; i < lines.size(); ++i) {
+        mixed += lines[i] + (i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\n" : "\r");
+    }
+    EXPECT_EQ(DecodeSettingsFile(mixed), TableDefaults());
+    QByteArray unended = Join(lines, "\r\n");
+    unended.chop(2);
+    EXPECT_EQ(DecodeSettingsFile(unended), TableDefaults());
+}
+
+TEST_F(DecodeSettingsTest, LineCount) {
+    EXPECT_FALSE(DecodeSettingsFile(Join(lines.mid(0, 29), "\r\n")));
+    EXPECT_FALSE(DecodeSettingsFile(QByteArray()));
+    // An empty line still counts: CR LF CR LF is two lines, never one CR LF pair split in two.
+    EXPECT_FALSE(DecodeSettingsFile(Join(lines.mid(0, 28), "\r\n") + "\r\n"));
+    // A lone LF after the last CR LF is one more, empty line.
+    const std::optional<DiceSettings> emptyLast =
+        DecodeSettingsFile(Join(lines.mid(0, 29), "\r\n") + "\n");
+    ASSERT_TRUE(emptyLast);
+    EXPECT_EQ(emptyLast->FaceIcon[20], "");
+    QByteArray longer = Join(lines, "\r\n") + "Line31:x = a=b=c\r\nanything\n";
+    EXPECT_EQ(DecodeSettingsFile(longer), TableDefaults());
+}
+
+TEST_F(DecodeSettingsTest, ValuesAsToIntegerReadsThem) {
+    struct Case {
+        QByteArray value;
+        std::int16_t expected;
+    };
+    for (const Case& c :
+         {Case{"=  1", 1}, Case{"no equals sign", 0}, Case{"= abc", 0}, Case{"= 2.5", 2},
+          Case{"= 3.5", 4}, Case{"= 40000", 0}, Case{"=-32768", -32768}, Case{"=", 0}}) {
+        const std::optional<DiceSettings> s = WithLine(3, "Line03:" + c.value);
+        ASSERT_TRUE(s) << c.value.data();
+        EXPECT_EQ(s->DiceCount, c.expected) << c.value.data();
+    }
+}
+
+TEST_F(DecodeSettingsTest, OutOfRangeNumbersAreStoredAsRead) {
+    QList<QByteArray> edited = lines;
+    edited[0] = "Line01: = 25";
+    edited[1] = "Line02: = -3";
+    edited[2] = "Line03: = 500";
+    edited[3] = "Line04: = 0";
+    edited[6] = "Line07: = 9";
+    const std::optional<DiceSettings> s = DecodeSettingsFile(Join(edited, "\r\n"));
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->MinFace, 25);
+    EXPECT_EQ(s->MaxFace, -3);
+    EXPECT_EQ(s->DiceCount, 500);
+    EXPECT_EQ(s->PerRow, 0);
+    EXPECT_EQ(s->SizeCode, 9);
+}
+
+TEST_F(DecodeSettingsTest, TwoEqualsSignsFailOnValueLinesOnly) {
+    EXPECT_FALSE(WithLine(1, "Line01:x = 1 = 2"));
+    EXPECT_FALSE(WithLine(7, "Line07:== 1"));
+    EXPECT_FALSE(WithLine(10, "Line10:img00 = a=b"));
+    EXPECT_FALSE(WithLine(30, "Line30:img20 = ="));
+    EXPECT_EQ(WithLine(8, "a = b = c"), TableDefaults());
+    EXPECT_EQ(WithLine(9, "=="), TableDefaults());
+}
+
+TEST_F(DecodeSettingsTest, LabelsAreIgnoredAndFaceNamesTrimmed) {
+    QList<QByteArray> edited = lines;
+    edited[0] = "whatever the user typed =  1";
+    edited[9] = "x=   spaced name   ";
+    edited[10] = "Line11:img01 =";
+    edited[11] = "no separator at all";
+    const std::optional<DiceSettings> s = DecodeSettingsFile(Join(edited, "\r\n"));
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->MinFace, 1);
+    EXPECT_EQ(s->FaceIcon[0], "spaced name");
+    EXPECT_EQ(s->FaceIcon[1], "");
+    EXPECT_EQ(s->FaceIcon[2], "");
+}
+
+TEST_F(DecodeSettingsTest, BytesThatAreNotCodePage932ReadAsSubstitutes) {
+    // A lead byte cut off by the line end, and a byte that never starts a character.
+    const std::optional<DiceSettings> number = WithLine(2, "Line02: = 6\x81");
+    ASSERT_TRUE(number);
+    EXPECT_EQ(number->MaxFace, 0);
+    const std::optional<DiceSettings> label = WithLine(2, "Line02\x80\xa0\xfd: = 6");
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->MaxFace, 6);
+    const std::optional<DiceSettings> face = WithLine(12, "Line12:img02 = sai\x81");
+    ASSERT_TRUE(face);
+    EXPECT_NE(face->FaceIcon[2], "sai");
+    EXPECT_EQ(face->FaceIcon[2].rfind("sai", 0), 0u);
+}
+
+TEST_F(DecodeSettingsTest, FaceNameWithEqualsIsWrittenButDoesNotLoad) {
+    DiceSettings s = TableDefaults();
+    s.FaceIcon[4] = "x=y";
+    const std::optional<QByteArray> bytes = EncodeSettingsFile(s);
+    ASSERT_TRUE(bytes);
+    EXPECT_FALSE(DecodeSettingsFile(*bytes));
+}
+
+TEST_F(DecodeSettingsTest, WrittenRecordsComeBack) {
+    DiceSettings s = TableDefaults();
+    s.MinFace = 0;
+    s.MaxFace = 20;
+    s.DiceCount = 100;
+    s.PerRow = 1;
+    s.ShowTotal = 1;
+    s.Sound = 0;
+    s.SizeCode = 3;
+    s.FaceIcon[0] = "二つの 賽";
+    s.FaceIcon[7] = "ｻｲｺﾛ";
+    s.FaceIcon[8] = "";
+    EXPECT_EQ(DecodeSettingsFile(Encoded(s)), s);
+}
+
+}  // namespace
+}  // namespace velmora::files

@@ -1,0 +1,223 @@
+#pragma once
+// Shared pieces of the files tests: a recording UserFeedback, a FileOps with injectable faults,
+// a temporary program folder and the built-in defaults as the settings table gives them.
+
+#include <QByteArray>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "dice_settings.h"
+#include "file_ops.h"
+#include "user_feedback.h"
+
+// Readable failure output.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace velmora {
+inline void PrintTo(const DiceSettings& s, std::ostream* out) {
+    *out << "{Name \"" << s.Name << "\", " << s.MinFace << ' ' << s.MaxFace << ' ' << s.DiceCount
+         << ' ' << s.PerRow << ' ' << s.ShowTotal << ' ' << s.Sound << ' ' << s.SizeCode;
+    for (const std::string& icon : s.FaceIcon) *out << " \"" << icon << '"';
+    *out << '}';
+}
+}  // namespace velmora
+
+namespace velmora::files::testing {
+
+// Every call as a line: "busy on", "busy off", "ask <text>", "tell <text>".
+class RecordingFeedback : public UserFeedback {
+  public:
+    bool answerOk = true;
+    std::vector<QString> calls;
+
+    bool AskOkCancel(const QString& text) override {
+        calls.push_back(QStringLiteral("ask ") + text);
+        return answerOk;
+    }
+    void Tell(const QString& text) override { calls.push_back(QStringLiteral("tell ") + text); }
+    void SetBusy(bool busy) override {
+        calls.push_back(busy ? QStringLiteral("busy on") : QStringLiteral("busy off"));
+    }
+};
+
+inline const QString kOverwriteAsk = QStringLiteral("ask 上書きしますか？");
+inline const QString kSaveFailedTell =
+    QStringLiteral("tell セーブされませんでした。\r\nﾌｧｲﾙ名等を確認してください。");
+inline const QString kLoadFailedTell = QStringLiteral("tell 設定ﾌｧｲﾙ読み込み時ｴﾗｰ");
+
+// Hands out bytes a few at a time and can fail after some of them.
+class TrickleDevice : public QIODevice {
+  public:
+    TrickleDevice(QByteArray bytes, qint64 step, std::optional<qint64> failAt)
+        : bytes_(std::move(bytes)), step_(step), failAt_(failAt) {
+        open(QIODevice::ReadOnly);
+    }
+
+  protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        if (failAt_ && pos_ >= *failAt_) return -1;
+        qint64 n = std::min({maxSize, step_, static_cast<qint64>(bytes_.size()) - pos_});
+        if (failAt_) n = std::min(n, *failAt_ - pos_);
+        std::copy_n(bytes_.constData() + pos_, n, data);
+        pos_ += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+    bool isSequential() const override { return true; }
+
+  private:
+    QByteArray bytes_;
+    qint64 step_;
+    std::optional<qint64> failAt_;
+    qint64 pos_ = 0;
+};
+
+// The real file system with one step made to fail where a test asks; logs every step.
+class FaultyFileOps : public FileOps {
+  public:
+    bool failWrite = false;
+    std::optional<qsizetype> writeOnlyBytes;  // writes that many bytes, then fails
+    bool failWritable = false;
+    std::optional<RenameResult> renameResult;  // instead of renaming
+    bool failCopy = false;
+    bool failRemove = false;
+    bool failOpen = false;
+    std::optional<qint64> readStep;    // read through a TrickleDevice of this step
+    std::optional<qint64> readFailAt;  // ... that fails at this offset
+    std::vector<std::string> log;
+
+    bool WriteNewFile(const QString& path, const QByteArray& bytes) override {
+        log.push_back("write " + Base(path));
+        if (failWrite) return false;
+        if (writeOnlyBytes) {
+            real().WriteNewFile(path, bytes.left(*writeOnlyBytes));
+            return false;
+        }
+        return real().WriteNewFile(path, bytes);
+    }
+    bool IsWritableFile(const QString& path) override {
+        log.push_back("writable? " + Base(path));
+        return !failWritable && real().IsWritableFile(path);
+    }
+    RenameResult RenameOver(const QString& from, const QString& to) override {
+        log.push_back("rename " + Base(from) + " " + Base(to));
+        if (renameResult) return *renameResult;
+        return real().RenameOver(from, to);
+    }
+    bool CopyOver(const QString& from, const QString& to) override {
+        log.push_back("copy " + Base(from) + " " + Base(to));
+        return !failCopy && real().CopyOver(from, to);
+    }
+    bool RemoveFile(const QString& path) override {
+        log.push_back("remove " + Base(path));
+        return !failRemove && real().RemoveFile(path);
+    }
+    std::unique_ptr<QIODevice> OpenForReading(const QString& path) override {
+        log.push_back("open " + Base(path));
+        if (failOpen) return nullptr;
+        if (readStep || readFailAt) {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly)) return nullptr;
+            return std::make_unique<TrickleDevice>(file.readAll(), readStep.value_or(4096),
+                                                   readFailAt);
+        }
+        return real().OpenForReading(path);
+    }
+
+  private:
+    static FileOps& real() { return RealFileOps(); }
+    static std::string Base(const QString& path) {
+        return QFileInfo(path).fileName().toStdString();
+    }
+};
+
+// A program folder "prog" with an empty dat and icons, alone in a fresh temporary folder, so
+// that anything written beside it can be seen too.
+class TempProgramFolder {
+  public:
+    TempProgramFolder() {
+        QDir(dir_.path()).mkpath(QStringLiteral("prog/dat"));
+        QDir(dir_.path()).mkpath(QStringLiteral("prog/icons"));
+    }
+    QString Root() const { return dir_.path() + QStringLiteral("/prog"); }
+    QString Path(const QString& relative) const { return Root() + u'/' + relative; }
+    QString Outer() const { return dir_.path(); }
+
+  private:
+    QTemporaryDir dir_;
+};
+
+// Every entry under dir with its content ("<dir>" for a folder), for before/after comparisons.
+inline std::map<QString, QByteArray> Snapshot(const QString& dir) {
+    std::map<QString, QByteArray> entries;
+    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = QDir(dir).relativeFilePath(path);
+        if (it.fileInfo().isDir()) {
+            entries[relative] = "<dir>";
+        } else {
+            QFile file(path);
+            entries[relative] = file.open(QIODevice::ReadOnly) ? file.readAll() : "<unreadable>";
+        }
+    }
+    return entries;
+}
+
+inline QByteArray ReadBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll();
+}
+
+inline bool WriteBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
+}
+
+// The defaults table, kept here so that these tests do not lean on the core's own copy.
+inline DiceSettings TableDefaults() {
+    DiceSettings s;
+    s.MinFace = 1;
+    s.MaxFace = 6;
+    s.DiceCount = 2;
+    s.PerRow = 10;
+    s.ShowTotal = 0;
+    s.Sound = 1;
+    s.SizeCode = 1;
+    for (int v = 0; v < kFaceValues; ++v) {
+        const char* stem = (v >= 1 && v <= 6) ? "sai" : "num";
+        s.FaceIcon[static_cast<std::size_t>(v)] =
+            stem + std::string(v < 10 ? "0" : "") + std::to_string(v);
+    }
+    return s;
+}
+
+// Number of open file descriptors of this process (Linux); -1 where that cannot be seen.
+inline int OpenFileCount() {
+    std::error_code error;
+    int n = 0;
+    for (auto it = std::filesystem::directory_iterator("/proc/self/fd", error);
+         !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+        ++n;
+    }
+    return error ? -1 : n;
+}
+
+}  // namespace velmora::files::testing
