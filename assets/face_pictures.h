@@ -1,0 +1,44 @@
+#pragma once
+// The die face pictures: the 32 x 32 16-colour built-ins and the vector faces of the icon files.
+
+#include <QtGui/qrgb.h>
+
+#include <QImage>
+#include <QString>
+#include <array>
+
+namespace velmora::assets {
+
+// The standard 16-colour VGA palette, index order 0 (black) to 15 (white).
+const std::array<QRgb, 16>& Vga16Palette();
+
+// Side of the built-in pictures in pixels.
+inline constexpr int kBuiltInPixels = 32;
+
+// The built-in picture of a face value: 32 x 32, Format_ARGB32, every opaque pixel one of the
+// 16 palette colours, fully transparent outside the die. A white rounded square with a black
+// outline; face 1 one red pip in the middle, faces 2 to 9 that many black pips, every other value
+// (0, 10 to 20, anything out of range) the blank face.
+QImage BuiltInFace(int face);
+
+// The window icon and the version dialog's picture: the built-in face 6.
+QImage DieSixPicture();
+
+enum class FaceStyle { Pips, Number };
+
+// Largest side RenderFace draws.
+inline constexpr int kMaxRenderPixels = 1024;
+
+// A face drawn as antialiased vectors, pixels x pixels, Format_ARGB32, transparent outside the
+// die, in the look of the built-ins. Pips draws the pips of faces 1 to 9 and the number of the
+// other values, which have no pip layout; Number draws the digits of the face value. A face
+// outside 0 to 20 gives the blank face; pixels outside 1 to kMaxRenderPixels a null image.
+QImage RenderFace(int face, FaceStyle style, int pixels);
+
+// The entry sizes of the shipped icon files, in the order they are written.
+inline constexpr std::array<int, 8> kIconSizes{256, 128, 96, 64, 48, 32, 24, 16};
+
+// The shipped icon file name of a face value without ".ico": "sai07" (Pips), "num12" (Number).
+QString IconFileName(int face, FaceStyle style);
+
+}  // namespace velmora::assets

@@ -1,0 +1,307 @@
+#include "ico_file.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace velmora::assets {
+namespace {
+
+QImage Filled(int side, QRgb colour) {
+    QImage image(side, side, QImage::Format_ARGB32);
+    image.fill(colour);
+    return image;
+}
+
+// A picture with opaque, half transparent and clear pixels in every row.
+QImage Pattern(int side) {
+    QImage image(side, side, QImage::Format_ARGB32);
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const int a = (x + y) % 3 == 0 ? 0 : ((x * 7 + y) % 2 ? 255 : 128);
+            image.setPixel(x, y, a == 0 ? 0u : qRgba(x % 256, y % 256, (x * y) % 256, a));
+        }
+    }
+    return image;
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void PutU16(QByteArray& out, std::uint32_t v) {
+    out.append(static_cast<char>(v & 0xff));
+    out.append(static_cast<char>(v >> 8 & 0xff));
+}
+void PutU32(QByteArray& out, std::uint32_t v) {
+    PutU16(out, v & 0xffff);
+    PutU16(out, v >> 16);
+}
+void SetU32(QByteArray& data, qsizetype at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) data[at + i] = static_cast<char>(v >> (8 * i) & 0xff);
+}
+
+class IcoFileTest : public ::testing::Test {
+  protected:
+    QString Path(const QString& name) const { return dir_.filePath(name); }
+    // Writes images and returns the file's bytes.
+    QByteArray Write(const QList<QImage>& images) {
+        const QString path = Path(QStringLiteral("t.ico"));
+        EXPECT_TRUE(WriteIco(path, images));
+        return ReadAll(path);
+    }
+    QTemporaryDir dir_;
+};
+
+// Entries out of order, two of the same width; each is filled with its own colour.
+const QList<QImage> kMixedEntries{Filled(48, 0xff0000aa), Filled(16, 0xff00bb00),
+                                  Filled(256, 0xffcc0000), Filled(32, 0xff111111),
+                                  Filled(32, 0xff222222)};
+
+TEST_F(IcoFileTest, PicksTheSmallestEntryAtLeastTheTargetElseTheLargest) {
+    const QByteArray ico = Write(kMixedEntries);
+    const struct {
+        int target;
+        int width;
+        QRgb colour;
+    } cases[] = {
+        {-5, 16, 0xff00bb00},   {0, 16, 0xff00bb00},       {1, 16, 0xff00bb00},
+        {16, 16, 0xff00bb00},   {17, 32, 0xff111111},      {32, 32, 0xff111111},
+        {33, 48, 0xff0000aa},   {49, 256, 0xffcc0000},     {256, 256, 0xffcc0000},
+        {257, 256, 0xffcc0000}, {100000, 256, 0xffcc0000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        const auto image = ReadIcoBestFromData(ico, c.target);
+        ASSERT_TRUE(image.has_value());
+        EXPECT_EQ(image->width(), c.width);
+        EXPECT_EQ(image->pixel(c.width / 2, c.width / 2), c.colour);
+    }
+    // The file route gives the same.
+    const auto fromFile = ReadIcoBest(Path(QStringLiteral("t.ico")), 20);
+    ASSERT_TRUE(fromFile.has_value());
+    EXPECT_EQ(fromFile->pixel(0, 0), 0xff111111);
+}
+
+TEST_F(IcoFileTest, AmongEqualWidthsTheDeeperEntryWins) {
+    QByteArray ico = Write({Filled(32, 0xff111111), Filled(32, 0xff222222)});
+    ico[6 + 6] = 4;  // first entry now claims 4 bits per pixel
+    const auto image = ReadIcoBestFromData(ico, 32);
+    ASSERT_TRUE(image.has_value());
+    EXPECT_EQ(image->pixel(0, 0), 0xff222222);
+}
+
+TEST_F(IcoFileTest, BmpAndPngEntriesKeepEveryPixelAndItsAlpha) {
+    for (const int side : {1, 20, 33, kPngEntryFromSide - 1, kPngEntryFromSide, 255, 256}) {
+        SCOPED_TRACE(side);
+        const QImage pattern = Pattern(side);
+        const auto back = ReadIcoBestFromData(Write({pattern}), side);
+        ASSERT_TRUE(back.has_value());
+        EXPECT_EQ(back->format(), QImage::Format_ARGB32);
+        EXPECT_EQ(*back, pattern);
+    }
+}
+
+// An icon file of one BMP entry w x h in the given bit depth. Pixels are palette indices for up to
+// 8 bits and RGB values above; rows top-down, clear marks the AND mask.
+QByteArray DibIco(int w, int h, int bits, const std::vector<QRgb>& palette,
+                  const std::vector<std::uint32_t>& pixels, const std::vector<bool>& clear,
+                  bool withMask) {
+    QByteArray dib;
+    PutU32(dib, 40);
+    PutU32(dib, static_cast<std::uint32_t>(w));
+    PutU32(dib, static_cast<std::uint32_t>(2 * h));
+    PutU16(dib, 1);
+    PutU16(dib, static_cast<std::uint32_t>(bits));
+    for (int i = 0; i < 6; ++i) PutU32(dib, 0);
+    if (bits <= 8) {
+        // A palette of fewer than 2^bits colours, announced in the colours-used field.
+        SetU32(dib, 32, static_cast<std::uint32_t>(palette.size()));
+        for (const QRgb c : palette) PutU32(dib, c & 0xffffff);
+    }
+    const int stride = (w * bits + 31) / 32 * 4;
+    for (int y = h - 1; y >= 0; --y) {
+        QByteArray row(stride, '\0');
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t v = pixels[static_cast<std::size_t>(y * w + x)];
+            if (bits <= 8) {
+                const int bit = x * bits;
+                row[bit / 8] = static_cast<char>(row[bit / 8] | v << (8 - bits - bit % 8));
+            } else {
+                for (int b = 0; b < bits / 8; ++b) {
+                    // BGR(A), the alpha byte left 0.
+                    if (b < 3) row[x * bits / 8 + b] = static_cast<char>(v >> (8 * b) & 0xff);
+                }
+            }
+        }
+        dib.append(row);
+    }
+    if (withMask) {
+        const int maskStride = (w + 31) / 32 * 4;
+        for (int y = h - 1; y >= 0; --y) {
+            QByteArray row(maskStride, '\0');
+            for (int x = 0; x < w; ++x) {
+                if (clear[static_cast<std::size_t>(y * w + x)]) {
+                    row[x / 8] = static_cast<char>(row[x / 8] | 0x80 >> x % 8);
+                }
+            }
+            dib.append(row);
+        }
+    }
+    QByteArray ico;
+    PutU16(ico, 0);
+    PutU16(ico, 1);
+    PutU16(ico, 1);
+    ico.append(static_cast<char>(w));
+    ico.append(static_cast<char>(h));
+    ico.append('\0');
+    ico.append('\0');
+    PutU16(ico, 1);
+    PutU16(ico, static_cast<std::uint32_t>(bits));
+    PutU32(ico, static_cast<std::uint32_t>(dib.size()));
+    PutU32(ico, 22);
+    return ico + dib;
+}
+
+TEST(IcoDibEntry, DecodesPalettedAndTrueColourRowsWithTheirMask) {
+    // 3 x 2: rows need padding at every depth, and the bottom-up order shows.
+    const int w = 3;
+    const int h = 2;
+    const std::vector<QRgb> palette{0xff000000, 0xffff0000, 0xff00ff00, 0xff0000ff};
+    const std::vector<bool> clear{false, false, true, false, false, false};
+    const struct {
+        int bits;
+        bool withMask;
+    } cases[] = {{1, true}, {4, true}, {8, true}, {24, true}, {32, true}, {4, false}, {24, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.bits << " bits, mask " << c.withMask);
+        const std::vector<QRgb> colours(palette.begin(), palette.begin() + (c.bits == 1 ? 2 : 4));
+        std::vector<std::uint32_t> values;
+        QImage expected(w, h, QImage::Format_ARGB32);
+        for (int i = 0; i < w * h; ++i) {
+            const std::uint32_t index = static_cast<std::uint32_t>((i * 5 + 1) % colours.size());
+            const QRgb colour = c.bits <= 8 ? colours[index] : qRgb(10 * i, 20 + i, 200 - i);
+            values.push_back(c.bits <= 8 ? index : colour & 0xffffff);
+            const bool isClear = c.withMask && clear[static_cast<std::size_t>(i)];
+            expected.setPixel(i % w, i / w, isClear ? 0u : colour);
+        }
+        const auto image =
+            ReadIcoBestFromData(DibIco(w, h, c.bits, colours, values, clear, c.withMask), 3);
+        ASSERT_TRUE(image.has_value());
+        EXPECT_EQ(*image, expected);
+    }
+}
+
+TEST_F(IcoFileTest, MissingAndBrokenFilesGiveNothing) {
+    EXPECT_FALSE(ReadIcoBest(Path(QStringLiteral("none.ico")), 32).has_value());
+    EXPECT_FALSE(ReadIcoBest(dir_.path(), 32).has_value());  // a folder
+    for (const QByteArray& bytes : {QByteArray(), QByteArray("this is not an icon file at all"),
+                                    QByteArray("\x89PNG\r\n\x1a\n", 8), QByteArray(6, '\0')}) {
+        EXPECT_FALSE(ReadIcoBestFromData(bytes, 32).has_value()) << bytes.toHex().constData();
+    }
+
+    // A 16-pixel BMP entry and a 256-pixel PNG entry.
+    const QByteArray good = Write({Filled(16, 0xff123456), Filled(256, 0xff654321)});
+    ASSERT_TRUE(ReadIcoBestFromData(good, 16).has_value());
+    ASSERT_TRUE(ReadIcoBestFromData(good, 256).has_value());
+    constexpr qsizetype kDib = 6 + 2 * 16;  // where the BMP entry starts
+    // Each case overwrites 32 bits at a place. The directory cases spoil the whole file, the
+    // header cases the BMP entry that a 16-pixel target chooses.
+    const struct {
+        const char* what;
+        qsizetype at;
+        std::uint32_t value;
+    } cases[] = {
+        {"reserved set", 0, 0x00010001},
+        {"cursor type", 0, 0x00020000},
+        {"no entries", 4, 0},
+        {"more entries than bytes", 4, 0xffff},
+        {"entry beyond the end", 6 + 16 + 12, 0x7fffffff},
+        {"entry offset wraps", 6 + 16 + 12, 0xffffffff},
+        {"entry size wraps", 6 + 16 + 8, 0xffffffff},
+        {"entry of no bytes", 6 + 16 + 8, 0},
+        {"entry inside the directory", 6 + 16 + 12, 0},
+        {"header size huge", kDib, 0x7fffffff},
+        {"header size small", kDib, 12},
+        {"width zero", kDib + 4, 0},
+        {"width huge", kDib + 4, 0x10000000},
+        {"width negative", kDib + 4, 0xfffffff0},
+        {"height negative", kDib + 8, 0xffffffe0},
+        {"height beyond the data", kDib + 8, 2 * 1000},
+        {"bit depth 3", kDib + 12, 0x00030001},
+        {"compressed", kDib + 16, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray data = good;
+        SetU32(data, c.at, c.value);
+        EXPECT_FALSE(ReadIcoBestFromData(data, 16).has_value());
+    }
+
+    // The PNG entry's body past its signature turned to junk.
+    QByteArray junkPng = good;
+    const qsizetype png = junkPng.indexOf("\x89PNG");
+    ASSERT_GT(png, kDib);
+    for (qsizetype i = png + 8; i < junkPng.size(); ++i) junkPng[i] = 'x';
+    EXPECT_FALSE(ReadIcoBestFromData(junkPng, 256).has_value());
+    EXPECT_TRUE(ReadIcoBestFromData(junkPng, 16).has_value());
+
+    // A cut-off file: the last entry no longer fits.
+    for (qsizetype n = 0; n < good.size(); ++n) {
+        ASSERT_FALSE(ReadIcoBestFromData(good.first(n), 16).has_value()) << n;
+    }
+}
+
+TEST_F(IcoFileTest, SurvivesDamagedBytes) {
+    const QByteArray good = Write({Filled(16, 0xff123456), Pattern(33), Filled(256, 0xff654321)});
+    std::mt19937 rng(20070521);
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray data = good;
+        // Damage lands mostly in the directory and the BMP headers, where the reader decides.
+        const int hits = 1 + static_cast<int>(rng() % 4);
+        for (int i = 0; i < hits; ++i) {
+            const qsizetype at = static_cast<qsizetype>(rng() % (round % 2 ? 120 : data.size()));
+            data[at] = static_cast<char>(rng());
+        }
+        for (const int target : {1, 16, 33, 256}) {
+            const auto image = ReadIcoBestFromData(data, target);
+            if (image) {
+                EXPECT_FALSE(image->isNull());
+            }
+        }
+    }
+    for (int round = 0; round < 300; ++round) {
+        QByteArray noise(static_cast<qsizetype>(rng() % 300), '\0');
+        for (char& b : noise) b = static_cast<char>(rng());
+        if (noise.size() >= 4) {
+            noise[0] = noise[1] = noise[3] = '\0';
+            noise[2] = 1;  // a valid file type, so the directory is parsed
+        }
+        EXPECT_FALSE(ReadIcoBestFromData(noise, 32).has_value() && noise.size() < 22);
+    }
+}
+
+TEST_F(IcoFileTest, WriteRefusesWhatAnIconCannotHold) {
+    const QString path = Path(QStringLiteral("keep.ico"));
+    ASSERT_TRUE(WriteIco(path, {Filled(16, 0xff000000)}));
+    const QByteArray before = ReadAll(path);
+    const QList<QList<QImage>> refused{
+        {},
+        {QImage()},
+        {Filled(16, 0xff000000), Filled(257, 0xff000000)},
+        {QImage(300, 10, QImage::Format_ARGB32)},
+    };
+    for (const auto& images : refused) {
+        EXPECT_FALSE(WriteIco(path, images)) << images.size();
+        EXPECT_EQ(ReadAll(path), before);
+    }
+    EXPECT_FALSE(WriteIco(Path(QStringLiteral("no/such/folder/x.ico")), {Filled(16, 0)}));
+}
+
+}  // namespace
+}  // namespace velmora::assets
