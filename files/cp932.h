@@ -9,8 +9,8 @@
 namespace velmora::files {
 
 // The bytes of text, or empty when any character has no exact code page 932 form. The encoder
-// would write a substitute and only raise a flag; a decode back catches the rest (best-fit
-// mappings such as U+00A5 to 5C).
+// would write a substitute and only raise a flag; a decode back catches the one-way mappings
+// that raise none (U+F86F is written as 87 82, which reads back as U+2116).
 std::optional<QByteArray> EncodeCp932(const QString& text);
 
 // True when EncodeCp932 gives bytes.

@@ -94,14 +94,16 @@ TEST_P(UnwritableFaceNameTest, EncodeFails) {
     EXPECT_FALSE(EncodeSettingsFile(s).has_value());
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, UnwritableFaceNameTest,
-                         ::testing::Values("caf\xc3\xa9",       // é: substitute with an error flag
-                                           "\xc2\xa5",          // ¥: best fit to 5C without one
-                                           "\xe2\x88\x92",      // U+2212 minus
-                                           "\xef\xbf\xbd",      // U+FFFD itself
-                                           "\xf0\x9f\x8e\xb2",  // outside the BMP
-                                           "bad\xff",           // not UTF-8
-                                           "two\nlines", "two\rlines"));
+INSTANTIATE_TEST_SUITE_P(
+    Names, UnwritableFaceNameTest,
+    ::testing::Values("caf\xc3\xa9",       // é: substitute with an error flag
+                      "\xc2\xa5",          // ¥: no form in code page 932
+                      "\xef\xa1\xaf",      // U+F86F: 87 82 with no error flag, reads back as №
+                      "\xe2\x88\x92",      // U+2212 minus
+                      "\xef\xbf\xbd",      // U+FFFD itself
+                      "\xf0\x9f\x8e\xb2",  // outside the BMP
+                      "bad\xff",           // not UTF-8
+                      "two\nlines", "two\rlines"));
 
 TEST(Cp932Test, DecodingKeepsAsciiInPlaceAndMarksBadBytes) {
     EXPECT_EQ(DecodeCp932(QByteArray("\x81\x60")), u"～");
