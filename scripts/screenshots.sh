@@ -1,0 +1,39 @@
+#!/bin/sh
+# Runs the program's windows under Xvfb with a window manager and writes screenshots to
+# docs/screenshots/ (or the folder given).
+set -eu
+cd "$(dirname "$0")/.."
+scripts/setup.sh --screenshots
+OUT="${1:-docs/screenshots}"
+mkdir -p "$OUT"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON >/dev/null
+cmake --build build --target velmora velmora_scene
+
+DISPLAY_NUMBER=":97"
+Xvfb "$DISPLAY_NUMBER" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+XVFB=$!
+trap 'kill $WM $XVFB 2>/dev/null || true' EXIT
+export DISPLAY="$DISPLAY_NUMBER"
+sleep 1
+openbox >/dev/null 2>&1 &
+WM=$!
+sleep 1
+
+# A saved configuration or two, so the load dialog has something to list.
+mkdir -p build/velmora/dat
+for name in "my dice" "six of twenty" "party"; do
+  [ -f "build/velmora/dat/$name.sai" ] || cp tests/files/data/defaults.sai "build/velmora/dat/$name.sai"
+done
+
+for scene in ${SCENES:-defaults hundred size0 size1 size2 size3 faces0to20 ver edit picker save save-empty load load-delete}; do
+  QT_QPA_PLATFORM=xcb build/tools/velmora_scene build/velmora "$scene" &
+  APP=$!
+  sleep "${SHOT_DELAY:-2}"
+  import -window root "$OUT/$scene.full.png"
+  kill $APP 2>/dev/null || true
+  wait $APP 2>/dev/null || true
+  # Cut away the empty desktop around the windows.
+  convert "$OUT/$scene.full.png" -trim +repage "$OUT/$scene.png"
+  rm -f "$OUT/$scene.full.png"
+  echo "$OUT/$scene.png"
+done

@@ -1,0 +1,117 @@
+// Shows the program's windows in a named state, for screenshots: velmora_scene <folder> <scene>.
+// The windows are the program's own; only the way into a state is scripted.
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "app_context.h"
+#include "frmDice.h"
+#include "message_feedback.h"
+
+namespace {
+
+using velmora::DiceSettings;
+using velmora::ui::frmDice;
+
+void Trigger(frmDice& window, const char* name) {
+    for (QAction* action : window.menuBar()->actions()) {
+        if (action->objectName() == QLatin1String(name)) action->trigger();
+    }
+}
+
+// Runs step once the modal dialog opened by the previous step is up.
+void Later(int ms, std::function<void()> step) { QTimer::singleShot(ms, std::move(step)); }
+
+QWidget* Modal() { return QApplication::activeModalWidget(); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: velmora_scene <program folder> <scene>\n");
+        return 2;
+    }
+    const std::string scene = argv[2];
+    velmora::AppState state;
+    velmora::ClockRandomSource random;
+    velmora::ui::MessageFeedback feedback;
+    velmora::ui::AppContext context{state,
+                                    velmora::files::ProgramFolder(QString::fromLocal8Bit(argv[1])),
+                                    random,
+                                    feedback,
+                                    [] {},
+                                    [] { velmora::ui::EndProgramNow(); }};
+    frmDice window(context);
+
+    const std::map<std::string, std::function<void(DiceSettings&)>> boards = {
+        {"defaults", [](DiceSettings&) {}},
+        {"hundred",
+         [](DiceSettings& s) {
+             s.DiceCount = 100;
+             s.ShowTotal = 1;
+         }},
+        {"size0", [](DiceSettings& s) { s.SizeCode = 0, s.DiceCount = 6, s.ShowTotal = 1; }},
+        {"size1", [](DiceSettings& s) { s.SizeCode = 1, s.DiceCount = 6, s.ShowTotal = 1; }},
+        {"size2", [](DiceSettings& s) { s.SizeCode = 2, s.DiceCount = 6, s.PerRow = 3; }},
+        {"size3", [](DiceSettings& s) { s.SizeCode = 3, s.DiceCount = 4, s.PerRow = 2; }},
+        {"faces0to20",
+         [](DiceSettings& s) {
+             s.MinFace = 0, s.MaxFace = 20, s.DiceCount = 20, s.PerRow = 5, s.SizeCode = 2;
+         }},
+    };
+    if (auto it = boards.find(scene); it != boards.end()) {
+        it->second(state.CurrentSettings);
+        window.FormRefresh();
+    }
+    window.show();
+
+    if (scene == "ver") Later(300, [&] { Trigger(window, "menuVer"); });
+    if (scene == "edit") Later(300, [&] { Trigger(window, "menuEDit"); });
+    if (scene == "save") {
+        state.CurrentSettings.Name = "my dice";
+        Later(300, [&] { Trigger(window, "menuSave"); });
+    }
+    if (scene == "save-empty") {
+        Later(300, [&] { Trigger(window, "menuSave"); });
+        Later(800, [&] {
+            if (QWidget* dialog = Modal()) {
+                if (auto* save = dialog->findChild<QPushButton*>("cmdSave")) save->click();
+            }
+        });
+    }
+    if (scene == "load") Later(300, [&] { Trigger(window, "menuLoad"); });
+    if (scene == "load-delete") {
+        Later(300, [&] { Trigger(window, "menuLoad"); });
+        Later(800, [&] {
+            if (QWidget* dialog = Modal()) {
+                if (auto* list = dialog->findChild<QListWidget*>("lstFile"); list && list->count()) {
+                    list->setCurrentRow(0);
+                }
+                if (auto* remove = dialog->findChild<QPushButton*>("cmdDelete")) remove->click();
+            }
+        });
+    }
+    if (scene == "picker") {
+        Later(300, [&] { Trigger(window, "menuEDit"); });
+        Later(800, [&] {
+            if (QWidget* dialog = Modal()) {
+                if (auto* cell = dialog->findChild<QWidget*>("lblNo(3)")) {
+                    QTest::mouseDClick(cell, Qt::LeftButton);
+                }
+            }
+        });
+    }
+    return app.exec();
+}
