@@ -6,7 +6,7 @@ set -eu
 PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
 libbenchmark-dev fonts-ipafont-gothic clang libclang-rt-14-dev"
 if [ "${1:-}" = "--screenshots" ]; then
-  PACKAGES="$PACKAGES xvfb xauth imagemagick"
+  PACKAGES="$PACKAGES xvfb xauth imagemagick openbox"
 fi
 
 missing=""
