@@ -1,8 +1,10 @@
 #pragma once
-// Placeholder until the dialog is built.
+// The save dialog: writes CurrentSettings under a typed name.
 
 #include "app_context.h"
 #include "dialog_base.h"
+
+class QLineEdit;
 
 namespace velmora::ui {
 
@@ -10,6 +12,13 @@ class frmSaveFile : public DialogBase {
     Q_OBJECT
   public:
     frmSaveFile(AppContext& context, QWidget* mainWindow);
+
+  private:
+    void cmdSave_Click();
+
+    AppContext& ctx_;
+    Controls controls_;
+    QLineEdit* txtFileName_ = nullptr;
 };
 
 }  // namespace velmora::ui

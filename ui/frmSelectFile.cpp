@@ -1,10 +1,117 @@
 #include "frmSelectFile.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+
+#include "KeepOnScreen.h"
+#include "settings_file.h"
+
 namespace velmora::ui {
 
-frmSelectFile::frmSelectFile(AppContext&, QWidget* mainWindow)
-    : DialogBase(mainWindow, QStringLiteral("frmSelectFile"), 3000, 1500) {
+namespace {
+
+constexpr ControlSpec kRows[] = {
+    {"lstFile", ControlKind::ListBox, "", 120, 300, 2715, 1680, "fraSelectMaze"},
+    {"cmdReadMap", ControlKind::Button, "OK", 120, 2520, 885, 405},
+    {"cmdDelete", ControlKind::Button, "削除", 1080, 2520, 885, 405},
+    {"cmdCansel", ControlKind::Button, "Cansel", 2040, 2520, 885, 405},
+    {"fraSelectMaze", ControlKind::Frame, "設定ﾌｧｲﾙ一覧", 90, 90, 2985, 2235},
+};
+
+// The window's grey is for the window and its frame; a list keeps the system's field colour.
+void KeepFieldColour(QWidget* field) {
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Base, QApplication::palette(field).color(QPalette::Base));
+    field->setPalette(palette);
+}
+
+// dat/<name>.sai when that names an entry directly in dat; empty for a name that would reach
+// elsewhere (a listed name never does, but the check costs nothing).
+std::optional<QString> DatEntry(const files::ProgramFolder& folder, const QString& name) {
+    const QString path = QDir::cleanPath(folder.DatFile(name));
+    if (QFileInfo(path).path() != QDir::cleanPath(folder.DatDir())) return std::nullopt;
+    return path;
+}
+
+}  // namespace
+
+frmSelectFile::frmSelectFile(AppContext& context, QWidget* mainWindow)
+    : DialogBase(mainWindow, QStringLiteral("Load"), 3180, 3000, QColor(192, 192, 192)),
+      ctx_(context) {
     setObjectName(QStringLiteral("frmSelectFile"));
+    controls_ = Build(kRows);
+
+    lstFile_ = controls_.Get<QListWidget>(QStringLiteral("lstFile"));
+    KeepFieldColour(lstFile_);
+    lstFile_->viewport()->installEventFilter(this);
+
+    connect(controls_.Get<QPushButton>(QStringLiteral("cmdReadMap")), &QPushButton::clicked, this,
+            &frmSelectFile::cmdReadMap_Click);
+    connect(controls_.Get<QPushButton>(QStringLiteral("cmdDelete")), &QPushButton::clicked, this,
+            &frmSelectFile::cmdDelete_Click);
+    connect(controls_.Get<QPushButton>(QStringLiteral("cmdCansel")), &QPushButton::clicked, this,
+            &frmSelectFile::cmdCansel_Click);
+
+    // Load.
+    lstFile_->setFocus();
+    PlaceDialog(this, mainWindow, 300, 650);
+    setFileList();
+    QCoreApplication::processEvents();
+}
+
+void frmSelectFile::setFileList() {
+    lstFile_->clear();
+    lstFile_->addItems(files::ListFolder(ctx_.folder.DatDir(), QStringLiteral(".sai")));
+    QCoreApplication::processEvents();
+}
+
+std::optional<QString> frmSelectFile::SelectedName() const {
+    const QList<QListWidgetItem*> selected = lstFile_->selectedItems();
+    if (selected.isEmpty()) return std::nullopt;
+    return selected.first()->text();
+}
+
+bool frmSelectFile::eventFilter(QObject* watched, QEvent* event) {
+    // A double click anywhere in the list acts like "OK" on the entry selected by its first
+    // click; the list itself sees the event afterwards.
+    if (watched == lstFile_->viewport() && event->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        cmdReadMap_Click();
+    }
+    return DialogBase::eventFilter(watched, event);
+}
+
+void frmSelectFile::cmdReadMap_Click() {
+    const std::optional<QString> name = SelectedName();
+    if (!name) return;
+    // The reader trims the listed name itself and reports a failure itself.
+    const std::int16_t status = files::LoadDiceFile(*name, ctx_.state, ctx_.folder, ctx_.feedback);
+    QCoreApplication::processEvents();
+    if (status != files::kStatusOk) return;
+    ctx_.state.DialogResult = 1;
+    accept();
+}
+
+void frmSelectFile::cmdDelete_Click() {
+    const std::optional<QString> name = SelectedName();
+    if (!name) return;
+    if (!ctx_.feedback.AskOkCancel(QStringLiteral("このﾌｧｲﾙを削除しますか？"))) return;
+    // A file that is already gone is what the user asked for; one that stays (read-only folder,
+    // locked, immutable) is reported, and the list shows what the folder holds either way.
+    const std::optional<QString> path = DatEntry(ctx_.folder, files::TrimSpaces(*name));
+    const bool gone = path && (QFile::remove(*path) || !QFileInfo::exists(*path));
+    if (!gone) ctx_.feedback.Tell(QStringLiteral("このﾌｧｲﾙは削除できませんでした。"));
+    setFileList();
+}
+
+void frmSelectFile::cmdCansel_Click() {
+    ctx_.state.DialogResult = 0;
+    reject();
 }
 
 }  // namespace velmora::ui
