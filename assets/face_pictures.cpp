@@ -78,8 +78,8 @@ void FillDisc(QImage& image, double cx, double cy, double r, QRgb colour) {
     }
 }
 
-// A whole-pixel radius just above n, so the disc is round and its neighbours stay apart: n = 1
-// gives 2 x 2 pixels, 2 a 4 x 4 without corners, 3 the 6-pixel dot.
+// Snaps r to a whole n (from n - 0.25 up) plus a tenth, so the disc stays round and apart from
+// its neighbours: n = 1 gives 2 x 2 pixels, 2 a 4 x 4 square without corners, 3 the 6-pixel dot.
 double PixelRadius(double r) {
     return std::floor(r + 0.25) + 0.1;
 }

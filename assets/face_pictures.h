@@ -29,10 +29,12 @@ enum class FaceStyle { Pips, Number };
 // Largest side RenderFace draws.
 inline constexpr int kMaxRenderPixels = 1024;
 
-// A face drawn as antialiased vectors, pixels x pixels, Format_ARGB32, transparent outside the
-// die, in the look of the built-ins. Pips draws the pips of faces 1 to 9 and the number of the
-// other values, which have no pip layout; Number draws the digits of the face value. A face
-// outside 0 to 20 gives the blank face; pixels outside 1 to kMaxRenderPixels a null image.
+// A face drawn at any size in the look of the built-ins, pixels x pixels, Format_ARGB32,
+// transparent outside the die. The die is an antialiased vector shape; pips below 48 pixels and
+// digits below 24 are set on whole pixels (digits from a 4 x 7 pixel font) to stay sharp. Pips
+// draws the pips of faces 1 to 9 and the number of the other values, which have no pip layout;
+// Number draws the digits of the face value. A face outside 0 to 20 gives the blank face; pixels
+// outside 1 to kMaxRenderPixels a null image. Same output on every machine: no fonts are used.
 QImage RenderFace(int face, FaceStyle style, int pixels);
 
 // The entry sizes of the shipped icon files, in the order they are written.

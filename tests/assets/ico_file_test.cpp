@@ -259,14 +259,18 @@ TEST_F(IcoFileTest, MissingAndBrokenFilesGiveNothing) {
 
 TEST_F(IcoFileTest, SurvivesDamagedBytes) {
     const QByteArray good = Write({Filled(16, 0xff123456), Pattern(33), Filled(256, 0xff654321)});
+    const qsizetype png = good.indexOf("\x89PNG");
+    ASSERT_GT(png, 0);
     std::mt19937 rng(20070521);
+    // Damage lands mostly in the directory and the BMP entries, where this reader decides; a few
+    // rounds reach the PNG entry, which the PNG decoder answers (and reports on stderr).
     for (int round = 0; round < 3000; ++round) {
         QByteArray data = good;
-        // Damage lands mostly in the directory and the BMP headers, where the reader decides.
+        const qsizetype span = round % 50 == 0 ? data.size() : round % 2 ? 120 : png;
         const int hits = 1 + static_cast<int>(rng() % 4);
         for (int i = 0; i < hits; ++i) {
-            const qsizetype at = static_cast<qsizetype>(rng() % (round % 2 ? 120 : data.size()));
-            data[at] = static_cast<char>(rng());
+            data[static_cast<qsizetype>(rng() % static_cast<std::uint32_t>(span))] =
+                static_cast<char>(rng());
         }
         for (const int target : {1, 16, 33, 256}) {
             const auto image = ReadIcoBestFromData(data, target);
