@@ -74,18 +74,22 @@ std::optional<QString> FromUtf8Exactly(const std::string& text) {
 class LineCollector {
   public:
     void Feed(QByteArrayView bytes) {
-        for (char b : bytes) {
-            if (Full()) return;
+        qsizetype i = 0;
+        while (i < bytes.size() && !Full()) {
             if (afterCr_) {
                 afterCr_ = false;
-                if (b == '\n') continue;
+                if (bytes[i] == '\n') {
+                    ++i;
+                    continue;
+                }
             }
-            if (b == '\r' || b == '\n') {
-                afterCr_ = b == '\r';
-                lines_.push_back(std::exchange(current_, {}));
-            } else {
-                current_.append(b);
-            }
+            qsizetype end = i;
+            while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n') ++end;
+            current_.append(bytes.sliced(i, end - i));
+            if (end == bytes.size()) return;
+            afterCr_ = bytes[end] == '\r';
+            lines_.push_back(std::exchange(current_, {}));
+            i = end + 1;
         }
     }
     // A last line without a line end still counts.
@@ -111,13 +115,17 @@ QString ValueOf(const QString& line) {
 
 std::optional<DiceSettings> ParseLines(const std::vector<QByteArray>& raw) {
     if (raw.size() < static_cast<std::size_t>(kLineCount)) return std::nullopt;
-    std::vector<QString> lines;
-    lines.reserve(kLineCount);
+    // One conversion for all lines (opening a converter is the dear part): joined by LF, which
+    // the decoding keeps in place even after a cut-off lead byte, and split again.
+    QByteArray joined;
     for (int i = 0; i < kLineCount; ++i) {
-        std::optional<QString> text = DecodeCp932(raw[static_cast<std::size_t>(i)]);
-        if (!text) return std::nullopt;
-        lines.push_back(std::move(*text));
+        joined += raw[static_cast<std::size_t>(i)];
+        joined += '\n';
     }
+    const std::optional<QString> text = DecodeCp932(joined);
+    if (!text) return std::nullopt;
+    const QStringList lines = text->split(u'\n');
+    if (lines.size() != kLineCount + 1) return std::nullopt;  // cannot happen; guards the index
 
     DiceSettings record;
     try {
@@ -125,12 +133,11 @@ std::optional<DiceSettings> ParseLines(const std::vector<QByteArray>& raw) {
         // a MaxFace of -3. The windows guard where they index the 100 dice or the 21 faces.
         auto fields = NumberFields(record);
         for (int i = 0; i < kNumberLines; ++i) {
-            *fields[static_cast<std::size_t>(i)] =
-                ToInteger(ValueOf(lines[static_cast<std::size_t>(i)]));
+            *fields[static_cast<std::size_t>(i)] = ToInteger(ValueOf(lines[i]));
         }
         // Lines 8 and 9 are not looked at.
         for (int face = 0; face < kFaceValues; ++face) {
-            const QString& line = lines[static_cast<std::size_t>(kFirstFaceLine - 1 + face)];
+            const QString& line = lines[kFirstFaceLine - 1 + face];
             record.FaceIcon[static_cast<std::size_t>(face)] =
                 TrimSpaces(ValueOf(line)).toStdString();
         }

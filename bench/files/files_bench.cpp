@@ -1,0 +1,81 @@
+// Save plus load of one settings file, shown as a share of the 100 ms a user-visible action may
+// take.
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstdio>
+
+#include "settings_file.h"
+
+namespace velmora::files {
+namespace {
+
+constexpr double kBudgetNs = 100e6;
+
+class SilentFeedback : public UserFeedback {
+  public:
+    bool AskOkCancel(const QString&) override { return true; }
+    void Tell(const QString&) override {}
+    void SetBusy(bool) override {}
+};
+
+template <typename Body>
+void TimedLoop(benchmark::State& state, const char* what, Body body) {
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) body();
+    const double ns =
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
+        static_cast<double>(state.iterations());
+    char label[160];
+    std::snprintf(label, sizeof label, "%s: %.0f ns = %.3f %% of the 100 ms budget", what, ns,
+                  100.0 * ns / kBudgetNs);
+    state.SetLabel(label);
+}
+
+AppState SampleState() {
+    AppState app;
+    DiceSettings& s = app.CurrentSettings;
+    s.MinFace = 1;
+    s.MaxFace = 6;
+    s.DiceCount = 2;
+    s.PerRow = 10;
+    s.Sound = 1;
+    s.SizeCode = 1;
+    for (int v = 0; v < kFaceValues; ++v) {
+        s.FaceIcon[static_cast<std::size_t>(v)] = "サイコロ" + std::to_string(v);
+    }
+    return app;
+}
+
+// The whole routine on the disk: the question (answered OK), the flushed temporary file, the
+// rename over the earlier file, then reading it back.
+void BM_SaveAndLoadOnDisk(benchmark::State& state) {
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("dat"));
+    const ProgramFolder folder(dir.path());
+    AppState app = SampleState();
+    SilentFeedback feedback;
+    bool ok = true;
+    TimedLoop(state, "SaveDiceFile + LoadDiceFile", [&] {
+        ok = ok && SaveDiceFile(QStringLiteral("bench"), app, folder, feedback) == kStatusOk;
+        ok = ok && LoadDiceFile(QStringLiteral("bench"), app, folder, feedback) == kStatusOk;
+    });
+    if (!ok) state.SkipWithError("save or load failed");
+}
+BENCHMARK(BM_SaveAndLoadOnDisk)->Unit(benchmark::kMicrosecond);
+
+// The format alone, without the file system.
+void BM_EncodeAndDecode(benchmark::State& state) {
+    const AppState app = SampleState();
+    TimedLoop(state, "EncodeSettingsFile + DecodeSettingsFile", [&] {
+        std::optional<QByteArray> bytes = EncodeSettingsFile(app.CurrentSettings);
+        std::optional<DiceSettings> back = DecodeSettingsFile(bytes.value_or(QByteArray()));
+        benchmark::DoNotOptimize(back);
+    });
+}
+BENCHMARK(BM_EncodeAndDecode)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace velmora::files

@@ -1,0 +1,22 @@
+// Any bytes as a settings file: the reader gives a record or refuses, never crashes, and a record
+// it gives is written and read back unchanged (or refused whole by the writer).
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "settings_file.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace velmora::files;
+    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    const std::optional<velmora::DiceSettings> read = DecodeSettingsFile(bytes);
+    if (!read) return 0;
+    if (!read->Name.empty()) std::abort();
+
+    const std::optional<QByteArray> written = EncodeSettingsFile(*read);
+    if (!written) return 0;  // a face name code page 932 cannot hold, e.g. a substitute
+    if (written->count("\r\n") != 30 || !written->endsWith("\r\n")) std::abort();
+    const std::optional<velmora::DiceSettings> again = DecodeSettingsFile(*written);
+    if (!again || !(*again == *read)) std::abort();
+    return 0;
+}
