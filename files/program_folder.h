@@ -62,7 +62,8 @@ class SplitError : public std::out_of_range {
 };
 
 // Cuts text at every sep into parts[0..count-1]; slots from count on keep their content. Throws
-// SplitError before storing a piece that has no slot; pieces stored before stay.
+// SplitError before storing a piece that has no slot; pieces stored before stay. Positions count
+// UTF-16 code units.
 void SplitText(const QString& text, QChar sep, std::vector<QString>& parts, std::int16_t& count);
 
 // The folder listing rule: names of the plain files in dir ending in suffix (".sai", ".ico"),

@@ -256,7 +256,7 @@ std::int16_t SaveDiceFile(const QString& name, AppState& app, const ProgramFolde
     bool saved = false;
     try {
         saved = SaveSteps(name, app, folder, feedback, ops);
-    } catch (const std::exception&) {
+    } catch (...) {  // nothing crosses the routine; the failure path follows
         saved = false;
     }
     feedback.SetBusy(false);
@@ -273,7 +273,7 @@ std::int16_t LoadDiceFile(const QString& name, AppState& app, const ProgramFolde
     bool loaded = false;
     try {
         loaded = LoadSteps(name, app, folder, ops);
-    } catch (const std::exception&) {
+    } catch (...) {  // nothing crosses the routine; the failure path follows
         loaded = false;
     }
     feedback.SetBusy(false);
