@@ -1,0 +1,231 @@
+#pragma once
+// Pieces of the load and save dialog tests: opening a dialog from the menu bar, clicks by name,
+// settings files as bytes, a snapshot of a folder tree and a file that cannot be removed.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <ostream>
+
+#include "dice_settings.h"
+#include "settings_file.h"
+
+#ifdef __linux__
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& list, std::ostream* out) {
+    *out << '[' << list.join(QStringLiteral(" | ")).toStdString() << ']';
+}
+
+namespace velmora {
+inline void PrintTo(const DiceSettings& s, std::ostream* out) {
+    *out << "{\"" << s.Name << "\" " << s.MinFace << ' ' << s.MaxFace << ' ' << s.DiceCount << ' '
+         << s.PerRow << ' ' << s.ShowTotal << ' ' << s.Sound << ' ' << s.SizeCode;
+    for (const std::string& icon : s.FaceIcon) *out << ' ' << icon;
+    *out << '}';
+}
+}  // namespace velmora
+
+namespace velmora::test {
+
+// Clicks the menu bar item actionName ("menuLoad", "menuSave", ...) with the mouse and runs
+// inside(dialog) while the modal dialog is up. A dialog still open afterwards is closed by its
+// close box. False when no dialog of that type opened or one is still up afterwards.
+template <typename Dialog>
+bool OpenFromMenu(QMainWindow& main, const QString& actionName,
+                  const std::function<void(Dialog&)>& inside) {
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            if (QWidget* other = QApplication::activeModalWidget()) other->close();
+            return;
+        }
+        ran = true;
+        // The window system activates the new dialog a moment after showing it; keys and the
+        // focus follow then.
+        EXPECT_TRUE(QTest::qWaitFor([dialog] { return dialog->isActiveWindow(); }, 2000));
+        inside(*dialog);
+        if (dialog->isVisible()) dialog->close();
+    });
+    QMenuBar* bar = main.menuBar();
+    QAction* action = bar->findChild<QAction*>(actionName);
+    if (action == nullptr) return false;
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(action).center());
+    return ran && QApplication::activeModalWidget() == nullptr;
+}
+
+inline QPushButton* Button(QWidget& dialog, const char* name) {
+    return dialog.findChild<QPushButton*>(QString::fromLatin1(name));
+}
+
+// A left click on the named button.
+inline void Click(QWidget& dialog, const char* name) {
+    QPushButton* button = Button(dialog, name);
+    ASSERT_NE(button, nullptr) << name;
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+inline QStringList Items(const QListWidget& list) {
+    QStringList texts;
+    for (int i = 0; i < list.count(); ++i) texts << list.item(i)->text();
+    return texts;
+}
+
+inline QStringList SelectedTexts(const QListWidget& list) {
+    QStringList texts;
+    for (const QListWidgetItem* item : list.selectedItems()) texts << item->text();
+    return texts;
+}
+
+inline QListWidgetItem* ItemWithText(const QListWidget& list, const QString& text) {
+    for (int i = 0; i < list.count(); ++i) {
+        if (list.item(i)->text() == text) return list.item(i);
+    }
+    return nullptr;
+}
+
+// A mouse click on the entry.
+inline void ClickItem(QListWidget& list, const QString& text) {
+    QListWidgetItem* item = ItemWithText(list, text);
+    ASSERT_NE(item, nullptr) << text.toStdString();
+    list.scrollToItem(item);
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(item).center());
+}
+
+// A double click as the window system delivers it: press, release, double-click, release.
+inline void DoubleClickAt(QListWidget& list, QPoint at) {
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, at);
+}
+
+inline void DoubleClickItem(QListWidget& list, const QString& text) {
+    QListWidgetItem* item = ItemWithText(list, text);
+    ASSERT_NE(item, nullptr) << text.toStdString();
+    list.scrollToItem(item);
+    DoubleClickAt(list, list.visualItemRect(item).center());
+}
+
+// Replaces the text of a line edit by typing, as a user does.
+inline void TypeInto(QWidget* edit, const QString& text) {
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+}
+
+// The file a save of settings writes.
+inline QByteArray SettingsBytes(const DiceSettings& settings) {
+    const std::optional<QByteArray> bytes = files::EncodeSettingsFile(settings);
+    EXPECT_TRUE(bytes.has_value());
+    return bytes.value_or(QByteArray());
+}
+
+// A settings file with line number (1..30) replaced by text.
+inline QByteArray WithLine(const QByteArray& file, int number, const QByteArray& text) {
+    QList<QByteArray> lines = file.split('\n');
+    lines[number - 1] = text + '\r';
+    return lines.join('\n');
+}
+
+inline bool WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    return file.write(bytes) == bytes.size();
+}
+
+inline QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll();
+}
+
+// Every entry under root, as paths relative to it, folders with a trailing '/', sorted.
+inline QStringList Tree(const QString& root) {
+    QStringList entries;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    const QDir base(root);
+    while (it.hasNext()) {
+        it.next();
+        QString entry = base.relativeFilePath(it.filePath());
+        if (it.fileInfo().isDir() && !it.fileInfo().isSymLink()) entry += u'/';
+        entries << entry;
+    }
+    entries.sort();
+    return entries;
+}
+
+// Keeps a file from being removed while it lives: the immutable flag where the user may set it
+// (root, on ext4 and the like), else a folder without write permission around it (any other
+// user). Active() is false when neither works here.
+class UndeletableFile {
+  public:
+    explicit UndeletableFile(const QString& path) : path_(path) {
+#ifdef __linux__
+        if (geteuid() == 0) {
+            active_ = SetImmutable(true);
+        } else {
+            folder_ = QFileInfo(path).absolutePath();
+            active_ = chmod(QFile::encodeName(folder_).constData(), 0555) == 0;
+        }
+#endif
+    }
+    ~UndeletableFile() {
+#ifdef __linux__
+        if (!active_) return;
+        if (folder_.isEmpty()) {
+            SetImmutable(false);
+        } else {
+            chmod(QFile::encodeName(folder_).constData(), 0755);
+        }
+#endif
+    }
+    UndeletableFile(const UndeletableFile&) = delete;
+    UndeletableFile& operator=(const UndeletableFile&) = delete;
+
+    bool Active() const {
+        return active_;
+    }
+
+  private:
+#ifdef __linux__
+    bool SetImmutable(bool on) {
+        const int fd = open(QFile::encodeName(path_).constData(), O_RDONLY | O_NONBLOCK);
+        if (fd < 0) return false;
+        int flags = 0;
+        bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (done) {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            done = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        close(fd);
+        return done;
+    }
+#endif
+
+    QString path_;
+    QString folder_;
+    bool active_ = false;
+};
+
+}  // namespace velmora::test
