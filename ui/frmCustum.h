@@ -1,15 +1,66 @@
 #pragma once
-// Placeholder until the dialog is built.
+// The settings editor: face range, number and arrangement of the dice, die size, total, sound and
+// the picture of every face value. It edits its own copy of the settings and hands it back only
+// through "セット".
+
+#include <array>
+#include <cstdint>
 
 #include "app_context.h"
 #include "dialog_base.h"
+#include "dice_settings.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
 
 namespace velmora::ui {
+
+class ImageBox;
 
 class frmCustum : public DialogBase {
     Q_OBJECT
   public:
+    // Runs the dialog's load: DialogResult := 0, copies CurrentSettings, lays out the face cells,
+    // shows the settings and places itself at the main window's left + 300, top + 650 twips.
     frmCustum(AppContext& context, QWidget* mainWindow);
+
+    const DiceSettings& WorkingSettings() const { return working_; }
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    // Shows CurrentSettings in the controls and loads the 21 face pictures.
+    void DispData();
+    // Reads the controls into WorkingSettings: 0 when every field is valid, -1 otherwise. Invalid
+    // boxes turn red, valid ones white; the focus ends in the failing box nearest the top.
+    std::int16_t GetData();
+    // Loads the icon file pPath into imgSai(pIdx), pIdx 0..20. Anything that cannot be read (no
+    // path, no file, not an icon) leaves the cell without a picture; nothing is shown to the user.
+    void LoadPicToImgBox(std::int16_t pIdx, const QString& pPath);
+
+    void LayOutCells();
+    void ShowNumber(QLineEdit* box, int limit, std::int16_t value);
+    void CellClick(int face);
+    void CellDoubleClick(int face);
+    void SetClick();
+    QString IconPath(const QString& trimmedName) const;
+
+    AppContext& ctx_;
+    Controls controls_;
+    DiceSettings working_;
+    QLineEdit* txtMin_ = nullptr;
+    QLineEdit* txtMax_ = nullptr;
+    QLineEdit* txtNum_ = nullptr;
+    QLineEdit* txtInLine_ = nullptr;
+    std::array<QRadioButton*, 4> optSize_{};
+    QCheckBox* chkTotal_ = nullptr;
+    QCheckBox* chkSound_ = nullptr;
+    std::array<QLabel*, kFaceValues> lblNo_{};
+    std::array<ImageBox*, kFaceValues> imgSai_{};
 };
 
 }  // namespace velmora::ui

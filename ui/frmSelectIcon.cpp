@@ -1,10 +1,125 @@
 #include "frmSelectIcon.h"
 
+#include <QApplication>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleFactory>
+#include <cmath>
+
+#include "KeepOnScreen.h"
+#include "ico_file.h"
+#include "image_box.h"
+#include "program_folder.h"
+
 namespace velmora::ui {
 
-frmSelectIcon::frmSelectIcon(AppContext&, QWidget* mainWindow)
-    : DialogBase(mainWindow, QStringLiteral("frmSelectIcon"), 3000, 1500) {
+namespace {
+
+constexpr int kSampleSide = 480;
+
+constexpr ControlSpec kRows[] = {
+    {"imgSample", ControlKind::Image, "", 120, 30, kSampleSide, kSampleSide},
+    {"fraSelectMaze", ControlKind::Frame, "ｱｲｺﾝ一覧", 120, 600, 2385, 2175},
+    {"lstFile", ControlKind::ListBox, "", 120, 270, 2115, 1680, "fraSelectMaze"},
+    {"cmdReadMap", ControlKind::Button, "OK", 120, 2880, 1095, 315},
+    {"cmdCansel", ControlKind::Button, "Cansel", 1320, 2880, 1095, 315},
+};
+
+}  // namespace
+
+void UseClassicFrames(QWidget* root) {
+    static QStyle* const classic = [] {
+        QStyle* style = QStyleFactory::create(QStringLiteral("Windows"));
+        if (style != nullptr) style->setParent(qApp);
+        return style;
+    }();
+    if (classic == nullptr) return;
+    for (QGroupBox* frame : root->findChildren<QGroupBox*>()) frame->setStyle(classic);
+}
+
+frmSelectIcon::frmSelectIcon(AppContext& context, QWidget* mainWindow, QWidget* owner)
+    : DialogBase(owner != nullptr ? owner : mainWindow, QStringLiteral("ｱｲｺﾝの選択"), 2595, 3360,
+                 QColor(192, 192, 192)),
+      ctx_(context) {
     setObjectName(QStringLiteral("frmSelectIcon"));
+    controls_ = Build(kRows);
+    imgSample_ = controls_.Get<ImageBox>(QStringLiteral("imgSample"));
+    imgSample_->SetStretch(true);
+    lstFile_ = controls_.Get<QListWidget>(QStringLiteral("lstFile"));
+    // Long names are cut at the right edge, as in a plain list box.
+    lstFile_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lstFile_->setTextElideMode(Qt::ElideNone);
+    UseClassicFrames(this);
+
+    connect(lstFile_, &QListWidget::itemSelectionChanged, this, &frmSelectIcon::ListClick);
+    connect(lstFile_, &QListWidget::itemDoubleClicked, this, &frmSelectIcon::ReadMapClick);
+    connect(controls_.Get<QPushButton>(QStringLiteral("cmdReadMap")), &QPushButton::clicked, this,
+            &frmSelectIcon::ReadMapClick);
+    connect(controls_.Get<QPushButton>(QStringLiteral("cmdCansel")), &QPushButton::clicked, this,
+            &frmSelectIcon::CanselClick);
+
+    // Load.
+    if (mainWindow != nullptr) PlaceDialog(this, mainWindow, 100, 650);
+    setFileList();
+    const QString wanted = files::TrimSpaces(QString::fromStdString(ctx_.state.PickedIconName));
+    ShowSample(wanted);
+    for (int row = 0; row < lstFile_->count(); ++row) {
+        QListWidgetItem* item = lstFile_->item(row);
+        if (files::TrimSpaces(item->text()) == wanted) {
+            lstFile_->setCurrentItem(item);  // selects it, which shows its picture
+            break;
+        }
+    }
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void frmSelectIcon::setFileList() {
+    lstFile_->clear();
+    // A missing or empty icons folder gives an empty list.
+    lstFile_->addItems(files::ListFolder(ctx_.folder.IconsDir(), QStringLiteral(".ico")));
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void frmSelectIcon::ShowSample(const QString& trimmedName) {
+    // Anything that does not load (no such name, not an icon) shows no picture rather than the
+    // previous one, so the sample never belongs to another entry.
+    const int side = TwipsOf().X(kSampleSide);
+    const qreal ratio = devicePixelRatioF();
+    const std::optional<QString> path = ctx_.folder.ContainedIconFile(trimmedName);
+    std::optional<QImage> image;
+    if (path && files::FileExists(*path)) {
+        image = assets::ReadIcoBest(*path, static_cast<int>(std::lround(side * ratio)));
+    }
+    if (!image || image->isNull()) {
+        imgSample_->Clear();
+        return;
+    }
+    imgSample_->SetPicture(PreparePicture(*image, side, ratio));
+}
+
+void frmSelectIcon::ListClick() {
+    const QList<QListWidgetItem*> selected = lstFile_->selectedItems();
+    if (selected.isEmpty()) return;
+    ShowSample(files::TrimSpaces(selected.first()->text()));
+}
+
+void frmSelectIcon::ReadMapClick() {
+    const QList<QListWidgetItem*> selected = lstFile_->selectedItems();
+    if (selected.isEmpty()) return;
+    ctx_.state.PickedIconName = files::TrimSpaces(selected.first()->text()).toStdString();
+    accept();
+}
+
+void frmSelectIcon::CanselClick() {
+    ctx_.state.PickedIconName.clear();
+    reject();
+}
+
+void frmSelectIcon::showEvent(QShowEvent* event) {
+    DialogBase::showEvent(event);
+    if (QListWidgetItem* item = lstFile_->currentItem()) lstFile_->scrollToItem(item);
 }
 
 }  // namespace velmora::ui

@@ -1,15 +1,44 @@
 #pragma once
-// Placeholder until the dialog is built.
+// The icon picker: one face picture from the icons folder. The name to preselect comes in through
+// PickedIconName and the answer goes back there: the chosen name after "OK", the empty text after
+// "Cansel", the name passed in when the close box closes it.
 
 #include "app_context.h"
 #include "dialog_base.h"
 
+class QListWidget;
+
 namespace velmora::ui {
+
+class ImageBox;
+
+// Gives every frame under root the classic look of the editor and the picker: the caption sits on
+// the frame's top border, and the frame's own coordinates start at that border.
+void UseClassicFrames(QWidget* root);
 
 class frmSelectIcon : public DialogBase {
     Q_OBJECT
   public:
-    frmSelectIcon(AppContext& context, QWidget* mainWindow);
+    // Runs the dialog's load: places itself at the main window's left + 100, top + 650 twips,
+    // lists the icons folder and preselects PickedIconName. owner, when given, is the window the
+    // picker stands in front of (the settings editor); placement always follows mainWindow.
+    frmSelectIcon(AppContext& context, QWidget* mainWindow, QWidget* owner = nullptr);
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    // Refills lstFile with the icon names of the icons folder, sorted.
+    void setFileList();
+    void ShowSample(const QString& trimmedName);
+    void ListClick();
+    void ReadMapClick();
+    void CanselClick();
+
+    AppContext& ctx_;
+    Controls controls_;
+    ImageBox* imgSample_ = nullptr;
+    QListWidget* lstFile_ = nullptr;
 };
 
 }  // namespace velmora::ui
