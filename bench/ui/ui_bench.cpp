@@ -1,0 +1,415 @@
+// The main window's figures on the offscreen platform: start-up to the first painted window, one
+// 50 ms tick with 100 large dice, the cadence of a held roll button and the resident memory.
+// Each figure is printed with its target and its share of the budget.
+
+#include <benchmark/benchmark.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app_context.h"
+#include "frmDice.h"
+#include "image_box.h"
+#include "roll.h"
+#include "user_feedback.h"
+
+namespace velmora::bench {
+namespace {
+
+constexpr double kTickBudgetMs = 50.0;
+constexpr double kTickTargetShare = 2.0;  // per cent of the tick
+constexpr double kStartBudgetMs = 150.0;
+constexpr double kRssBudgetMb = 60.0;
+constexpr double kRollsPerSecond = 20.0;
+constexpr double kRateTolerance = 0.02;
+constexpr double kGapBudgetMs = 75.0;
+constexpr int kHoldMs = 5000;
+
+QElapsedTimer& Clock() {
+    static QElapsedTimer clock;
+    return clock;
+}
+
+double NowMs() {
+    return static_cast<double>(Clock().nsecsElapsed()) / 1e6;
+}
+
+const char* Verdict(bool met) {
+    return met ? "met" : "MISSED";
+}
+
+class SilentFeedback : public files::UserFeedback {
+  public:
+    bool AskOkCancel(const QString&) override { return true; }
+    void Tell(const QString&) override {}
+    void SetBusy(bool) override {}
+};
+
+// Times every paint of the watched window's widgets: the first one that begins, the last one
+// that ends, and how many went to the dice.
+class BenchApp : public QApplication {
+  public:
+    using QApplication::QApplication;
+
+    void Watch(const QWidget* window) { watched_ = window; }
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        if (event->type() != QEvent::Paint || watched_ == nullptr || !receiver->isWidgetType()) {
+            return QApplication::notify(receiver, event);
+        }
+        const auto* widget = static_cast<QWidget*>(receiver);
+        const double begin = NowMs();
+        const bool result = QApplication::notify(receiver, event);
+        if (widget->window() == watched_) {
+            if (firstPaintBeginMs < 0) firstPaintBeginMs = begin;
+            lastPaintEndMs = NowMs();
+            paintMs += lastPaintEndMs - begin;
+            ++paints;
+            if (qobject_cast<const ui::ImageBox*>(widget) != nullptr) ++diePaints;
+        }
+        return result;
+    }
+
+    double firstPaintBeginMs = -1;
+    double lastPaintEndMs = -1;
+    long paints = 0;
+    long diePaints = 0;
+    double paintMs = 0;  // spent inside the paint events
+
+  private:
+    const QWidget* watched_ = nullptr;
+};
+
+// Processes events until one pass paints nothing more, after at least one paint; false when
+// nothing was painted within timeoutMs.
+bool SpinUntilPainted(BenchApp& app, int timeoutMs = 5000) {
+    const long startPaints = app.paints;
+    QElapsedTimer waited;
+    waited.start();
+    long before = app.paints;
+    while (waited.elapsed() < timeoutMs) {
+        QApplication::processEvents(QEventLoop::AllEvents);
+        if (app.paints > startPaints && app.paints == before) return true;
+        before = app.paints;
+    }
+    return false;
+}
+
+// Milliseconds since the process started, as the kernel counts it (clock ticks, usually 10 ms).
+double ProcessAgeMs() {
+    std::ifstream stat("/proc/self/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    // Fields after the command name start with the 3rd (state); starttime is the 22nd.
+    for (int i = 3; i < 22 && fields >> field; ++i) {
+    }
+    unsigned long long startTicks = 0;
+    if (!(fields >> startTicks)) return -1;
+    timespec boot{};
+    clock_gettime(CLOCK_BOOTTIME, &boot);
+    const double nowMs = static_cast<double>(boot.tv_sec) * 1e3 + boot.tv_nsec / 1e6;
+    return nowMs -
+           static_cast<double>(startTicks) * 1e3 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// A /proc/self/status entry in kB (VmRSS, VmHWM); -1 when missing.
+long StatusKb(const char* key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(key) + ":";
+    while (std::getline(status, line)) {
+        if (line.rfind(prefix, 0) == 0) return std::stol(line.substr(prefix.size()));
+    }
+    return -1;
+}
+
+double Percentile(std::vector<double> values, double p) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const auto index = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
+    return values[std::min(index, values.size() - 1)];
+}
+
+// A program folder with the icons the build made (the built-in pictures serve without them).
+bool PrepareProgramFolder(const QTemporaryDir& dir) {
+    QDir root(dir.path());
+    if (!root.mkpath(QStringLiteral("icons")) || !root.mkpath(QStringLiteral("dat"))) return false;
+    const QDir shipped(QStringLiteral(VELMORA_SHIPPED_ICONS_DIR));
+    const QStringList icons = shipped.entryList({QStringLiteral("*.ico")}, QDir::Files);
+    for (const QString& name : icons) {
+        QFile::copy(shipped.filePath(name), root.filePath(QStringLiteral("icons/") + name));
+    }
+    return !icons.isEmpty();
+}
+
+// Records a timestamp for every beep while recording; every roll with Sound 1 beeps once.
+struct BeepLog {
+    bool recording = false;
+    std::vector<double> atMs;
+};
+
+// Keeps what Google Benchmark reports per run: the median when repetitions were asked for,
+// the plain run otherwise.
+class CapturingReporter : public benchmark::ConsoleReporter {
+  public:
+    using ConsoleReporter::ConsoleReporter;
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            const std::string name = run.run_name.function_name;
+            const double ms = run.GetAdjustedRealTime() * Millis(run.time_unit);
+            if (run.run_type == Run::RT_Aggregate) {
+                if (run.aggregate_name == "median") medianMs[name] = ms;
+            } else {
+                plainMs[name].push_back(ms);
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    double Figure(const std::string& name) const {
+        if (const auto it = medianMs.find(name); it != medianMs.end()) return it->second;
+        const auto it = plainMs.find(name);
+        return it == plainMs.end() || it->second.empty() ? -1 : it->second.back();
+    }
+
+  private:
+    static double Millis(benchmark::TimeUnit unit) {
+        switch (unit) {
+            case benchmark::kNanosecond:
+                return 1e-6;
+            case benchmark::kMicrosecond:
+                return 1e-3;
+            case benchmark::kMillisecond:
+                return 1.0;
+            case benchmark::kSecond:
+                return 1e3;
+        }
+        return 1.0;
+    }
+    std::map<std::string, double> medianMs;
+    std::map<std::string, std::vector<double>> plainMs;
+};
+
+void PrintTick(const char* what, double ms, bool withTarget) {
+    if (ms < 0) {
+        std::printf("%s: not run\n", what);
+        return;
+    }
+    const double share = 100.0 * ms / kTickBudgetMs;
+    if (withTarget) {
+        std::printf("%s: %.3f ms = %.2f %% of %.0f ms (target < %.0f %%) %s\n", what, ms, share,
+                    kTickBudgetMs, kTickTargetShare, Verdict(share < kTickTargetShare));
+    } else {
+        std::printf("%s: %.3f ms = %.2f %% of %.0f ms\n", what, ms, share, kTickBudgetMs);
+    }
+}
+
+int Run(int argc, char** argv) {
+    Clock().start();
+    const double processAgeAtMainMs = ProcessAgeMs();
+    const double mainMs = NowMs();
+    benchmark::Initialize(&argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir dir;
+    const bool haveIcons = dir.isValid() && PrepareProgramFolder(dir);
+    if (!dir.isValid()) {
+        std::fprintf(stderr, "no temporary program folder\n");
+        return 1;
+    }
+
+    // Start: from here (the harness is ready, no Qt object exists yet) to the first frame.
+    const double startMs = NowMs();
+    BenchApp app(argc, argv);
+    AppState state;
+    ClockRandomSource random;
+    SilentFeedback feedback;
+    BeepLog beeps;
+    ui::AppContext context{
+        state,
+        files::ProgramFolder(dir.path()),
+        random,
+        feedback,
+        [&beeps] {
+            if (beeps.recording) beeps.atMs.push_back(NowMs());
+        },
+        [] {},
+    };
+    const double constructMs = NowMs();
+    ui::frmDice window(context);
+    app.Watch(&window);
+    window.show();
+    if (!SpinUntilPainted(app)) {
+        std::fprintf(stderr, "the main window was never painted\n");
+        return 1;
+    }
+    const double firstFrameMs = app.lastPaintEndMs;
+
+    std::printf("platform %s, icons %s, %s\n", qPrintable(QGuiApplication::platformName()),
+                haveIcons ? "from the build" : "built-in only (no icon files found)",
+                qPrintable(window.windowTitle()));
+    std::printf(
+        "start to first painted window (before QApplication to the end of the first frame, "
+        "%ld paints): %.1f ms = %.0f %% of %.0f ms (target < %.0f ms) %s\n",
+        app.paints, firstFrameMs - startMs, 100.0 * (firstFrameMs - startMs) / kStartBudgetMs,
+        kStartBudgetMs, kStartBudgetMs, Verdict(firstFrameMs - startMs < kStartBudgetMs));
+    std::printf(
+        "  main entry to the end of the first frame (the harness's program folder "
+        "included): %.1f ms\n",
+        firstFrameMs - mainMs);
+    std::printf("  before QApplication to the first paint event: %.1f ms\n",
+                app.firstPaintBeginMs - startMs);
+    std::printf("  frmDice construction to the end of the first frame: %.1f ms\n",
+                firstFrameMs - constructMs);
+    if (processAgeAtMainMs >= 0) {
+        std::printf(
+            "  process start to main entry: about %.0f ms; so process start to the end of "
+            "the first frame without the harness: about %.0f ms (the kernel counts the "
+            "start in %ld ms steps)\n",
+            processAgeAtMainMs, processAgeAtMainMs + firstFrameMs - startMs,
+            1000 / sysconf(_SC_CLK_TCK));
+    }
+
+    // 100 dice at x4, rebuilt the way a dialog's change does, and painted.
+    state.CurrentSettings.DiceCount = 100;
+    state.CurrentSettings.PerRow = 10;
+    state.CurrentSettings.SizeCode = 3;
+    state.CurrentSettings.Sound = 0;
+    app.diePaints = 0;
+    window.FormRefresh();
+    SpinUntilPainted(app);
+    const long rssKb = StatusKb("VmRSS");
+    const double rssMb = static_cast<double>(rssKb) / 1024.0;
+    std::printf("%s, window %dx%d px, die %dx%d px, %ld dice painted\n",
+                qPrintable(window.windowTitle()), window.width(), window.height(),
+                window.Die(99)->width(), window.Die(99)->height(), app.diePaints);
+    std::printf(
+        "resident memory (100 dice, x4, painted; VmRSS): %.1f MB = %.0f %% of %.0f MB "
+        "(target < %.0f MB) %s\n",
+        rssMb, 100.0 * rssMb / kRssBudgetMb, kRssBudgetMb, kRssBudgetMb,
+        Verdict(rssKb >= 0 && rssMb < kRssBudgetMb));
+
+    // A tick's roll ends with its own event pump, which paints the dice it changed; check that
+    // every one of the 100 is painted there, so that the roll alone is an honest tick.
+    app.diePaints = 0;
+    window.RollDice();
+    const long diePaintsPerRoll = app.diePaints;
+    std::printf("dice painted inside one roll's event pump: %ld of 100\n", diePaintsPerRoll);
+
+    // Five repetitions each; the figure is their median.
+    const auto shape = [](benchmark::internal::Benchmark* b) {
+        b->UseRealTime()->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly();
+    };
+    shape(benchmark::RegisterBenchmark("BM_Tick", [&](benchmark::State& s) {
+        for (auto _ : s) window.RollDice();
+    }));
+    shape(benchmark::RegisterBenchmark("BM_TickThenFullRepaint", [&](benchmark::State& s) {
+        for (auto _ : s) {
+            window.RollDice();
+            window.repaint();
+        }
+    }));
+    shape(benchmark::RegisterBenchmark("BM_FullRepaint", [&](benchmark::State& s) {
+        for (auto _ : s) window.repaint();
+    }));
+    CapturingReporter reporter(isatty(STDOUT_FILENO) != 0
+                                   ? benchmark::ConsoleReporter::OO_ColorTabular
+                                   : benchmark::ConsoleReporter::OO_Tabular);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    // The spread of single ticks, since the budget is per tick, and the part spent painting.
+    std::vector<double> ticks;
+    std::vector<double> tickPaints;
+    for (int i = 0; i < 500; ++i) {
+        const double paintBefore = app.paintMs;
+        const double begin = NowMs();
+        window.RollDice();
+        ticks.push_back(NowMs() - begin);
+        tickPaints.push_back(app.paintMs - paintBefore);
+    }
+
+    PrintTick("tick (100 dice, x4, roll with the paint in its event pump)",
+              reporter.Figure("BM_Tick"), diePaintsPerRoll == 100);
+    if (diePaintsPerRoll != 100) {
+        std::printf("  (no target figure: the roll's pump did not paint all 100 dice)\n");
+    }
+    PrintTick("  the same, then window.repaint() of the whole window",
+              reporter.Figure("BM_TickThenFullRepaint"), false);
+    PrintTick("  window.repaint() alone", reporter.Figure("BM_FullRepaint"), false);
+    std::printf(
+        "  single ticks (500): median %.3f ms, 99th percentile %.3f ms, longest %.3f ms; "
+        "inside the widgets' paint events: median %.3f ms\n",
+        Percentile(ticks, 0.5), Percentile(ticks, 0.99),
+        *std::max_element(ticks.begin(), ticks.end()), Percentile(tickPaints, 0.5));
+
+    // Cadence: the roll button held for 5 s with the event loop running; each roll beeps once.
+    state.CurrentSettings.Sound = 1;
+    QWidget* button = window.StopButton();
+    beeps.atMs.clear();
+    beeps.recording = true;
+    const double pressMs = NowMs();
+    QTest::mousePress(button, Qt::LeftButton);
+    {
+        QEventLoop loop;
+        QTimer::singleShot(kHoldMs, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    const double releaseMs = NowMs();
+    beeps.recording = false;
+    QTest::mouseRelease(button, Qt::LeftButton);
+    QElapsedTimer rollOut;
+    rollOut.start();
+    while (window.Timer().isActive() && rollOut.elapsed() < 5000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    state.CurrentSettings.Sound = 0;
+
+    const std::vector<double>& at = beeps.atMs;
+    if (at.size() < 2) {
+        std::printf("cadence: only %zu rolls while held\n", at.size());
+        return 1;
+    }
+    double longestGap = 0;
+    for (std::size_t i = 1; i < at.size(); ++i)
+        longestGap = std::max(longestGap, at[i] - at[i - 1]);
+    const double rate = static_cast<double>(at.size() - 1) * 1000.0 / (at.back() - at.front());
+    const bool rateMet = std::abs(rate / kRollsPerSecond - 1.0) <= kRateTolerance;
+    std::printf(
+        "rolls per second while held (100 dice, x4; %zu rolls in %.0f ms, first roll %.1f "
+        "ms after the press): %.2f /s = %.1f %% of %.0f /s (target %.0f /s +- %.0f %%) %s\n",
+        at.size(), releaseMs - pressMs, at.front() - pressMs, rate, 100.0 * rate / kRollsPerSecond,
+        kRollsPerSecond, kRollsPerSecond, 100.0 * kRateTolerance, Verdict(rateMet));
+    std::printf(
+        "longest gap between two rolls while held: %.1f ms = %.0f %% of %.0f ms (target "
+        "< %.0f ms) %s\n",
+        longestGap, 100.0 * longestGap / kGapBudgetMs, kGapBudgetMs, kGapBudgetMs,
+        Verdict(longestGap < kGapBudgetMs));
+    std::printf("peak resident memory (VmHWM) at the end: %.1f MB\n",
+                static_cast<double>(StatusKb("VmHWM")) / 1024.0);
+    return 0;
+}
+
+}  // namespace
+}  // namespace velmora::bench
+
+int main(int argc, char** argv) {
+    return velmora::bench::Run(argc, argv);
+}
