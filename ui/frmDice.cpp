@@ -233,7 +233,8 @@ void frmDice::PrepareFacePictures() {
     const int side = twips_.X(DieSizeFor(ctx_.state.CurrentSettings.SizeCode));
     for (int v = 0; v < kFaceValues; ++v) {
         facePicture_[static_cast<std::size_t>(v)] =
-            PreparePicture(faceSource_[static_cast<std::size_t>(v)], side, devicePixelRatioF());
+            PreparePicture(faceSource_[static_cast<std::size_t>(v)], side, devicePixelRatioF(),
+                           palette().color(QPalette::Window));
     }
     preparedDiePixels_ = side;
 }
@@ -376,6 +377,12 @@ void frmDice::moveEvent(QMoveEvent* event) {
 void frmDice::closeEvent(QCloseEvent* event) {
     QCoreApplication::processEvents();
     event->accept();
+}
+
+void frmDice::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    // The pictures are laid on the window colour; the dice take new ones at their next roll.
+    if (event->type() == QEvent::PaletteChange && client_ != nullptr) PrepareFacePictures();
 }
 
 void frmDice::OpenLoad() {

@@ -67,6 +67,7 @@ class frmDice : public QMainWindow, private RollView, private AnimationPlatform 
     void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
     // RollView

@@ -6,17 +6,24 @@
 
 namespace velmora::ui {
 
-ImageBox::ImageBox(QWidget* parent) : QWidget(parent) {
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
-}
+ImageBox::ImageBox(QWidget* parent) : QWidget(parent) {}
 
 void ImageBox::SetPicture(const QPixmap& picture) {
+    if (!picture.isNull() && picture.cacheKey() == picture_.cacheKey()) return;
     picture_ = picture;
+    UpdateOpaque();
     update();
+}
+
+void ImageBox::UpdateOpaque() {
+    // An opaque picture that fills the box paints every pixel: nothing needs drawing below it.
+    setAttribute(Qt::WA_OpaquePaintEvent,
+                 stretch_ && !picture_.isNull() && !picture_.hasAlphaChannel());
 }
 
 void ImageBox::SetStretch(bool stretch) {
     stretch_ = stretch;
+    UpdateOpaque();
     update();
 }
 
@@ -45,7 +52,8 @@ void ImageBox::mouseDoubleClickEvent(QMouseEvent* event) {
     QWidget::mouseDoubleClickEvent(event);
 }
 
-QPixmap PreparePicture(const QImage& source, int logicalPixels, qreal devicePixelRatio) {
+QPixmap PreparePicture(const QImage& source, int logicalPixels, qreal devicePixelRatio,
+                       const QColor& background) {
     if (source.isNull() || logicalPixels <= 0) return QPixmap();
     const int devicePixels =
         std::max(1, static_cast<int>(std::lround(logicalPixels * devicePixelRatio)));
@@ -55,6 +63,14 @@ QPixmap PreparePicture(const QImage& source, int logicalPixels, qreal devicePixe
                                    image.height() > 0 && devicePixels % image.height() == 0;
         image = image.scaled(devicePixels, devicePixels, Qt::IgnoreAspectRatio,
                              wholeMultiple ? Qt::FastTransformation : Qt::SmoothTransformation);
+    }
+    if (background.isValid()) {
+        QImage laid(image.size(), QImage::Format_RGB32);
+        laid.fill(background);
+        QPainter painter(&laid);
+        painter.drawImage(0, 0, image);
+        painter.end();
+        image = laid;
     }
     QPixmap pixmap = QPixmap::fromImage(image);
     pixmap.setDevicePixelRatio(devicePixelRatio);

@@ -1,6 +1,7 @@
 #pragma once
 // An image box: shows one picture, stretched to its own size or at the picture's size.
 
+#include <QColor>
 #include <QPixmap>
 #include <QWidget>
 
@@ -32,13 +33,17 @@ class ImageBox : public QWidget {
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
   private:
+    void UpdateOpaque();
+
     QPixmap picture_;
     bool stretch_ = false;
     int face_ = -1;
 };
 
 // Makes a pixmap of side logicalPixels at the given device pixel ratio from a source picture;
-// whole multiples are scaled without smoothing so pixel art stays sharp.
-QPixmap PreparePicture(const QImage& source, int logicalPixels, qreal devicePixelRatio);
+// whole multiples are scaled without smoothing so pixel art stays sharp. With a background the
+// picture is laid on it once here, so the box can paint it opaque, without blending.
+QPixmap PreparePicture(const QImage& source, int logicalPixels, qreal devicePixelRatio,
+                       const QColor& background = QColor());
 
 }  // namespace velmora::ui
