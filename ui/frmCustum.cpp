@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -73,7 +74,8 @@ constexpr int kNumLength = 3;
 constexpr int kInLineLength = 2;
 
 // Check boxes 180 twips and option buttons 195 twips high are lower than most styles' marks; the
-// mark shrinks to the control's height so that it is drawn whole.
+// mark shrinks to the control's height so that it is drawn whole, and the text follows the mark
+// as closely as on the classic Windows controls, so captions sized for those fit.
 class FitMarkStyle : public QProxyStyle {
   public:
     int pixelMetric(PixelMetric metric, const QStyleOption* option,
@@ -85,10 +87,16 @@ class FitMarkStyle : public QProxyStyle {
             case PM_ExclusiveIndicatorWidth:
             case PM_ExclusiveIndicatorHeight:
                 return widget != nullptr ? std::min(size, widget->height()) : size;
+            case PM_CheckBoxLabelSpacing:
+            case PM_RadioButtonLabelSpacing:
+                return std::min(size, kMarkToText);
             default:
                 return size;
         }
     }
+
+  private:
+    static constexpr int kMarkToText = 4;  // pixels
 };
 
 QStyle* MarkStyle() {
@@ -142,7 +150,10 @@ frmCustum::frmCustum(AppContext& context, QWidget* mainWindow)
         optSize_[static_cast<std::size_t>(i)] = controls_.Get<QRadioButton>(CellName("optSize", i));
     }
     optSize_[1]->setChecked(true);
-    for (QRadioButton* option : optSize_) option->setStyle(MarkStyle());
+    for (QRadioButton* option : optSize_) {
+        option->setStyle(MarkStyle());
+        option->installEventFilter(this);
+    }
     chkTotal_ = controls_.Get<QCheckBox>(QStringLiteral("chkTotal"));
     chkSound_ = controls_.Get<QCheckBox>(QStringLiteral("chkSound"));
     for (QCheckBox* box : {chkTotal_, chkSound_}) {
@@ -331,6 +342,21 @@ void frmCustum::CellDoubleClick(int face) {
 
 bool frmCustum::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    if (type == QEvent::FocusIn) {
+        // Tab enters the size options at the one that is on, as on Windows.
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        auto* option = qobject_cast<QRadioButton*>(watched);
+        if (option != nullptr && !option->isChecked() &&
+            (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)) {
+            for (QRadioButton* on : optSize_) {
+                if (on->isChecked()) {
+                    on->setFocus(reason);
+                    break;
+                }
+            }
+        }
+        return DialogBase::eventFilter(watched, event);
+    }
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick) {
         return DialogBase::eventFilter(watched, event);
     }
