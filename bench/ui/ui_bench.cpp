@@ -307,12 +307,22 @@ int Run(int argc, char** argv) {
         rssMb, 100.0 * rssMb / kRssBudgetMb, kRssBudgetMb, kRssBudgetMb,
         Verdict(rssKb >= 0 && rssMb < kRssBudgetMb));
 
-    // A tick's roll ends with its own event pump, which paints the dice it changed; check that
-    // every one of the 100 is painted there, so that the roll alone is an honest tick.
+    // A tick's roll ends with its own event pump, which paints the dice whose face changed (a die
+    // that keeps its face keeps its picture and is not painted again); check that every changed
+    // die is painted there, so that the roll alone is an honest tick.
+    const FaceArray facesBefore = window.Faces();
     app.diePaints = 0;
     window.RollDice();
     const long diePaintsPerRoll = app.diePaints;
-    std::printf("dice painted inside one roll's event pump: %ld of 100\n", diePaintsPerRoll);
+    long changed = 0;
+    for (int i = 0; i < kDiceSlots; ++i) {
+        if (window.Faces()[static_cast<std::size_t>(i)] !=
+            facesBefore[static_cast<std::size_t>(i)]) {
+            ++changed;
+        }
+    }
+    std::printf("dice painted inside one roll's event pump: %ld, dice whose face changed: %ld\n",
+                diePaintsPerRoll, changed);
 
     // Five repetitions each; the figure is their median.
     const auto shape = [](benchmark::internal::Benchmark* b) {
@@ -347,9 +357,9 @@ int Run(int argc, char** argv) {
     }
 
     PrintTick("tick (100 dice, x4, roll with the paint in its event pump)",
-              reporter.Figure("BM_Tick"), diePaintsPerRoll == 100);
-    if (diePaintsPerRoll != 100) {
-        std::printf("  (no target figure: the roll's pump did not paint all 100 dice)\n");
+              reporter.Figure("BM_Tick"), diePaintsPerRoll >= changed);
+    if (diePaintsPerRoll < changed) {
+        std::printf("  (no target figure: the roll's pump did not paint every changed die)\n");
     }
     PrintTick("  the same, then window.repaint() of the whole window",
               reporter.Figure("BM_TickThenFullRepaint"), false);
