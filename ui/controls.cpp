@@ -1,5 +1,6 @@
 #include "controls.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -7,12 +8,25 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleFactory>
 
 #include "image_box.h"
 
 namespace velmora::ui {
 
 namespace {
+
+// Frames in the classic look: the caption sits on the top border, and the frame's own
+// coordinates start at that border, as the twips places of the controls inside assume.
+QStyle* ClassicFrameStyle() {
+    static QStyle* const classic = [] {
+        QStyle* style = QStyleFactory::create(QStringLiteral("Windows"));
+        if (style != nullptr) style->setParent(qApp);
+        return style;
+    }();
+    return classic;
+}
 
 QWidget* Make(ControlKind kind, const QString& caption, QWidget* parent) {
     switch (kind) {
@@ -30,8 +44,11 @@ QWidget* Make(ControlKind kind, const QString& caption, QWidget* parent) {
             return new QCheckBox(caption, parent);
         case ControlKind::Option:
             return new QRadioButton(caption, parent);
-        case ControlKind::Frame:
-            return new QGroupBox(caption, parent);
+        case ControlKind::Frame: {
+            auto* frame = new QGroupBox(caption, parent);
+            if (QStyle* classic = ClassicFrameStyle()) frame->setStyle(classic);
+            return frame;
+        }
         case ControlKind::ListBox: {
             auto* list = new QListWidget(parent);
             list->setSortingEnabled(true);

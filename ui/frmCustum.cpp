@@ -130,7 +130,6 @@ frmCustum::frmCustum(AppContext& context, QWidget* mainWindow)
     : DialogBase(mainWindow, QStringLiteral("Edit"), 6225, 4935), ctx_(context) {
     setObjectName(QStringLiteral("frmCustum"));
     controls_ = Build(kRows);
-    UseClassicFrames(this);
 
     // Sizes itself to its text: the place stays, the size follows the caption.
     controls_.Get<QLabel>(QStringLiteral("Label4(1)"))->adjustSize();

@@ -5,7 +5,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStyle>
-#include <QStyleFactory>
 #include <cmath>
 
 #include "KeepOnScreen.h"
@@ -29,16 +28,6 @@ constexpr ControlSpec kRows[] = {
 
 }  // namespace
 
-void UseClassicFrames(QWidget* root) {
-    static QStyle* const classic = [] {
-        QStyle* style = QStyleFactory::create(QStringLiteral("Windows"));
-        if (style != nullptr) style->setParent(qApp);
-        return style;
-    }();
-    if (classic == nullptr) return;
-    for (QGroupBox* frame : root->findChildren<QGroupBox*>()) frame->setStyle(classic);
-}
-
 frmSelectIcon::frmSelectIcon(AppContext& context, QWidget* mainWindow, QWidget* owner)
     : DialogBase(owner != nullptr ? owner : mainWindow, QStringLiteral("ｱｲｺﾝの選択"), 2595, 3360,
                  QColor(192, 192, 192)),
@@ -51,7 +40,6 @@ frmSelectIcon::frmSelectIcon(AppContext& context, QWidget* mainWindow, QWidget* 
     // Long names are cut at the right edge, as in a plain list box.
     lstFile_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lstFile_->setTextElideMode(Qt::ElideNone);
-    UseClassicFrames(this);
 
     connect(lstFile_, &QListWidget::itemSelectionChanged, this, &frmSelectIcon::ListClick);
     connect(lstFile_, &QListWidget::itemDoubleClicked, this, &frmSelectIcon::ReadMapClick);

@@ -12,10 +12,6 @@ namespace velmora::ui {
 
 class ImageBox;
 
-// Gives every frame under root the classic look of the editor and the picker: the caption sits on
-// the frame's top border, and the frame's own coordinates start at that border.
-void UseClassicFrames(QWidget* root);
-
 class frmSelectIcon : public DialogBase {
     Q_OBJECT
   public:
