@@ -108,6 +108,8 @@ int main(int argc, char** argv) {
         Later(800, [&] {
             if (QWidget* dialog = Modal()) {
                 if (auto* cell = dialog->findChild<QWidget*>("lblNo(3)")) {
+                    // A real double-click starts with a click.
+                    QTest::mouseClick(cell, Qt::LeftButton);
                     QTest::mouseDClick(cell, Qt::LeftButton);
                 }
             }
