@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QPushButton>
 
 #include "KeepOnScreen.h"
@@ -48,7 +47,9 @@ frmSelectFile::frmSelectFile(AppContext& context, QWidget* mainWindow)
 
     lstFile_ = controls_.Get<QListWidget>(QStringLiteral("lstFile"));
     KeepFieldColour(lstFile_);
-    lstFile_->viewport()->installEventFilter(this);
+    // The first click of a double click has selected the entry; a double click on the empty
+    // part of the list clears the selection with its first click and so loads nothing.
+    connect(lstFile_, &QListWidget::itemDoubleClicked, this, &frmSelectFile::cmdReadMap_Click);
 
     connect(controls_.Get<QPushButton>(QStringLiteral("cmdReadMap")), &QPushButton::clicked, this,
             &frmSelectFile::cmdReadMap_Click);
@@ -74,16 +75,6 @@ std::optional<QString> frmSelectFile::SelectedName() const {
     const QList<QListWidgetItem*> selected = lstFile_->selectedItems();
     if (selected.isEmpty()) return std::nullopt;
     return selected.first()->text();
-}
-
-bool frmSelectFile::eventFilter(QObject* watched, QEvent* event) {
-    // A double click anywhere in the list acts like "OK" on the entry selected by its first
-    // click; the list itself sees the event afterwards.
-    if (watched == lstFile_->viewport() && event->type() == QEvent::MouseButtonDblClick &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        cmdReadMap_Click();
-    }
-    return DialogBase::eventFilter(watched, event);
 }
 
 void frmSelectFile::cmdReadMap_Click() {

@@ -18,9 +18,6 @@ class frmSelectFile : public DialogBase {
     // Refills lstFile from dat/*.sai, sorted, nothing selected.
     void setFileList();
 
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
   private:
     void cmdReadMap_Click();
     void cmdDelete_Click();

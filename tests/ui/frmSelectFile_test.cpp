@@ -1,1 +1,568 @@
-// placeholder
+// The load dialog, opened from "Load" and driven by mouse and keys over a real dat folder; the
+// round trip through save and load; hand-edited files loaded and then used.
+
+#include "frmSelectFile.h"
+
+#include <gtest/gtest.h>
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "board_layout.h"
+#include "file_dialog_support.h"
+#include "frmDice.h"
+#include "frmSaveFile.h"
+#include "gui_fixture.h"
+
+namespace velmora::test {
+namespace {
+
+using ui::frmSelectFile;
+
+const QString kLoadFailed = QStringLiteral("tell:設定ﾌｧｲﾙ読み込み時ｴﾗｰ");
+const QString kAskDelete = QStringLiteral("ask:このﾌｧｲﾙを削除しますか？");
+const QString kNotDeleted = QStringLiteral("tell:このﾌｧｲﾙは削除できませんでした。");
+const QString kSaved = QStringLiteral("tell:セーブしました。");
+
+// A configuration unlike the defaults in every number.
+DiceSettings Five() {
+    DiceSettings s = BuiltInDefaults();
+    s.MinFace = 0;
+    s.MaxFace = 3;
+    s.DiceCount = 5;
+    s.PerRow = 2;
+    s.ShowTotal = 1;
+    s.Sound = 0;
+    s.SizeCode = 2;
+    s.FaceIcon[2] = "red";
+    return s;
+}
+
+class LoadDialogTest : public GuiFixture {
+  protected:
+    void OpenLoad(const std::function<void(frmSelectFile&)>& inside) {
+        EXPECT_TRUE(OpenFromMenu<frmSelectFile>(Main(), QStringLiteral("menuLoad"), inside));
+    }
+    void OpenSave(const std::function<void(ui::frmSaveFile&)>& inside) {
+        EXPECT_TRUE(OpenFromMenu<ui::frmSaveFile>(Main(), QStringLiteral("menuSave"), inside));
+    }
+    static QListWidget& List(frmSelectFile& dialog) {
+        return *dialog.findChild<QListWidget*>(QStringLiteral("lstFile"));
+    }
+    QString DatPath(const QString& name) const { return Root() + "/dat/" + name + ".sai"; }
+    void Store(const QString& name, const QByteArray& bytes) {
+        ASSERT_TRUE(WriteFile(DatPath(name), bytes));
+    }
+    void StoreSettings(const QString& name, const DiceSettings& settings) {
+        Store(name, SettingsBytes(settings));
+    }
+    QStringList DatFiles() const { return Tree(Root() + "/dat"); }
+};
+
+struct ControlCase {
+    const char* name;
+    const char* caption;
+    int left, top, width, height;
+    const char* container;
+};
+
+TEST_F(LoadDialogTest, WindowAndControlsStandWhereTheTableSays) {
+    ui::frmDice& main = OpenMain();
+    StoreSettings("one", BuiltInDefaults());
+    OpenLoad([&](frmSelectFile& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Load"));
+        EXPECT_EQ(dialog.size(), Tw().Size(3180, 3000));
+        EXPECT_TRUE(dialog.isModal());
+        EXPECT_TRUE(dialog.windowFlags().testFlag(Qt::Tool));
+        EXPECT_FALSE(dialog.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+        EXPECT_FALSE(dialog.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        EXPECT_EQ(dialog.palette().color(QPalette::Window), QColor(192, 192, 192));
+        EXPECT_EQ(dialog.pos() - main.pos(), Tw().Point(300, 650));
+
+        const ControlCase rows[] = {
+            {"fraSelectMaze", "設定ﾌｧｲﾙ一覧", 90, 90, 2985, 2235, nullptr},
+            {"lstFile", "", 120, 300, 2715, 1680, "fraSelectMaze"},
+            {"cmdReadMap", "OK", 120, 2520, 885, 405, nullptr},
+            {"cmdDelete", "削除", 1080, 2520, 885, 405, nullptr},
+            {"cmdCansel", "Cansel", 2040, 2520, 885, 405, nullptr},
+        };
+        for (const ControlCase& row : rows) {
+            SCOPED_TRACE(row.name);
+            QWidget* w = dialog.findChild<QWidget*>(QString::fromLatin1(row.name));
+            ASSERT_NE(w, nullptr);
+            EXPECT_EQ(w->geometry(), Tw().Rect(row.left, row.top, row.width, row.height));
+            const QString parent = row.container ? QString::fromLatin1(row.container)
+                                                 : QStringLiteral("frmSelectFile");
+            EXPECT_EQ(w->parentWidget()->objectName(), parent);
+            EXPECT_DOUBLE_EQ(w->font().pointSizeF(), 9.0);
+            const QString caption = QString::fromUtf8(row.caption);
+            if (auto* frame = qobject_cast<QGroupBox*>(w)) {
+                EXPECT_EQ(frame->title(), caption);
+            }
+            if (auto* button = qobject_cast<QPushButton*>(w)) {
+                EXPECT_EQ(button->text(), caption);
+                EXPECT_FALSE(button->isDefault());
+                EXPECT_FALSE(button->autoDefault());
+            }
+        }
+        QListWidget& list = List(dialog);
+        EXPECT_EQ(list.selectionMode(), QAbstractItemView::SingleSelection);
+        EXPECT_NE(list.palette().color(QPalette::Base), QColor(192, 192, 192));
+
+        // The focus starts in the list, with nothing selected, and tabs along the rows.
+        EXPECT_EQ(QApplication::focusWidget(), &list);
+        EXPECT_EQ(SelectedTexts(list), QStringList());
+        QTest::keyClick(&list, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), Button(dialog, "cmdReadMap"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), Button(dialog, "cmdDelete"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), Button(dialog, "cmdCansel"));
+    });
+}
+
+TEST_F(LoadDialogTest, ListsTheSettingsFilesSortedWithoutTheirSuffix) {
+    OpenMain();
+    for (const char* name : {"b", "a", "x.y", "", "  spaced", "B", "日本"}) Store(name, "x");
+    ASSERT_TRUE(WriteFile(Root() + "/dat/c.ico", "x"));
+    ASSERT_TRUE(WriteFile(Root() + "/dat/d.sai.bak", "x"));
+    ASSERT_TRUE(QDir(Root()).mkpath("dat/folder.sai"));
+    OpenLoad([&](frmSelectFile& dialog) {
+        EXPECT_EQ(Items(List(dialog)), (QStringList{"", "  spaced", "B", "a", "b", "x.y", "日本"}));
+        EXPECT_EQ(SelectedTexts(List(dialog)), QStringList());
+    });
+}
+
+TEST_F(LoadDialogTest, EmptyOrMissingDatGivesAnEmptyList) {
+    OpenMain();
+    OpenLoad([&](frmSelectFile& dialog) { EXPECT_EQ(List(dialog).count(), 0); });
+    ASSERT_TRUE(QDir(Root()).rmdir("dat"));
+    OpenLoad([&](frmSelectFile& dialog) {
+        EXPECT_EQ(List(dialog).count(), 0);
+        Click(dialog, "cmdReadMap");
+        Click(dialog, "cmdDelete");
+        EXPECT_TRUE(dialog.isVisible());
+    });
+    EXPECT_TRUE(feedback_.calls.isEmpty());
+}
+
+// How a load is started: the "OK" button, or a double click in the list.
+enum class LoadBy { OkButton, DoubleClick };
+
+class LoadByTest : public LoadDialogTest, public ::testing::WithParamInterface<LoadBy> {
+  protected:
+    void LoadEntry(frmSelectFile& dialog, const QString& name) {
+        if (GetParam() == LoadBy::OkButton) {
+            ClickItem(List(dialog), name);
+            Click(dialog, "cmdReadMap");
+        } else {
+            DoubleClickItem(List(dialog), name);
+        }
+    }
+};
+
+TEST_P(LoadByTest, LoadsClosesWithResultOneAndTheBoardIsRebuilt) {
+    ui::frmDice& main = OpenMain();
+    WriteIcon("red", QColor(255, 0, 0));
+    StoreSettings("aaa", BuiltInDefaults());
+    StoreSettings("five", Five());
+    StoreSettings("zzz", BuiltInDefaults());
+    bool closed = false;
+    OpenLoad([&](frmSelectFile& dialog) {
+        LoadEntry(dialog, "five");
+        closed = !dialog.isVisible();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    });
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(feedback_.calls, (QStringList{"busy:1", "busy:0"}));
+    EXPECT_EQ(state_.DialogResult, 1);
+    DiceSettings expected = Five();
+    expected.Name = "five";
+    EXPECT_EQ(state_.CurrentSettings, expected);
+
+    // The board follows the loaded configuration.
+    EXPECT_EQ(main.windowTitle(), QString::fromStdString(ComputeBoardLayout(expected).Caption));
+    EXPECT_TRUE(main.TotalLabel()->isVisible());
+    for (int i = 0; i < kDiceSlots; ++i) EXPECT_EQ(main.Die(i)->isVisible(), i < 5) << i;
+    EXPECT_EQ(main.Die(0)->size(), Tw().Size(960, 960));
+    EXPECT_EQ(CentreColour(QPixmap::fromImage(main.CachedSource(2))), QColor(255, 0, 0));
+    for (int i = 0; i < 5; ++i) {
+        const int face = main.Faces()[static_cast<std::size_t>(i)];
+        EXPECT_GE(face, 0);
+        EXPECT_LE(face, 3);
+    }
+}
+
+TEST_P(LoadByTest, FailedLoadKeepsTheDialogOpenAndTheRecordThenAnotherEntryLoads) {
+    ui::frmDice& main = OpenMain();
+    QByteArray shortFile = SettingsBytes(Five());
+    shortFile.chop(shortFile.size() - shortFile.lastIndexOf("Line30"));  // 29 lines
+    Store("bad", shortFile);
+    StoreSettings("good", Five());
+    const DiceSettings before = state_.CurrentSettings;
+    const int rebuilds = main.StopNotifications();
+    OpenLoad([&](frmSelectFile& dialog) {
+        LoadEntry(dialog, "bad");
+        EXPECT_EQ(feedback_.calls, (QStringList{"busy:1", "busy:0", kLoadFailed}));
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(SelectedTexts(List(dialog)), QStringList{"bad"});
+        EXPECT_EQ(state_.DialogResult, 0);
+        EXPECT_EQ(state_.CurrentSettings, before);
+
+        feedback_.calls.clear();
+        LoadEntry(dialog, "good");
+        EXPECT_EQ(feedback_.calls, (QStringList{"busy:1", "busy:0"}));
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    EXPECT_EQ(state_.DialogResult, 1);
+    EXPECT_EQ(state_.CurrentSettings.Name, "good");
+    EXPECT_GT(main.StopNotifications(), rebuilds);
+}
+
+TEST_P(LoadByTest, EntryWithSpacesAroundLoadsTheTrimmedName) {
+    OpenMain();
+    Store(" padded ", "not a settings file");
+    StoreSettings("padded", Five());
+    OpenLoad([&](frmSelectFile& dialog) { LoadEntry(dialog, " padded "); });
+    EXPECT_EQ(state_.DialogResult, 1);
+    EXPECT_EQ(state_.CurrentSettings.Name, "padded");
+    EXPECT_EQ(state_.CurrentSettings.DiceCount, 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, LoadByTest, ::testing::Values(LoadBy::OkButton, LoadBy::DoubleClick),
+                         [](const auto& info) {
+                             return info.param == LoadBy::OkButton ? "OkButton" : "DoubleClick";
+                         });
+
+TEST_F(LoadDialogTest, DoubleClickOnTheEmptyPartOfTheListLoadsNothing) {
+    OpenMain();
+    StoreSettings("five", Five());
+    OpenLoad([&](frmSelectFile& dialog) {
+        QListWidget& list = List(dialog);
+        const QPoint below(list.viewport()->width() / 2, list.viewport()->height() - 5);
+        ASSERT_EQ(list.itemAt(below), nullptr);
+        ClickItem(list, "five");
+        DoubleClickAt(list, below);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(SelectedTexts(list), QStringList());
+    });
+    EXPECT_TRUE(feedback_.calls.isEmpty());
+    EXPECT_EQ(state_.DialogResult, 0);
+}
+
+TEST_F(LoadDialogTest, WithNothingSelectedOkAndDeleteDoNothingAndAskNothing) {
+    OpenMain();
+    StoreSettings("a", Five());
+    StoreSettings("b", Five());
+    const DiceSettings before = state_.CurrentSettings;
+    OpenLoad([&](frmSelectFile& dialog) {
+        Click(dialog, "cmdReadMap");
+        Click(dialog, "cmdDelete");
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(Items(List(dialog)), (QStringList{"a", "b"}));
+    });
+    EXPECT_TRUE(feedback_.calls.isEmpty());
+    EXPECT_EQ(DatFiles(), (QStringList{"a.sai", "b.sai"}));
+    EXPECT_EQ(state_.CurrentSettings, before);
+    EXPECT_EQ(state_.DialogResult, 0);
+}
+
+TEST_F(LoadDialogTest, DeleteAnsweredCancelKeepsFileListAndSelection) {
+    OpenMain();
+    for (const char* name : {"a", "b", "c"}) StoreSettings(name, Five());
+    feedback_.answers = {false};
+    OpenLoad([&](frmSelectFile& dialog) {
+        ClickItem(List(dialog), "b");
+        Click(dialog, "cmdDelete");
+        EXPECT_EQ(feedback_.calls, QStringList{kAskDelete});
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(Items(List(dialog)), (QStringList{"a", "b", "c"}));
+        EXPECT_EQ(SelectedTexts(List(dialog)), QStringList{"b"});
+    });
+    EXPECT_EQ(DatFiles(), (QStringList{"a.sai", "b.sai", "c.sai"}));
+}
+
+TEST_F(LoadDialogTest, DeleteAnsweredOkRemovesTheFileAndReadsTheFolderAnew) {
+    OpenMain();
+    for (const char* name : {"a", "b", "c"}) StoreSettings(name, Five());
+    state_.CurrentSettings.Name = "b";  // the file last saved or loaded
+    const DiceSettings before = state_.CurrentSettings;
+    OpenLoad([&](frmSelectFile& dialog) {
+        StoreSettings("added meanwhile", Five());
+        EXPECT_EQ(Items(List(dialog)), (QStringList{"a", "b", "c"})) << "read at opening only";
+        ClickItem(List(dialog), "b");
+        Click(dialog, "cmdDelete");
+        EXPECT_EQ(feedback_.calls, QStringList{kAskDelete});
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(Items(List(dialog)), (QStringList{"a", "added meanwhile", "c"}));
+        EXPECT_EQ(SelectedTexts(List(dialog)), QStringList());
+        // Nothing is selected now, so "OK" does nothing.
+        Click(dialog, "cmdReadMap");
+        EXPECT_TRUE(dialog.isVisible());
+    });
+    EXPECT_EQ(DatFiles(), (QStringList{"a.sai", "added meanwhile.sai", "c.sai"}));
+    EXPECT_EQ(state_.CurrentSettings, before);
+    EXPECT_EQ(state_.DialogResult, 0);
+}
+
+TEST_F(LoadDialogTest, DeleteOfAFileThatCannotBeRemovedSaysSoAndListsWhatIsThere) {
+    OpenMain();
+    StoreSettings("a", Five());
+    StoreSettings("stuck", Five());
+    UndeletableFile stuck(DatPath("stuck"));
+    if (!stuck.Active()) GTEST_SKIP() << "no way to keep a file from being removed here";
+    OpenLoad([&](frmSelectFile& dialog) {
+        ClickItem(List(dialog), "stuck");
+        Click(dialog, "cmdDelete");
+        EXPECT_EQ(feedback_.calls, (QStringList{kAskDelete, kNotDeleted}));
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(Items(List(dialog)), (QStringList{"a", "stuck"}));
+        EXPECT_EQ(SelectedTexts(List(dialog)), QStringList());
+
+        // The dialog goes on working.
+        feedback_.calls.clear();
+        DoubleClickItem(List(dialog), "stuck");
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    EXPECT_EQ(state_.CurrentSettings.Name, "stuck");
+    EXPECT_EQ(quits_, 0);
+}
+
+TEST_F(LoadDialogTest, DeleteOfAFileAlreadyGoneSaysNothingAndDropsIt) {
+    OpenMain();
+    StoreSettings("a", Five());
+    StoreSettings("gone", Five());
+    OpenLoad([&](frmSelectFile& dialog) {
+        ClickItem(List(dialog), "gone");
+        ASSERT_TRUE(QFile::remove(DatPath("gone")));
+        Click(dialog, "cmdDelete");
+        EXPECT_EQ(feedback_.calls, QStringList{kAskDelete});
+        EXPECT_EQ(Items(List(dialog)), QStringList{"a"});
+    });
+}
+
+TEST_F(LoadDialogTest, DeleteRemovesTheTrimmedNameInsideDatOnly) {
+    OpenMain();
+    StoreSettings(" x ", Five());
+    StoreSettings("x", Five());
+    ASSERT_TRUE(WriteFile(Root() + "/x.sai", "beside dat"));
+    OpenLoad([&](frmSelectFile& dialog) {
+        ClickItem(List(dialog), " x ");
+        Click(dialog, "cmdDelete");
+        EXPECT_EQ(Items(List(dialog)), QStringList{" x "});
+    });
+    EXPECT_EQ(DatFiles(), QStringList{" x .sai"});
+    EXPECT_EQ(ReadFile(Root() + "/x.sai"), QByteArray("beside dat"));
+}
+
+TEST_F(LoadDialogTest, EnterPressesNothingAndEscapeDoesNotClose) {
+    OpenMain();
+    StoreSettings("a", Five());
+    StoreSettings("b", Five());
+    OpenLoad([&](frmSelectFile& dialog) {
+        QListWidget& list = List(dialog);
+        QTest::keyClick(&list, Qt::Key_Down);
+        ASSERT_EQ(SelectedTexts(list).size(), 1) << "the arrow keys select";
+        QTest::keyClick(&list, Qt::Key_Return);
+        QTest::keyClick(&list, Qt::Key_Enter);
+        QTest::keyClick(&list, Qt::Key_Escape);
+        EXPECT_TRUE(dialog.isVisible());
+        QTest::keyClick(Button(dialog, "cmdDelete"), Qt::Key_Escape);
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        EXPECT_TRUE(dialog.isVisible());
+    });
+    EXPECT_TRUE(feedback_.calls.isEmpty());
+    EXPECT_EQ(state_.DialogResult, 0);
+    EXPECT_EQ(DatFiles(), (QStringList{"a.sai", "b.sai"}));
+}
+
+class LeaveLoadTest : public LoadDialogTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LeaveLoadTest, CanselOrTheCloseBoxLoadsNothingAndNoRebuildFollows) {
+    const bool byCanselButton = GetParam();
+    ui::frmDice& main = OpenMain();
+    StoreSettings("five", Five());
+    const DiceSettings before = state_.CurrentSettings;
+    const int rebuilds = main.StopNotifications();
+    bool closed = false;
+    OpenLoad([&](frmSelectFile& dialog) {
+        ClickItem(List(dialog), "five");
+        if (byCanselButton) {
+            Click(dialog, "cmdCansel");
+        } else {
+            dialog.close();
+        }
+        closed = !dialog.isVisible();
+    });
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(feedback_.calls.isEmpty());
+    EXPECT_EQ(state_.DialogResult, 0);
+    EXPECT_EQ(state_.CurrentSettings, before);
+    EXPECT_EQ(main.StopNotifications(), rebuilds);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, LeaveLoadTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Cansel" : "CloseBox"; });
+
+// Saving and loading back through both dialogs.
+class RoundTripTest : public LoadDialogTest {
+  protected:
+    void SaveAs(const QString& name) {
+        OpenSave([&](ui::frmSaveFile& dialog) {
+            TypeInto(dialog.findChild<QLineEdit*>(QStringLiteral("txtFileName")), name);
+            Click(dialog, "cmdSave");
+            EXPECT_FALSE(dialog.isVisible());
+        });
+    }
+    void LoadByDoubleClick(const QString& name) {
+        OpenLoad([&](frmSelectFile& dialog) {
+            DoubleClickItem(List(dialog), name);
+            EXPECT_FALSE(dialog.isVisible());
+        });
+    }
+};
+
+TEST_F(RoundTripTest, DefaultsSavedAndLoadedBackGiveTheSameRecordWithItsName) {
+    OpenMain();
+    SaveAs("defaults");
+    state_.CurrentSettings = Five();  // whatever is in force before the load
+    LoadByDoubleClick("defaults");
+    DiceSettings expected = BuiltInDefaults();
+    expected.Name = "defaults";
+    EXPECT_EQ(state_.CurrentSettings, expected);
+    EXPECT_EQ(state_.DialogResult, 1);
+    OpenSave([&](ui::frmSaveFile& dialog) {
+        EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("txtFileName"))->text(),
+                  QStringLiteral("defaults"));
+    });
+}
+
+// What the user sees of a board.
+struct BoardView {
+    QString caption;
+    QSize windowSize;
+    bool totalShown = false;
+    QList<QRect> dice;          // visible dice
+    QList<QRgb> pictureOfFace;  // centre colour of each face in range
+    bool operator==(const BoardView&) const = default;
+};
+
+BoardView ViewOf(const ui::frmDice& main, const DiceSettings& s) {
+    BoardView view{
+        main.windowTitle(), main.frameGeometry().size(), main.TotalLabel()->isVisible(), {}, {}};
+    for (int i = 0; i < kDiceSlots; ++i) {
+        if (main.Die(i)->isVisible()) view.dice << main.Die(i)->geometry();
+    }
+    for (int v = s.MinFace; v <= s.MaxFace; ++v) {
+        view.pictureOfFace << CentreColour(QPixmap::fromImage(main.CachedSource(v))).rgb();
+    }
+    return view;
+}
+
+TEST_F(RoundTripTest, EditedConfigurationSavedRestartedAndLoadedShowsTheSameBoard) {
+    WriteIcon("blue", QColor(0, 0, 255));
+    WriteIcon("green", QColor(0, 160, 0));
+    ui::frmDice& main = OpenMain();
+    // The editor's "セット": a whole new record in force, then the rebuild.
+    DiceSettings edited = Five();
+    edited.FaceIcon[0] = "blue";
+    edited.FaceIcon[3] = "green";
+    state_.CurrentSettings = edited;
+    main.FormRefresh();
+    const BoardView before = ViewOf(main, edited);
+    ASSERT_EQ(before.dice.size(), 5);
+    SaveAs("edited");
+
+    // A new run: the start-up sequence from the defaults on the same program folder.
+    main_.reset();
+    AppState fresh;
+    RecordingFeedback freshFeedback;
+    ui::AppContext run2{fresh, files::ProgramFolder(Root()), random_, freshFeedback, [] {}, [] {}};
+    ui::frmDice again(run2);
+    again.show();
+    ASSERT_EQ(fresh.CurrentSettings, BuiltInDefaults());
+    ASSERT_TRUE(
+        OpenFromMenu<frmSelectFile>(again, QStringLiteral("menuLoad"), [&](frmSelectFile& dialog) {
+            ClickItem(List(dialog), "edited");
+            Click(dialog, "cmdReadMap");
+        }));
+    edited.Name = "edited";
+    EXPECT_EQ(fresh.CurrentSettings, edited);
+    EXPECT_EQ(ViewOf(again, fresh.CurrentSettings), before);
+}
+
+// A file changed by hand, loaded, then rolled, opened in the editor and saved again.
+struct HandEdit {
+    const char* name;
+    std::function<QByteArray(QByteArray)> edit;
+    bool loads;
+};
+
+QByteArray SetValue(QByteArray file, int line, const char* value) {
+    const QList<QByteArray> lines = file.split('\n');
+    QByteArray text = lines[line - 1];
+    text.chop(1);  // CR
+    return WithLine(file, line, text.left(text.indexOf('=') + 1) + value);
+}
+
+class HandEditedFileTest : public RoundTripTest, public ::testing::WithParamInterface<HandEdit> {};
+
+TEST_P(HandEditedFileTest, LoadedThenRolledEditedAndSavedWithoutHarm) {
+    ui::frmDice& main = OpenMain();
+    Store("hand", GetParam().edit(SettingsBytes(BuiltInDefaults())));
+    OpenLoad([&](frmSelectFile& dialog) {
+        DoubleClickItem(List(dialog), "hand");
+        EXPECT_EQ(dialog.isVisible(), !GetParam().loads);
+    });
+    EXPECT_EQ(feedback_.calls.contains(kLoadFailed), !GetParam().loads);
+    EXPECT_EQ(state_.DialogResult, GetParam().loads ? 1 : 0);
+
+    // Roll by Space: down, a few ticks, up, the roll-out to its end.
+    QTest::keyPress(main.StopButton(), Qt::Key_Space);
+    Spin(120);
+    QTest::keyRelease(main.StopButton(), Qt::Key_Space);
+    EXPECT_TRUE(SpinUntil([&] { return !main.Timer().isActive(); }, 5000));
+
+    // The editor opens on the record as loaded; it is left by its close box.
+    const DiceSettings loaded = state_.CurrentSettings;
+    EXPECT_TRUE(OpenFromMenu<QDialog>(main, QStringLiteral("menuEDit"), [](QDialog&) {}));
+    EXPECT_EQ(state_.CurrentSettings, loaded);
+
+    feedback_.calls.clear();
+    SaveAs("again");
+    EXPECT_EQ(feedback_.calls.last(), kSaved);
+    EXPECT_EQ(quits_, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, HandEditedFileTest,
+    ::testing::Values(
+        HandEdit{"DiceCount500", [](QByteArray f) { return SetValue(f, 3, "  500"); }, true},
+        HandEdit{"DiceCount0", [](QByteArray f) { return SetValue(f, 3, " 0"); }, true},
+        HandEdit{"DiceCountNegative", [](QByteArray f) { return SetValue(f, 3, "-7"); }, true},
+        HandEdit{"FacesAbove20AndBelow0",
+                 [](QByteArray f) { return SetValue(SetValue(f, 1, "-3"), 2, " 25"); }, true},
+        HandEdit{"MinFaceAboveMaxFace",
+                 [](QByteArray f) { return SetValue(SetValue(f, 1, " 6"), 2, " 1"); }, true},
+        HandEdit{"PerRowZero", [](QByteArray f) { return SetValue(f, 4, " 0"); }, true},
+        HandEdit{"PerRowNegative", [](QByteArray f) { return SetValue(f, 4, "-4"); }, true},
+        HandEdit{"SizeCode9", [](QByteArray f) { return SetValue(f, 7, " 9"); }, true},
+        HandEdit{"Extremes",
+                 [](QByteArray f) {
+                     f = SetValue(f, 3, " 32767");
+                     f = SetValue(f, 4, " 32767");
+                     return SetValue(f, 2, " 32767");
+                 },
+                 true},
+        HandEdit{"NotANumber", [](QByteArray f) { return SetValue(f, 3, " many"); }, true},
+        HandEdit{"FaceNameLeavingIcons",
+                 [](QByteArray f) { return SetValue(f, 12, " ../../sai01"); }, true},
+        HandEdit{"LfEndings", [](QByteArray f) { return f.replace("\r\n", "\n"); }, true},
+        HandEdit{"TwentyNineLines", [](QByteArray f) { return f.left(f.lastIndexOf("Line30")); },
+                 false},
+        HandEdit{"EqualsInAFaceName", [](QByteArray f) { return SetValue(f, 12, " a=b"); }, false}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace velmora::test

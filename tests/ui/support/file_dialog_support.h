@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
 #include <QMainWindow>
@@ -53,12 +54,21 @@ template <typename Dialog>
 bool OpenFromMenu(QMainWindow& main, const QString& actionName,
                   const std::function<void(Dialog&)>& inside) {
     bool ran = false;
-    QTimer::singleShot(0, [&] {
+    // The dialog pumps events while it loads, before it is shown: wait until it is up.
+    QTimer poll;
+    poll.setInterval(5);
+    QElapsedTimer waited;
+    waited.start();
+    QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr) {
-            if (QWidget* other = QApplication::activeModalWidget()) other->close();
+        if (dialog == nullptr || !dialog->isVisible()) {
+            if (waited.elapsed() > 5000) {
+                poll.stop();
+                if (QWidget* other = QApplication::activeModalWidget()) other->close();
+            }
             return;
         }
+        poll.stop();
         ran = true;
         // The window system activates the new dialog a moment after showing it; keys and the
         // focus follow then.
@@ -69,7 +79,9 @@ bool OpenFromMenu(QMainWindow& main, const QString& actionName,
     QMenuBar* bar = main.menuBar();
     QAction* action = bar->findChild<QAction*>(actionName);
     if (action == nullptr) return false;
+    poll.start();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(action).center());
+    poll.stop();
     return ran && QApplication::activeModalWidget() == nullptr;
 }
 
