@@ -11,8 +11,10 @@
 
 #include "board_layout.h"
 #include "file_dialog_support.h"
+#include "frmCustum.h"
 #include "frmDice.h"
 #include "frmSaveFile.h"
+#include "frmSelectIcon.h"
 #include "gui_fixture.h"
 
 namespace velmora::test {
@@ -150,6 +152,10 @@ TEST_F(LoadDialogTest, EmptyOrMissingDatGivesAnEmptyList) {
 // How a load is started: the "OK" button, or a double click in the list.
 enum class LoadBy { OkButton, DoubleClick };
 
+void PrintTo(LoadBy by, std::ostream* out) {
+    *out << (by == LoadBy::OkButton ? "OkButton" : "DoubleClick");
+}
+
 class LoadByTest : public LoadDialogTest, public ::testing::WithParamInterface<LoadBy> {
   protected:
     void LoadEntry(frmSelectFile& dialog, const QString& name) {
@@ -243,7 +249,7 @@ TEST_F(LoadDialogTest, DoubleClickOnTheEmptyPartOfTheListLoadsNothing) {
         const QPoint below(list.viewport()->width() / 2, list.viewport()->height() - 5);
         ASSERT_EQ(list.itemAt(below), nullptr);
         ClickItem(list, "five");
-        DoubleClickAt(list, below);
+        DoubleClick(list.viewport(), below);
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(SelectedTexts(list), QStringList());
     });
@@ -464,12 +470,41 @@ TEST_F(RoundTripTest, EditedConfigurationSavedRestartedAndLoadedShowsTheSameBoar
     WriteIcon("blue", QColor(0, 0, 255));
     WriteIcon("green", QColor(0, 160, 0));
     ui::frmDice& main = OpenMain();
-    // The editor's "セット": a whole new record in force, then the rebuild.
+    const auto choose = [](const QString& entry) {
+        return [entry](ui::frmSelectIcon& picker) {
+            ClickItem(*picker.findChild<QListWidget*>(QStringLiteral("lstFile")), entry);
+            Click(picker, "cmdReadMap");
+        };
+    };
+    ASSERT_TRUE(
+        OpenFromMenu<ui::frmCustum>(main, QStringLiteral("menuEDit"), [&](ui::frmCustum& editor) {
+            const auto box = [&](const char* name) {
+                return editor.findChild<QLineEdit*>(QString::fromLatin1(name));
+            };
+            TypeInto(box("txtMin"), QStringLiteral("0"));
+            TypeInto(box("txtMax"), QStringLiteral("3"));
+            TypeInto(box("txtNum"), QStringLiteral("5"));
+            TypeInto(box("txtInLine"), QStringLiteral("2"));
+            QTest::mouseClick(editor.findChild<QWidget*>(QStringLiteral("optSize(2)")),
+                              Qt::LeftButton);
+            QTest::mouseClick(editor.findChild<QWidget*>(QStringLiteral("chkTotal")),
+                              Qt::LeftButton);
+            QTest::mouseClick(editor.findChild<QWidget*>(QStringLiteral("chkSound")),
+                              Qt::LeftButton);
+            EXPECT_TRUE(WhileModal<ui::frmSelectIcon>(
+                [&] { DoubleClick(editor.findChild<QWidget*>(QStringLiteral("imgSai(0)"))); },
+                choose(QStringLiteral("blue"))));
+            EXPECT_TRUE(WhileModal<ui::frmSelectIcon>(
+                [&] { DoubleClick(editor.findChild<QWidget*>(QStringLiteral("imgSai(3)"))); },
+                choose(QStringLiteral("green"))));
+            Click(editor, "cmdSet");
+            EXPECT_FALSE(editor.isVisible());
+        }));
     DiceSettings edited = Five();
     edited.FaceIcon[0] = "blue";
+    edited.FaceIcon[2] = BuiltInDefaults().FaceIcon[2];
     edited.FaceIcon[3] = "green";
-    state_.CurrentSettings = edited;
-    main.FormRefresh();
+    ASSERT_EQ(state_.CurrentSettings, edited);
     const BoardView before = ViewOf(main, edited);
     ASSERT_EQ(before.dice.size(), 5);
     SaveAs("edited");
@@ -499,6 +534,10 @@ struct HandEdit {
     bool loads;
 };
 
+void PrintTo(const HandEdit& c, std::ostream* out) {
+    *out << c.name;
+}
+
 QByteArray SetValue(QByteArray file, int line, const char* value) {
     const QList<QByteArray> lines = file.split('\n');
     QByteArray text = lines[line - 1];
@@ -524,10 +563,13 @@ TEST_P(HandEditedFileTest, LoadedThenRolledEditedAndSavedWithoutHarm) {
     QTest::keyRelease(main.StopButton(), Qt::Key_Space);
     EXPECT_TRUE(SpinUntil([&] { return !main.Timer().isActive(); }, 5000));
 
-    // The editor opens on the record as loaded; it is left by its close box.
-    const DiceSettings loaded = state_.CurrentSettings;
-    EXPECT_TRUE(OpenFromMenu<QDialog>(main, QStringLiteral("menuEDit"), [](QDialog&) {}));
-    EXPECT_EQ(state_.CurrentSettings, loaded);
+    // The editor opens on the record as loaded and is asked to take it as it stands ("セット"
+    // refuses what is out of its ranges); whatever stays open is left by its close box.
+    EXPECT_TRUE(OpenFromMenu<ui::frmCustum>(
+        main, QStringLiteral("menuEDit"), [](ui::frmCustum& editor) { Click(editor, "cmdSet"); }));
+    QTest::keyPress(main.StopButton(), Qt::Key_Space);
+    QTest::keyRelease(main.StopButton(), Qt::Key_Space);
+    EXPECT_TRUE(SpinUntil([&] { return !main.Timer().isActive(); }, 5000));
 
     feedback_.calls.clear();
     SaveAs("again");

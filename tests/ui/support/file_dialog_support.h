@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
 #include <QMainWindow>
@@ -19,6 +18,7 @@
 #include <ostream>
 
 #include "dice_settings.h"
+#include "modal_driver.h"
 #include "settings_file.h"
 
 #ifdef __linux__
@@ -29,9 +29,6 @@
 #include <unistd.h>
 #endif
 
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
 inline void PrintTo(const QStringList& list, std::ostream* out) {
     *out << '[' << list.join(QStringLiteral(" | ")).toStdString() << ']';
 }
@@ -48,40 +45,22 @@ inline void PrintTo(const DiceSettings& s, std::ostream* out) {
 namespace velmora::test {
 
 // Clicks the menu bar item actionName ("menuLoad", "menuSave", ...) with the mouse and runs
-// inside(dialog) while the modal dialog is up. A dialog still open afterwards is closed by its
-// close box. False when no dialog of that type opened or one is still up afterwards.
+// inside(dialog) once the modal dialog is up and active. A dialog still open afterwards is closed
+// by its close box. False when no dialog of that type opened or one is still up afterwards.
 template <typename Dialog>
 bool OpenFromMenu(QMainWindow& main, const QString& actionName,
                   const std::function<void(Dialog&)>& inside) {
-    bool ran = false;
-    // The dialog pumps events while it loads, before it is shown: wait until it is up.
-    QTimer poll;
-    poll.setInterval(5);
-    QElapsedTimer waited;
-    waited.start();
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr || !dialog->isVisible()) {
-            if (waited.elapsed() > 5000) {
-                poll.stop();
-                if (QWidget* other = QApplication::activeModalWidget()) other->close();
-            }
-            return;
-        }
-        poll.stop();
-        ran = true;
-        // The window system activates the new dialog a moment after showing it; keys and the
-        // focus follow then.
-        EXPECT_TRUE(QTest::qWaitFor([dialog] { return dialog->isActiveWindow(); }, 2000));
-        inside(*dialog);
-        if (dialog->isVisible()) dialog->close();
-    });
     QMenuBar* bar = main.menuBar();
     QAction* action = bar->findChild<QAction*>(actionName);
     if (action == nullptr) return false;
-    poll.start();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(action).center());
-    poll.stop();
+    const bool ran = WhileModal<Dialog>(
+        [&] { QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(action).center()); },
+        [&](Dialog& dialog) {
+            // The window system activates the new dialog a moment after showing it; keys and
+            // the focus follow then.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isActiveWindow(); }, 2000));
+            inside(dialog);
+        });
     return ran && QApplication::activeModalWidget() == nullptr;
 }
 
@@ -123,26 +102,11 @@ inline void ClickItem(QListWidget& list, const QString& text) {
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(item).center());
 }
 
-// A double click as the window system delivers it: press, release, double-click, release.
-inline void DoubleClickAt(QListWidget& list, QPoint at) {
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, at);
-}
-
 inline void DoubleClickItem(QListWidget& list, const QString& text) {
     QListWidgetItem* item = ItemWithText(list, text);
     ASSERT_NE(item, nullptr) << text.toStdString();
     list.scrollToItem(item);
-    DoubleClickAt(list, list.visualItemRect(item).center());
-}
-
-// Replaces the text of a line edit by typing, as a user does.
-inline void TypeInto(QWidget* edit, const QString& text) {
-    QTest::mouseClick(edit, Qt::LeftButton);
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
+    DoubleClick(list.viewport(), list.visualItemRect(item).center());
 }
 
 // The file a save of settings writes.
