@@ -61,6 +61,10 @@ struct AskCase {
     bool expected;
 };
 
+void PrintTo(const AskCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class AskTest : public ::testing::TestWithParam<AskCase> {};
 
 TEST_P(AskTest, OkAndCancelWithCancelTheDefault) {
