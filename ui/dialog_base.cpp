@@ -15,7 +15,13 @@ DialogBase::DialogBase(QWidget* mainWindow, const QString& caption, int clientWi
     setModal(true);
     setFont(JapaneseFont(FontFace::Gothic, 9));
     setFixedSize(twips_.Size(clientWidth, clientHeight));
-    if (background.isValid()) SetBackground(this, background);
+    if (background.isValid()) {
+        // The window and its frames take the colour; fields keep the system's field colour.
+        QPalette p = palette();
+        p.setColor(QPalette::Window, background);
+        setPalette(p);
+        setAutoFillBackground(true);
+    }
 }
 
 Controls DialogBase::Build(std::span<const ControlSpec> rows) {

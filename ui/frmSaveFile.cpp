@@ -19,13 +19,6 @@ constexpr ControlSpec kRows[] = {
     {"Frame4", ControlKind::Frame, "ﾌｧｲﾙ名", 60, 120, 3075, 705},
 };
 
-// The window's grey is for the window and its frame; an edit field keeps the system's field colour.
-void KeepFieldColour(QWidget* field) {
-    QPalette palette = field->palette();
-    palette.setColor(QPalette::Base, QApplication::palette(field).color(QPalette::Base));
-    field->setPalette(palette);
-}
-
 }  // namespace
 
 frmSaveFile::frmSaveFile(AppContext& context, QWidget* mainWindow)
@@ -37,7 +30,6 @@ frmSaveFile::frmSaveFile(AppContext& context, QWidget* mainWindow)
     txtFileName_ = controls_.Get<QLineEdit>(QStringLiteral("txtFileName"));
     txtFileName_->setFont(JapaneseFont(FontFace::Gothic, 9.75));
     txtFileName_->setMaxLength(std::numeric_limits<int>::max());
-    KeepFieldColour(txtFileName_);
 
     connect(controls_.Get<QPushButton>(QStringLiteral("cmdSave")), &QPushButton::clicked, this,
             &frmSaveFile::cmdSave_Click);

@@ -22,13 +22,6 @@ constexpr ControlSpec kRows[] = {
     {"fraSelectMaze", ControlKind::Frame, "設定ﾌｧｲﾙ一覧", 90, 90, 2985, 2235},
 };
 
-// The window's grey is for the window and its frame; a list keeps the system's field colour.
-void KeepFieldColour(QWidget* field) {
-    QPalette palette = field->palette();
-    palette.setColor(QPalette::Base, QApplication::palette(field).color(QPalette::Base));
-    field->setPalette(palette);
-}
-
 // dat/<name>.sai when that names an entry directly in dat; empty for a name that would reach
 // elsewhere (a listed name never does, but the check costs nothing).
 std::optional<QString> DatEntry(const files::ProgramFolder& folder, const QString& name) {
@@ -46,7 +39,6 @@ frmSelectFile::frmSelectFile(AppContext& context, QWidget* mainWindow)
     controls_ = Build(kRows);
 
     lstFile_ = controls_.Get<QListWidget>(QStringLiteral("lstFile"));
-    KeepFieldColour(lstFile_);
     // The first click of a double click has selected the entry; a double click on the empty
     // part of the list clears the selection with its first click and so loads nothing.
     connect(lstFile_, &QListWidget::itemDoubleClicked, this, &frmSelectFile::cmdReadMap_Click);
