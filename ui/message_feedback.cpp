@@ -16,7 +16,9 @@ QWidget* Owner() {
 // ordinary arrow even while a file routine shows the hourglass, as the user has to click there.
 int Show(const QString& text, QMessageBox::StandardButtons buttons,
          QMessageBox::StandardButton defaultAndEscape) {
-    QMessageBox box(QMessageBox::NoIcon, QString(), QString(), buttons, Owner());
+    // Qt fills an empty title with the program's name, so the title is one blank: the title bar
+    // shows nothing.
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral(" "), QString(), buttons, Owner());
     box.setObjectName(QStringLiteral("messageBox"));
     box.setTextFormat(Qt::PlainText);
     // The messages break their lines with CR LF; a label breaks at LF and would show the CR.

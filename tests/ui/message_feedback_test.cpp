@@ -74,7 +74,7 @@ TEST_P(AskTest, OkAndCancelWithCancelTheDefault) {
     const bool ok = feedback.AskOkCancel(QStringLiteral("このﾌｧｲﾙを削除しますか？"));
     ASSERT_TRUE(seen.shown);
     EXPECT_EQ(ok, GetParam().expected);
-    EXPECT_EQ(seen.title, QString());
+    EXPECT_EQ(seen.title.trimmed(), QString()) << "a title bar with nothing in it";
     EXPECT_EQ(seen.text, QStringLiteral("このﾌｧｲﾙを削除しますか？"));
     EXPECT_EQ(seen.buttons, (QList{QMessageBox::Ok, QMessageBox::Cancel}));
     EXPECT_EQ(seen.defaultButton, QMessageBox::Cancel);
@@ -97,7 +97,7 @@ TEST(TellTest, OnlyOkAndAnEmptyTitle) {
     OnNextBox(seen, [](QMessageBox& b) { PressKey(b, Qt::Key_Return); });
     feedback.Tell(QStringLiteral("セーブしました。"));
     ASSERT_TRUE(seen.shown);
-    EXPECT_EQ(seen.title, QString());
+    EXPECT_EQ(seen.title.trimmed(), QString()) << "a title bar with nothing in it";
     EXPECT_EQ(seen.text, QStringLiteral("セーブしました。"));
     EXPECT_EQ(seen.buttons, QList{QMessageBox::Ok});
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
