@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <cstdint>
 #include <vector>
@@ -234,6 +235,8 @@ std::optional<QImage> ReadIcoBestFromData(const QByteArray& data, int targetPixe
 }
 
 std::optional<QImage> ReadIcoBest(const QString& path, int targetPixels) {
+    // Only a regular file is opened: a pipe or device under that name would block the read.
+    if (!QFileInfo(path).isFile()) return std::nullopt;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes) return std::nullopt;
     const QByteArray data = file.read(kMaxFileBytes + 1);

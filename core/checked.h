@@ -9,7 +9,7 @@ namespace velmora {
 // Raised when a 16-bit signed (or 8-bit unsigned) value of the configuration or the animation
 // would leave its range.
 class OverflowError : public std::overflow_error {
-public:
+  public:
     using std::overflow_error::overflow_error;
 };
 

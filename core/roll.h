@@ -13,7 +13,7 @@ namespace velmora {
 
 // A uniform source of single-precision values in [0, 1).
 class RandomSource {
-public:
+  public:
     virtual ~RandomSource() = default;
     // Returns r with 0 <= r < 1; never 1.0.
     virtual float Next() = 0;
@@ -23,13 +23,13 @@ public:
 
 // The product's source: a 32-bit Mersenne Twister whose top 24 bits make r = k / 2^24.
 class ClockRandomSource : public RandomSource {
-public:
-    ClockRandomSource();  // seeded from the clock
+  public:
+    ClockRandomSource();                             // seeded from the clock
     explicit ClockRandomSource(std::uint32_t seed);  // fixed seed, for tests only
     float Next() override;
     void SeedFromClock() override;
 
-private:
+  private:
     std::mt19937 gen_;
 };
 
@@ -39,7 +39,7 @@ float RandomFace(std::int16_t lo, std::int16_t hi, RandomSource& rng);
 
 // What a roll asks of the main window, in order of use.
 class RollView {
-public:
+  public:
     virtual ~RollView() = default;
     virtual void Beep() = 0;
     // Die `die` (0..99) shows the cached picture of `face` (0..20).
@@ -51,7 +51,7 @@ public:
 // A roll that cannot go on because a face or a die is out of range. Overflow of the 16-bit
 // arithmetic throws OverflowError; both derive from std::runtime_error.
 class RollError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

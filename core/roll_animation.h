@@ -7,7 +7,7 @@ namespace velmora {
 
 // What the animation needs from the platform.
 class AnimationPlatform {
-public:
+  public:
     virtual ~AnimationPlatform() = default;
     // Switches the 50 ms timer on or off. Switching it on while it is on must leave it on its
     // schedule: the interval is not restarted.
@@ -20,7 +20,7 @@ public:
 };
 
 class RollAnimation {
-public:
+  public:
     explicit RollAnimation(AnimationPlatform& platform) : platform_(platform) {}
 
     // Speed := 10, Held := 1, timer on.
@@ -40,7 +40,7 @@ public:
     std::int16_t Speed() const { return speed_; }
     std::int16_t TickCount() const { return tickCount_; }
 
-private:
+  private:
     void Stop();
 
     AnimationPlatform& platform_;

@@ -1,5 +1,6 @@
 #include "settings_file.h"
 
+#include <QFileInfo>
 #include <array>
 #include <string>
 #include <utility>
@@ -195,7 +196,8 @@ bool LoadSteps(const QString& name, AppState& app, const ProgramFolder& folder, 
     const QString trimmed = TrimSpaces(name);
     if (!IsPortableName(trimmed)) return false;
     const QString path = folder.DatFile(trimmed);
-    if (!FileExists(path)) return false;  // also keeps folders and pipes away from the read
+    // Only a regular file is opened: a pipe or device under that name would block the read.
+    if (!FileExists(path) || !QFileInfo(path).isFile()) return false;
 
     LineCollector collector;
     {

@@ -6,7 +6,7 @@
 namespace velmora::files {
 
 class UserFeedback {
-public:
+  public:
     virtual ~UserFeedback() = default;
     // A question with OK and Cancel, Cancel the default; true for OK. Empty title.
     virtual bool AskOkCancel(const QString& text) = 0;

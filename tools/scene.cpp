@@ -31,9 +31,13 @@ void Trigger(frmDice& window, const char* name) {
 }
 
 // Runs step once the modal dialog opened by the previous step is up.
-void Later(int ms, std::function<void()> step) { QTimer::singleShot(ms, std::move(step)); }
+void Later(int ms, std::function<void()> step) {
+    QTimer::singleShot(ms, std::move(step));
+}
 
-QWidget* Modal() { return QApplication::activeModalWidget(); }
+QWidget* Modal() {
+    return QApplication::activeModalWidget();
+}
 
 }  // namespace
 
@@ -47,12 +51,10 @@ int main(int argc, char** argv) {
     velmora::AppState state;
     velmora::ClockRandomSource random;
     velmora::ui::MessageFeedback feedback;
-    velmora::ui::AppContext context{state,
-                                    velmora::files::ProgramFolder(QString::fromLocal8Bit(argv[1])),
-                                    random,
-                                    feedback,
-                                    [] {},
-                                    [] { velmora::ui::EndProgramNow(); }};
+    velmora::ui::AppContext context{
+        state,  velmora::files::ProgramFolder(QString::fromLocal8Bit(argv[1])),
+        random, feedback,
+        [] {},  [] { velmora::ui::EndProgramNow(); }};
     frmDice window(context);
 
     const std::map<std::string, std::function<void(DiceSettings&)>> boards = {
@@ -96,7 +98,8 @@ int main(int argc, char** argv) {
         Later(300, [&] { Trigger(window, "menuLoad"); });
         Later(800, [&] {
             if (QWidget* dialog = Modal()) {
-                if (auto* list = dialog->findChild<QListWidget*>("lstFile"); list && list->count()) {
+                if (auto* list = dialog->findChild<QListWidget*>("lstFile");
+                    list && list->count()) {
                     list->setCurrentRow(0);
                 }
                 if (auto* remove = dialog->findChild<QPushButton*>("cmdDelete")) remove->click();

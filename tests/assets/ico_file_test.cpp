@@ -1,6 +1,7 @@
 #include "ico_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -200,6 +201,10 @@ TEST(IcoDibEntry, DecodesPalettedAndTrueColourRowsWithTheirMask) {
 TEST_F(IcoFileTest, MissingAndBrokenFilesGiveNothing) {
     EXPECT_FALSE(ReadIcoBest(Path(QStringLiteral("none.ico")), 32).has_value());
     EXPECT_FALSE(ReadIcoBest(dir_.path(), 32).has_value());  // a folder
+    // A pipe named like an icon: opening it would block until a writer came.
+    const QString pipe = Path(QStringLiteral("pipe.ico"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    EXPECT_FALSE(ReadIcoBest(pipe, 32).has_value());
     for (const QByteArray& bytes : {QByteArray(), QByteArray("this is not an icon file at all"),
                                     QByteArray("\x89PNG\r\n\x1a\n", 8), QByteArray(6, '\0')}) {
         EXPECT_FALSE(ReadIcoBestFromData(bytes, 32).has_value()) << bytes.toHex().constData();

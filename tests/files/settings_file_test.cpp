@@ -393,6 +393,14 @@ INSTANTIATE_TEST_SUITE_P(
                       ASSERT_TRUE(QFile::remove(t.Dat(QStringLiteral("f"))));
                       ASSERT_TRUE(QDir().mkpath(t.Dat(QStringLiteral("f"))));
                   }},
+        LoadFault{"APipeOfThatName",
+                  [](SettingsFileTest& t, FaultyFileOps&) {
+                      // Opening a pipe for reading would block until a writer came.
+                      ASSERT_TRUE(QFile::remove(t.Dat(QStringLiteral("f"))));
+                      ASSERT_EQ(
+                          ::mkfifo(QFile::encodeName(t.Dat(QStringLiteral("f"))).constData(), 0600),
+                          0);
+                  }},
         LoadFault{"Unreadable",
                   [](SettingsFileTest& t, FaultyFileOps& ops) {
                       if (IsRoot()) {

@@ -221,6 +221,7 @@ void EscapeInsideATick() {
     ClockRandomSource random(7);
     RecordingFeedback feedback;
     bool armed = false;
+    bool posted = false;
     QWidget* target = nullptr;
     ui::AppContext ctx{state,
                        files::ProgramFolder(QDir::tempPath()),
@@ -228,14 +229,23 @@ void EscapeInsideATick() {
                        feedback,
                        [&] {
                            // The beep opens every roll; Escape queued now is handled by the pump
-                           // that closes this roll.
+                           // that closes this roll, so no roll may follow it.
+                           if (posted) {
+                               std::fprintf(stderr, "a roll after Escape\n");
+                               std::_Exit(3);
+                           }
                            if (armed) {
+                               posted = true;
                                QCoreApplication::postEvent(
                                    target,
                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
                            }
                        },
-                       [] { ui::EndProgramNow(); }};
+                       [] {
+                           ui::EndProgramNow();
+                           // Only reached when ending the program merely asked to leave.
+                           std::_Exit(4);
+                       }};
     ui::frmDice w(ctx);
     w.show();
     target = w.StopButton();
