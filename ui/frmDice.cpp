@@ -74,20 +74,23 @@ frmDice::frmDice(AppContext& context)
         return faces.join(QStringLiteral(", "));
     };
     client_ = board;
-    setCentralWidget(client_);
+    setCentralWidget(board);
 
     QMenuBar* bar = menuBar();
-    const std::pair<const char*, void (frmDice::*)()> items[] = {
-        {"menuLoad", &frmDice::OpenLoad},
-        {"menuSave", &frmDice::OpenSave},
-        {"menuEDit", &frmDice::OpenEdit},
-        {"menuVer", &frmDice::OpenVer},
+    const struct {
+        const char* name;
+        const char* caption;
+        void (frmDice::*open)();
+    } items[] = {
+        {"menuLoad", "Load", &frmDice::OpenLoad},
+        {"menuSave", "Save", &frmDice::OpenSave},
+        {"menuEDit", "Edit", &frmDice::OpenEdit},
+        {"menuVer", "Ver", &frmDice::OpenVer},
     };
-    const char* captions[] = {"Load", "Save", "Edit", "Ver"};
-    for (std::size_t i = 0; i < std::size(items); ++i) {
-        QAction* action = bar->addAction(QString::fromLatin1(captions[i]));
-        action->setObjectName(QString::fromLatin1(items[i].first));
-        connect(action, &QAction::triggered, this, items[i].second);
+    for (const auto& item : items) {
+        QAction* action = bar->addAction(QString::fromLatin1(item.caption));
+        action->setObjectName(QString::fromLatin1(item.name));
+        connect(action, &QAction::triggered, this, item.open);
     }
 
     // Dice 2..99 stand in a grid at design; they are seen only where no layout places them.
@@ -101,11 +104,10 @@ frmDice::frmDice(AppContext& context)
         }
         imgDice_[static_cast<std::size_t>(i)] = die;
     }
+    // The built-in pictures until a rebuild loads files; the start-up rebuild prepares them for
+    // the dice and gives every die in use its face.
     for (int v = 0; v < kFaceValues; ++v)
         faceSource_[static_cast<std::size_t>(v)] = assets::BuiltInFace(v);
-    PrepareFacePictures();
-    Die(0)->SetPicture(facePicture_[1]);
-    Die(1)->SetPicture(facePicture_[2]);
 
     lblTotal_ = new QLabel(QStringLiteral("12"), client_);
     lblTotal_->setObjectName(QStringLiteral("lblTotal"));
@@ -236,7 +238,6 @@ void frmDice::PrepareFacePictures() {
             PreparePicture(faceSource_[static_cast<std::size_t>(v)], side, devicePixelRatioF(),
                            palette().color(QPalette::Window));
     }
-    preparedDiePixels_ = side;
 }
 
 void frmDice::RollDice() {
@@ -265,14 +266,11 @@ void frmDice::PumpEvents() {
 void frmDice::SetTimerOn(bool on) {
     if (on) {
         if (!tmrDice_.isActive()) tmrDice_.start();  // a running timer keeps its schedule
-        rollStarted_ = true;
         return;
     }
+    if (!tmrDice_.isActive()) return;  // the load's reset: nothing was rolling
     tmrDice_.stop();
-    if (rollStarted_) {
-        rollStarted_ = false;
-        NotifyStopped();
-    }
+    NotifyStopped();
 }
 
 void frmDice::Roll() {
@@ -329,9 +327,8 @@ void frmDice::DrawTitleSeparator() {
         painter.setPen(QPen(palette().color(QPalette::Light), 0));
         painter.drawLine(0, lowerY, width, lowerY);
     }
-    auto* board = static_cast<BoardArea*>(client_);
-    board->persistent = pixmap;
-    board->update();
+    client_->persistent = pixmap;
+    client_->update();
 }
 
 bool frmDice::eventFilter(QObject* watched, QEvent* event) {
@@ -363,15 +360,17 @@ void frmDice::resizeEvent(QResizeEvent* event) {
 
 void frmDice::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    if (frameGeometry().size() - geometry().size() != appliedMargins_) ApplyOuterSize();
+    ReapplyOuterSizeIfFrameChanged();
 }
 
 void frmDice::moveEvent(QMoveEvent* event) {
     QMainWindow::moveEvent(event);
     // A window manager adds its frame after the window is shown.
-    if (isVisible() && frameGeometry().size() - geometry().size() != appliedMargins_) {
-        ApplyOuterSize();
-    }
+    if (isVisible()) ReapplyOuterSizeIfFrameChanged();
+}
+
+void frmDice::ReapplyOuterSizeIfFrameChanged() {
+    if (frameGeometry().size() - geometry().size() != appliedMargins_) ApplyOuterSize();
 }
 
 void frmDice::closeEvent(QCloseEvent* event) {

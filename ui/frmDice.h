@@ -19,6 +19,8 @@ class QLabel;
 
 namespace velmora::ui {
 
+class BoardArea;
+
 // The roll button: any mouse button presses, its release (wherever the pointer is) releases.
 class RollButton : public QPushButton {
     Q_OBJECT
@@ -85,6 +87,7 @@ class frmDice : public QMainWindow, private RollView, private AnimationPlatform 
     void PrepareFacePictures();
     void SetOuterSize(int widthTwips, int heightTwips);
     void ApplyOuterSize();
+    void ReapplyOuterSizeIfFrameChanged();
     void ResizeRule();
     void DrawTitleSeparator();
     void NotifyStopped();
@@ -95,13 +98,12 @@ class frmDice : public QMainWindow, private RollView, private AnimationPlatform 
 
     AppContext& ctx_;
     Twips twips_;
-    QWidget* client_ = nullptr;
+    BoardArea* client_ = nullptr;
     RollButton* cmdStop_ = nullptr;
     QLabel* lblTotal_ = nullptr;
     std::array<ImageBox*, kDiceSlots> imgDice_{};
     std::array<QImage, kFaceValues> faceSource_;    // imgSaiLoad: the picture of each face
     std::array<QPixmap, kFaceValues> facePicture_;  // the same, made for the die size
-    int preparedDiePixels_ = 0;
     QTimer tmrDice_;
     RollAnimation animation_;
     FaceArray faces_{};
@@ -110,7 +112,6 @@ class frmDice : public QMainWindow, private RollView, private AnimationPlatform 
     QSize appliedMargins_{-1, -1};
     QPixmap separator_;
     int stopNotifications_ = 0;
-    bool rollStarted_ = false;
 };
 
 }  // namespace velmora::ui

@@ -1,12 +1,11 @@
 // Each figure is also shown as a share of the 50 ms animation tick.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cstdio>
 #include <string>
 
 #include "board_layout.h"
 #include "roll.h"
+#include "timed_loop.h"
 
 namespace velmora {
 namespace {
@@ -21,18 +20,10 @@ class NoOpView : public RollView {
     void PumpEvents() override {}
 };
 
-// Times the loop itself so the label can give the share of the tick budget.
+// Each figure is labelled with its share of the 50 ms tick.
 template <typename Body>
 void TimedLoop(benchmark::State& state, const char* what, Body body) {
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) body();
-    const double ns =
-        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
-        static_cast<double>(state.iterations());
-    char label[128];
-    std::snprintf(label, sizeof label, "%s: %.0f ns = %.4f %% of the 50 ms tick", what, ns,
-                  100.0 * ns / kTickNs);
-    state.SetLabel(label);
+    bench::TimedLoop(state, what, kTickNs, "the 50 ms tick", 4, body);
 }
 
 void BM_RollDice100(benchmark::State& state) {

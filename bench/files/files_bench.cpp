@@ -4,10 +4,9 @@
 
 #include <QDir>
 #include <QTemporaryDir>
-#include <chrono>
-#include <cstdio>
 
 #include "settings_file.h"
+#include "timed_loop.h"
 
 namespace velmora::files {
 namespace {
@@ -21,17 +20,10 @@ class SilentFeedback : public UserFeedback {
     void SetBusy(bool) override {}
 };
 
+// Each figure is labelled with its share of the 100 ms budget.
 template <typename Body>
 void TimedLoop(benchmark::State& state, const char* what, Body body) {
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) body();
-    const double ns =
-        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
-        static_cast<double>(state.iterations());
-    char label[160];
-    std::snprintf(label, sizeof label, "%s: %.0f ns = %.3f %% of the 100 ms budget", what, ns,
-                  100.0 * ns / kBudgetNs);
-    state.SetLabel(label);
+    bench::TimedLoop(state, what, kBudgetNs, "the 100 ms budget", 3, body);
 }
 
 AppState SampleState() {

@@ -23,7 +23,6 @@ using testing::OpenFileCount;
 using testing::ReadBytes;
 using testing::RecordingFeedback;
 using testing::Snapshot;
-using testing::TableDefaults;
 using testing::TempProgramFolder;
 using testing::WriteBytes;
 
@@ -49,7 +48,7 @@ class SettingsFileTest : public ::testing::Test {
     int filesOpenBefore = OpenFileCount();
 
     void SetUp() override {
-        app.CurrentSettings = TableDefaults();
+        app.CurrentSettings = BuiltInDefaults();
         app.CurrentSettings.Name = "before";
         app.CurrentSettings.MaxFace = 12;
     }
@@ -71,7 +70,7 @@ class SettingsFileTest : public ::testing::Test {
 
     // A valid settings file that differs from what the tests save.
     static QByteArray EarlierFile() {
-        DiceSettings earlier = TableDefaults();
+        DiceSettings earlier = BuiltInDefaults();
         earlier.DiceCount = 7;
         earlier.FaceIcon[3] = "earlier";
         return EncodeSettingsFile(earlier).value();
@@ -135,7 +134,7 @@ TEST_F(SettingsFileTest, PublicEntryPointsUseTheFileSystem) {
     ASSERT_EQ(SaveDiceFile(QStringLiteral(" d "), app, folder, feedback), kStatusOk);
     app.CurrentSettings = DiceSettings{};
     ASSERT_EQ(LoadDiceFile(QStringLiteral("d"), app, folder, feedback), kStatusOk);
-    DiceSettings expected = TableDefaults();
+    DiceSettings expected = BuiltInDefaults();
     expected.MaxFace = 12;
     expected.Name = "d";
     EXPECT_EQ(app.CurrentSettings, expected);
@@ -301,7 +300,7 @@ TEST_F(SettingsFileTest, DatOnAnotherDeviceIsReachedByTheCopy) {
 // --- Loading --------------------------------------------------------------------------------
 
 TEST_F(SettingsFileTest, LoadReplacesTheWholeRecord) {
-    DiceSettings saved = TableDefaults();
+    DiceSettings saved = BuiltInDefaults();
     saved.DiceCount = 9;
     saved.FaceIcon[20] = "二十";
     ASSERT_TRUE(WriteBytes(Dat(QStringLiteral("x y")), EncodeSettingsFile(saved).value()));
@@ -313,13 +312,13 @@ TEST_F(SettingsFileTest, LoadReplacesTheWholeRecord) {
 }
 
 TEST_F(SettingsFileTest, SaveThenLoadGivesTheDefaultsBack) {
-    app.CurrentSettings = TableDefaults();
+    app.CurrentSettings = BuiltInDefaults();
     ASSERT_EQ(Save(QStringLiteral(" dice ")), kStatusOk);
     EXPECT_EQ(ReadBytes(Dat(QStringLiteral("dice"))),
               ReadBytes(QStringLiteral(VELMORA_FILES_TEST_DATA "/defaults.sai")));
     app.CurrentSettings = DiceSettings{};
     ASSERT_EQ(Load(QStringLiteral("dice")), kStatusOk);
-    DiceSettings expected = TableDefaults();
+    DiceSettings expected = BuiltInDefaults();
     expected.Name = "dice";
     EXPECT_EQ(app.CurrentSettings, expected);
 }
@@ -360,7 +359,7 @@ TEST_P(LoadFaultTest, FailsWithTheMessageAndKeepsTheRecord) {
 }
 
 QByteArray EarlierWithLine(int number, const QByteArray& text) {
-    QList<QByteArray> lines = EncodeSettingsFile(TableDefaults()).value().split('\n');
+    QList<QByteArray> lines = EncodeSettingsFile(BuiltInDefaults()).value().split('\n');
     lines[number - 1] = text + '\r';
     return lines.join('\n');
 }

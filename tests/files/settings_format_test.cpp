@@ -10,8 +10,6 @@
 namespace velmora::files {
 namespace {
 
-using testing::TableDefaults;
-
 QByteArray Fixture(const char* name) {
     QFile file(QStringLiteral(VELMORA_FILES_TEST_DATA "/") + QString::fromUtf8(name));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
@@ -36,17 +34,17 @@ QByteArray Encoded(const DiceSettings& s) {
 }
 
 TEST(EncodeSettingsTest, DefaultsMatchTheFixtureByteForByte) {
-    EXPECT_EQ(Encoded(TableDefaults()), Fixture("defaults.sai"));
+    EXPECT_EQ(Encoded(BuiltInDefaults()), Fixture("defaults.sai"));
 }
 
 TEST(EncodeSettingsTest, LineOneHoldingOneIsTheseBytes) {
     const QByteArray expected =
         QByteArray::fromHex("4C696E6530313A8DC58FAC926C20283020746F20323029202020203D2020310D0A");
-    EXPECT_EQ(Encoded(TableDefaults()).left(33), expected);
+    EXPECT_EQ(Encoded(BuiltInDefaults()).left(33), expected);
 }
 
 TEST(EncodeSettingsTest, NumberTextAndEqualsColumn) {
-    DiceSettings s = TableDefaults();
+    DiceSettings s = BuiltInDefaults();
     s.MinFace = 0;
     s.MaxFace = -3;
     s.DiceCount = 100;
@@ -64,7 +62,7 @@ TEST(EncodeSettingsTest, NumberTextAndEqualsColumn) {
 }
 
 TEST(EncodeSettingsTest, FaceNamesAreTrimmedAndEmptyOnesEndInSpaceEqualsSpace) {
-    DiceSettings s = TableDefaults();
+    DiceSettings s = BuiltInDefaults();
     s.FaceIcon[0] = "  padded  ";
     s.FaceIcon[1] = "";
     s.FaceIcon[20] = "a=b";  // written unchanged
@@ -76,7 +74,7 @@ TEST(EncodeSettingsTest, FaceNamesAreTrimmedAndEmptyOnesEndInSpaceEqualsSpace) {
 }
 
 TEST(EncodeSettingsTest, CodePage932FormsOfWaveDashAndCircledDigit) {
-    DiceSettings s = TableDefaults();
+    DiceSettings s = BuiltInDefaults();
     s.FaceIcon[0] = "～①";
     const QList<QByteArray> lines = LinesOf(Encoded(s));
     EXPECT_EQ(lines[9], QByteArray("Line10:img00 = \x81\x60\x87\x40"));
@@ -89,7 +87,7 @@ TEST(EncodeSettingsTest, CodePage932FormsOfWaveDashAndCircledDigit) {
 class UnwritableFaceNameTest : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(UnwritableFaceNameTest, EncodeFails) {
-    DiceSettings s = TableDefaults();
+    DiceSettings s = BuiltInDefaults();
     s.FaceIcon[5] = GetParam();
     EXPECT_FALSE(EncodeSettingsFile(s).has_value());
 }
@@ -135,21 +133,21 @@ class DecodeSettingsTest : public ::testing::Test {
 };
 
 TEST_F(DecodeSettingsTest, DefaultsComeBack) {
-    EXPECT_EQ(DecodeSettingsFile(Fixture("defaults.sai")), TableDefaults());
+    EXPECT_EQ(DecodeSettingsFile(Fixture("defaults.sai")), BuiltInDefaults());
 }
 
 TEST_F(DecodeSettingsTest, AnyLineEndAndAnUnendedLastLine) {
     for (const QByteArray& end : {QByteArray("\n"), QByteArray("\r")}) {
-        EXPECT_EQ(DecodeSettingsFile(Join(lines, end)), TableDefaults()) << end.toHex().data();
+        EXPECT_EQ(DecodeSettingsFile(Join(lines, end)), BuiltInDefaults()) << end.toHex().data();
     }
     QByteArray mixed;
     for (int i = 0; i < lines.size(); ++i) {
         mixed += lines[i] + (i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\n" : "\r");
     }
-    EXPECT_EQ(DecodeSettingsFile(mixed), TableDefaults());
+    EXPECT_EQ(DecodeSettingsFile(mixed), BuiltInDefaults());
     QByteArray unended = Join(lines, "\r\n");
     unended.chop(2);
-    EXPECT_EQ(DecodeSettingsFile(unended), TableDefaults());
+    EXPECT_EQ(DecodeSettingsFile(unended), BuiltInDefaults());
 }
 
 TEST_F(DecodeSettingsTest, LineCount) {
@@ -163,7 +161,7 @@ TEST_F(DecodeSettingsTest, LineCount) {
     ASSERT_TRUE(emptyLast);
     EXPECT_EQ(emptyLast->FaceIcon[20], "");
     QByteArray longer = Join(lines, "\r\n") + "Line31:x = a=b=c\r\nanything\n";
-    EXPECT_EQ(DecodeSettingsFile(longer), TableDefaults());
+    EXPECT_EQ(DecodeSettingsFile(longer), BuiltInDefaults());
 }
 
 TEST_F(DecodeSettingsTest, ValuesAsToIntegerReadsThem) {
@@ -201,8 +199,8 @@ TEST_F(DecodeSettingsTest, TwoEqualsSignsFailOnValueLinesOnly) {
     EXPECT_FALSE(WithLine(7, "Line07:== 1"));
     EXPECT_FALSE(WithLine(10, "Line10:img00 = a=b"));
     EXPECT_FALSE(WithLine(30, "Line30:img20 = ="));
-    EXPECT_EQ(WithLine(8, "a = b = c"), TableDefaults());
-    EXPECT_EQ(WithLine(9, "=="), TableDefaults());
+    EXPECT_EQ(WithLine(8, "a = b = c"), BuiltInDefaults());
+    EXPECT_EQ(WithLine(9, "=="), BuiltInDefaults());
 }
 
 TEST_F(DecodeSettingsTest, LabelsAreIgnoredAndFaceNamesTrimmed) {
@@ -234,7 +232,7 @@ TEST_F(DecodeSettingsTest, BytesThatAreNotCodePage932ReadAsSubstitutes) {
 }
 
 TEST_F(DecodeSettingsTest, FaceNameWithEqualsIsWrittenButDoesNotLoad) {
-    DiceSettings s = TableDefaults();
+    DiceSettings s = BuiltInDefaults();
     s.FaceIcon[4] = "x=y";
     const std::optional<QByteArray> bytes = EncodeSettingsFile(s);
     ASSERT_TRUE(bytes);
@@ -242,7 +240,7 @@ TEST_F(DecodeSettingsTest, FaceNameWithEqualsIsWrittenButDoesNotLoad) {
 }
 
 TEST_F(DecodeSettingsTest, WrittenRecordsComeBack) {
-    DiceSettings s = TableDefaults();
+    DiceSettings s = BuiltInDefaults();
     s.MinFace = 0;
     s.MaxFace = 20;
     s.DiceCount = 100;

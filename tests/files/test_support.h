@@ -1,6 +1,6 @@
 #pragma once
 // Shared pieces of the files tests: a recording UserFeedback, a FileOps with injectable faults,
-// a temporary program folder and the built-in defaults as the settings table gives them.
+// and a temporary program folder.
 
 #include <QByteArray>
 #include <QDir>
@@ -20,21 +20,8 @@
 
 #include "dice_settings.h"
 #include "file_ops.h"
+#include "printers.h"
 #include "user_feedback.h"
-
-// Readable failure output.
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
-
-namespace velmora {
-inline void PrintTo(const DiceSettings& s, std::ostream* out) {
-    *out << "{Name \"" << s.Name << "\", " << s.MinFace << ' ' << s.MaxFace << ' ' << s.DiceCount
-         << ' ' << s.PerRow << ' ' << s.ShowTotal << ' ' << s.Sound << ' ' << s.SizeCode;
-    for (const std::string& icon : s.FaceIcon) *out << " \"" << icon << '"';
-    *out << '}';
-}
-}  // namespace velmora
 
 namespace velmora::files::testing {
 
@@ -189,24 +176,6 @@ inline bool WriteBytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
            file.write(bytes) == bytes.size();
-}
-
-// The defaults table, kept here so that these tests do not lean on the core's own copy.
-inline DiceSettings TableDefaults() {
-    DiceSettings s;
-    s.MinFace = 1;
-    s.MaxFace = 6;
-    s.DiceCount = 2;
-    s.PerRow = 10;
-    s.ShowTotal = 0;
-    s.Sound = 1;
-    s.SizeCode = 1;
-    for (int v = 0; v < kFaceValues; ++v) {
-        const char* stem = (v >= 1 && v <= 6) ? "sai" : "num";
-        s.FaceIcon[static_cast<std::size_t>(v)] =
-            stem + std::string(v < 10 ? "0" : "") + std::to_string(v);
-    }
-    return s;
 }
 
 // Number of open file descriptors of this process (Linux); -1 where that cannot be seen.

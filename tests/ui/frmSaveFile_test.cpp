@@ -34,49 +34,16 @@ class SaveDialogTest : public GuiFixture {
     QString DatPath(const QString& name) const { return Root() + "/dat/" + name + ".sai"; }
 };
 
-struct ControlCase {
-    const char* name;
-    const char* caption;  // empty for the text box
-    int left, top, width, height;
-    const char* container;
-};
-
 TEST_F(SaveDialogTest, WindowAndControlsStandWhereTheTableSays) {
     ui::frmDice& main = OpenMain();
     OpenSave([&](frmSaveFile& dialog) {
-        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Save"));
-        EXPECT_EQ(dialog.size(), Tw().Size(3240, 1425));
-        EXPECT_TRUE(dialog.isModal());
-        EXPECT_TRUE(dialog.windowFlags().testFlag(Qt::Tool));
-        EXPECT_FALSE(dialog.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
-        EXPECT_FALSE(dialog.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
-        EXPECT_EQ(dialog.palette().color(QPalette::Window), QColor(192, 192, 192));
-        EXPECT_EQ(dialog.pos() - main.pos(), Tw().Point(300, 650));
-
-        const ControlCase rows[] = {
-            {"Frame4", "ﾌｧｲﾙ名", 60, 120, 3075, 705, nullptr},
-            {"txtFileName", "", 180, 300, 2715, 270, "Frame4"},
-            {"cmdSave", "保存", 600, 960, 1095, 375, nullptr},
-            {"cmdCansel", "Cansel", 1800, 960, 1095, 375, nullptr},
-        };
-        for (const ControlCase& row : rows) {
-            SCOPED_TRACE(row.name);
-            QWidget* w = dialog.findChild<QWidget*>(QString::fromLatin1(row.name));
-            ASSERT_NE(w, nullptr);
-            EXPECT_EQ(w->geometry(), Tw().Rect(row.left, row.top, row.width, row.height));
-            const QString parent =
-                row.container ? QString::fromLatin1(row.container) : QStringLiteral("frmSaveFile");
-            EXPECT_EQ(w->parentWidget()->objectName(), parent);
-            const QString caption = QString::fromUtf8(row.caption);
-            if (auto* frame = qobject_cast<QGroupBox*>(w)) {
-                EXPECT_EQ(frame->title(), caption);
-            }
-            if (auto* button = qobject_cast<QPushButton*>(w)) {
-                EXPECT_EQ(button->text(), caption);
-                EXPECT_FALSE(button->isDefault());
-                EXPECT_FALSE(button->autoDefault());
-            }
-        }
+        ExpectFileDialogTable(dialog, main, QStringLiteral("Save"), 3240, 1425,
+                              {
+                                  {"Frame4", "ﾌｧｲﾙ名", 60, 120, 3075, 705, nullptr},
+                                  {"txtFileName", "", 180, 300, 2715, 270, "Frame4"},
+                                  {"cmdSave", "保存", 600, 960, 1095, 375, nullptr},
+                                  {"cmdCansel", "Cansel", 1800, 960, 1095, 375, nullptr},
+                              });
         QLineEdit* name = NameBox(dialog);
         EXPECT_DOUBLE_EQ(name->font().pointSizeF(), 9.75);
         EXPECT_DOUBLE_EQ(Button(dialog, "cmdSave")->font().pointSizeF(), 9.0);

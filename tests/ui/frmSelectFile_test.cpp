@@ -62,52 +62,19 @@ class LoadDialogTest : public GuiFixture {
     QStringList DatFiles() const { return Tree(Root() + "/dat"); }
 };
 
-struct ControlCase {
-    const char* name;
-    const char* caption;
-    int left, top, width, height;
-    const char* container;
-};
-
 TEST_F(LoadDialogTest, WindowAndControlsStandWhereTheTableSays) {
     ui::frmDice& main = OpenMain();
     StoreSettings("one", BuiltInDefaults());
     OpenLoad([&](frmSelectFile& dialog) {
-        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Load"));
-        EXPECT_EQ(dialog.size(), Tw().Size(3180, 3000));
-        EXPECT_TRUE(dialog.isModal());
-        EXPECT_TRUE(dialog.windowFlags().testFlag(Qt::Tool));
-        EXPECT_FALSE(dialog.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
-        EXPECT_FALSE(dialog.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
-        EXPECT_EQ(dialog.palette().color(QPalette::Window), QColor(192, 192, 192));
-        EXPECT_EQ(dialog.pos() - main.pos(), Tw().Point(300, 650));
-
-        const ControlCase rows[] = {
-            {"fraSelectMaze", "設定ﾌｧｲﾙ一覧", 90, 90, 2985, 2235, nullptr},
-            {"lstFile", "", 120, 300, 2715, 1680, "fraSelectMaze"},
-            {"cmdReadMap", "OK", 120, 2520, 885, 405, nullptr},
-            {"cmdDelete", "削除", 1080, 2520, 885, 405, nullptr},
-            {"cmdCansel", "Cansel", 2040, 2520, 885, 405, nullptr},
-        };
-        for (const ControlCase& row : rows) {
-            SCOPED_TRACE(row.name);
-            QWidget* w = dialog.findChild<QWidget*>(QString::fromLatin1(row.name));
-            ASSERT_NE(w, nullptr);
-            EXPECT_EQ(w->geometry(), Tw().Rect(row.left, row.top, row.width, row.height));
-            const QString parent = row.container ? QString::fromLatin1(row.container)
-                                                 : QStringLiteral("frmSelectFile");
-            EXPECT_EQ(w->parentWidget()->objectName(), parent);
-            EXPECT_DOUBLE_EQ(w->font().pointSizeF(), 9.0);
-            const QString caption = QString::fromUtf8(row.caption);
-            if (auto* frame = qobject_cast<QGroupBox*>(w)) {
-                EXPECT_EQ(frame->title(), caption);
-            }
-            if (auto* button = qobject_cast<QPushButton*>(w)) {
-                EXPECT_EQ(button->text(), caption);
-                EXPECT_FALSE(button->isDefault());
-                EXPECT_FALSE(button->autoDefault());
-            }
-        }
+        ExpectFileDialogTable(dialog, main, QStringLiteral("Load"), 3180, 3000,
+                              {
+                                  {"fraSelectMaze", "設定ﾌｧｲﾙ一覧", 90, 90, 2985, 2235, nullptr},
+                                  {"lstFile", "", 120, 300, 2715, 1680, "fraSelectMaze"},
+                                  {"cmdReadMap", "OK", 120, 2520, 885, 405, nullptr},
+                                  {"cmdDelete", "削除", 1080, 2520, 885, 405, nullptr},
+                                  {"cmdCansel", "Cansel", 2040, 2520, 885, 405, nullptr},
+                              },
+                              9.0);
         QListWidget& list = List(dialog);
         EXPECT_EQ(list.selectionMode(), QAbstractItemView::SingleSelection);
         EXPECT_NE(list.palette().color(QPalette::Base), QColor(192, 192, 192));

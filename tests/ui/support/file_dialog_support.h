@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QGroupBox>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -15,9 +16,12 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <initializer_list>
+#include <optional>
 #include <ostream>
 
 #include "dice_settings.h"
+#include "gui_fixture.h"
 #include "modal_driver.h"
 #include "settings_file.h"
 
@@ -28,19 +32,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
-
-inline void PrintTo(const QStringList& list, std::ostream* out) {
-    *out << '[' << list.join(QStringLiteral(" | ")).toStdString() << ']';
-}
-
-namespace velmora {
-inline void PrintTo(const DiceSettings& s, std::ostream* out) {
-    *out << "{\"" << s.Name << "\" " << s.MinFace << ' ' << s.MaxFace << ' ' << s.DiceCount << ' '
-         << s.PerRow << ' ' << s.ShowTotal << ' ' << s.Sound << ' ' << s.SizeCode;
-    for (const std::string& icon : s.FaceIcon) *out << ' ' << icon;
-    *out << '}';
-}
-}  // namespace velmora
 
 namespace velmora::test {
 
@@ -203,5 +194,52 @@ class UndeletableFile {
     QString folder_;
     bool active_ = false;
 };
+
+// One row of a dialog's control table: twips inside the container (nullptr: the window).
+struct ControlCase {
+    const char* name;
+    const char* caption;  // empty for a text box or a list
+    int left, top, width, height;
+    const char* container;
+};
+
+// The load and save dialogs as their tables give them: a light grey modal tool window with no
+// minimise or maximise button, title and client size (twips) as given, at the main window's
+// left + 300, top + 650; every control in its place and container with its caption, no button
+// default or auto-default, and every control in rowPointSize when one is given.
+inline void ExpectFileDialogTable(QWidget& dialog, const QWidget& main, const QString& title,
+                                  int width, int height, std::initializer_list<ControlCase> rows,
+                                  std::optional<double> rowPointSize = std::nullopt) {
+    const ui::Twips tw = GuiFixture::Tw();
+    EXPECT_EQ(dialog.windowTitle(), title);
+    EXPECT_EQ(dialog.size(), tw.Size(width, height));
+    EXPECT_TRUE(dialog.isModal());
+    EXPECT_TRUE(dialog.windowFlags().testFlag(Qt::Tool));
+    EXPECT_FALSE(dialog.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(dialog.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(dialog.palette().color(QPalette::Window), QColor(192, 192, 192));
+    EXPECT_EQ(dialog.pos() - main.pos(), tw.Point(300, 650));
+    for (const ControlCase& row : rows) {
+        SCOPED_TRACE(row.name);
+        QWidget* w = dialog.findChild<QWidget*>(QString::fromLatin1(row.name));
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->geometry(), tw.Rect(row.left, row.top, row.width, row.height));
+        const QString parent =
+            row.container ? QString::fromLatin1(row.container) : dialog.objectName();
+        EXPECT_EQ(w->parentWidget()->objectName(), parent);
+        if (rowPointSize) {
+            EXPECT_DOUBLE_EQ(w->font().pointSizeF(), *rowPointSize);
+        }
+        const QString caption = QString::fromUtf8(row.caption);
+        if (auto* frame = qobject_cast<QGroupBox*>(w)) {
+            EXPECT_EQ(frame->title(), caption);
+        }
+        if (auto* button = qobject_cast<QPushButton*>(w)) {
+            EXPECT_EQ(button->text(), caption);
+            EXPECT_FALSE(button->isDefault());
+            EXPECT_FALSE(button->autoDefault());
+        }
+    }
+}
 
 }  // namespace velmora::test

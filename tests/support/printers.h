@@ -1,0 +1,26 @@
+#pragma once
+// Readable values in test failures.
+
+#include <QString>
+#include <QStringList>
+#include <ostream>
+#include <string>
+
+#include "dice_settings.h"
+
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+inline void PrintTo(const QStringList& list, std::ostream* out) {
+    *out << '[' << list.join(QStringLiteral(" | ")).toStdString() << ']';
+}
+
+namespace velmora {
+inline void PrintTo(const DiceSettings& s, std::ostream* out) {
+    *out << "{Name \"" << s.Name << "\", " << s.MinFace << ' ' << s.MaxFace << ' ' << s.DiceCount
+         << ' ' << s.PerRow << ' ' << s.ShowTotal << ' ' << s.Sound << ' ' << s.SizeCode;
+    for (const std::string& icon : s.FaceIcon) *out << " \"" << icon << '"';
+    *out << '}';
+}
+}  // namespace velmora
