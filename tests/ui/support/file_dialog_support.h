@@ -46,12 +46,7 @@ bool OpenFromMenu(QMainWindow& main, const QString& actionName,
     if (action == nullptr) return false;
     const bool ran = WhileModal<Dialog>(
         [&] { QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(action).center()); },
-        [&](Dialog& dialog) {
-            // The window system activates the new dialog a moment after showing it; keys and
-            // the focus follow then.
-            EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isActiveWindow(); }, 2000));
-            inside(dialog);
-        });
+        inside);
     return ran && QApplication::activeModalWidget() == nullptr;
 }
 

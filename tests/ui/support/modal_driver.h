@@ -31,6 +31,9 @@ void PollModal(std::shared_ptr<ModalWatch> watch, std::function<void(T&)> act,
         if (watch->stopped) return;
         auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
         if (dialog != nullptr && dialog->isVisible()) {
+            // The window system activates a new dialog a moment after showing it; keys and the
+            // focus follow then.
+            EXPECT_TRUE(QTest::qWaitFor([dialog] { return dialog->isActiveWindow(); }, 2000));
             watch->ran = true;
             act(*dialog);
             if (dialog->isVisible()) dialog->close();  // the close box
@@ -50,8 +53,8 @@ void PollModal(std::shared_ptr<ModalWatch> watch, std::function<void(T&)> act,
 }  // namespace detail
 
 // Runs trigger (a click that opens a modal dialog and returns when it has closed) and, from the
-// dialog's own event loop, act(dialog) once a visible modal T is up. A dialog that act leaves
-// open is closed by its close box. Returns whether act ran.
+// dialog's own event loop, act(dialog) once a visible modal T is up and active. A dialog that act
+// leaves open is closed by its close box. Returns whether act ran.
 template <typename T>
 bool WhileModal(const std::function<void()>& trigger, std::function<void(T&)> act,
                 int timeoutMs = 5000) {
