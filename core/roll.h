@@ -21,7 +21,7 @@ class RandomSource {
     virtual void SeedFromClock() = 0;
 };
 
-// The product's source: a 32-bit Mersenne Twister whose top 24 bits make r = k / 2^24.
+// The program's source: a 32-bit Mersenne Twister whose top 24 bits make r = k / 2^24.
 class ClockRandomSource : public RandomSource {
   public:
     ClockRandomSource();                             // seeded from the clock

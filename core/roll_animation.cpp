@@ -1,6 +1,6 @@
 #include "roll_animation.h"
 
-#include <exception>
+#include <stdexcept>
 
 #include "checked.h"
 
@@ -50,9 +50,10 @@ void RollAnimation::Tick() {
         if (int{speed_} >= 2 * int{tickCount_}) return;
         Stop();
         platform_.PumpEvents();
-    } catch (const std::exception&) {
+    } catch (const std::runtime_error& error) {
         // A roll outside the record's limits: the dice stop and the program goes on.
         Stop();
+        platform_.RollFailed(error.what());
     }
 }
 

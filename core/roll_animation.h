@@ -15,17 +15,19 @@ class AnimationPlatform {
     // One roll of all dice (ends by pumping events). May throw std::runtime_error.
     virtual void Roll() = 0;
     virtual void PumpEvents() = 0;
-    // Ends the program at once; in the product it does not return.
+    // Ends the program at once; the program's own platform does not return.
     virtual void Quit() = 0;
+    // A roll threw and the animation stopped; the platform reports it where it keeps its log.
+    virtual void RollFailed(const char* /*what*/) {}
 };
 
 class RollAnimation {
   public:
     explicit RollAnimation(AnimationPlatform& platform) : platform_(platform) {}
 
-    // Speed := 10, Held := 1, timer on.
+    // A hold begins: the dice roll at full speed (10) and the timer runs.
     void Press();
-    // Held := 0.
+    // The hold ends; the dice slow down and stop on the ticks that follow.
     void Release();
     // Ends the program at once.
     void QuitRequested();
@@ -33,7 +35,7 @@ class RollAnimation {
     // and the program goes on; the exception does not leave Tick. A tick raised inside the
     // roll's event pump of a running tick is ignored.
     void Tick();
-    // Held := 0 and timer off (the window's load handling); Speed and TickCount become 0 too.
+    // Nothing held, timer off, Speed and TickCount 0: the state of a window just opened.
     void Reset();
 
     std::int16_t Held() const { return held_; }

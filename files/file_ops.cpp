@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "files_logging.h"
+
 #if defined(Q_OS_UNIX)
 #include <unistd.h>
 #elif defined(Q_OS_WIN)
@@ -53,8 +55,9 @@ class RealOps final : public FileOps {
         try {
             std::filesystem::rename(QFile(from).filesystemFileName(),
                                     QFile(to).filesystemFileName(), error);
-        } catch (const std::exception&) {
-            return RenameResult::Failed;  // a name the platform cannot convert
+        } catch (const std::system_error& failure) {  // a name the platform cannot convert
+            qCWarning(lcFiles) << "cannot rename" << from << "to" << to << ":" << failure.what();
+            return RenameResult::Failed;
         }
         if (!error) return RenameResult::Done;
         if (error == std::errc::cross_device_link || error == std::errc::function_not_supported ||

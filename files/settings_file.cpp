@@ -2,11 +2,13 @@
 
 #include <QFileInfo>
 #include <array>
+#include <exception>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "cp932.h"
+#include "files_logging.h"
 
 namespace velmora::files {
 
@@ -153,7 +155,7 @@ bool IsSaveName(const QString& trimmed) {
     return IsPortableName(trimmed) && IsCp932Text(trimmed);
 }
 
-// Steps 2 to 9 of a save; false leads to the failure path.
+// The save itself, between the hourglass on and off; false leads to the failure message.
 bool SaveSteps(const QString& name, AppState& app, const ProgramFolder& folder,
                UserFeedback& feedback, FileOps& ops) {
     const QString trimmed = TrimSpaces(name);
@@ -190,8 +192,8 @@ bool SaveSteps(const QString& name, AppState& app, const ProgramFolder& folder,
     return true;
 }
 
-// Steps 2 to 10 of a load; false leads to the failure path. The file is closed on every way out
-// by the device's destruction, before the caller restores the pointer.
+// The load itself, between the hourglass on and off; false leads to the failure message. The file
+// is closed on every way out by the device's destruction, before the caller restores the pointer.
 bool LoadSteps(const QString& name, AppState& app, const ProgramFolder& folder, FileOps& ops) {
     const QString trimmed = TrimSpaces(name);
     if (!IsPortableName(trimmed)) return false;
@@ -258,7 +260,8 @@ std::int16_t SaveDiceFile(const QString& name, AppState& app, const ProgramFolde
     bool saved = false;
     try {
         saved = SaveSteps(name, app, folder, feedback, ops);
-    } catch (...) {  // nothing crosses the routine; the failure path follows
+    } catch (const std::exception& error) {  // 16-bit overflow, a bad split, no memory
+        qCWarning(lcFiles) << "saving" << name << "failed:" << error.what();
         saved = false;
     }
     feedback.SetBusy(false);
@@ -275,7 +278,8 @@ std::int16_t LoadDiceFile(const QString& name, AppState& app, const ProgramFolde
     bool loaded = false;
     try {
         loaded = LoadSteps(name, app, folder, ops);
-    } catch (...) {  // nothing crosses the routine; the failure path follows
+    } catch (const std::exception& error) {  // 16-bit overflow, a bad split, no memory
+        qCWarning(lcFiles) << "loading" << name << "failed:" << error.what();
         loaded = false;
     }
     feedback.SetBusy(false);

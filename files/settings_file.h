@@ -28,8 +28,8 @@ std::optional<QByteArray> EncodeSettingsFile(const DiceSettings& settings);
 // 0, in a face name a name no icon file has.
 std::optional<DiceSettings> DecodeSettingsFile(const QByteArray& bytes);
 
-// Saves app.CurrentSettings as dat/<trimmed name>.sai. 1 on success (Name := trimmed name),
-// 9 on failure after telling the user.
+// Saves app.CurrentSettings as dat/<trimmed name>.sai. 1 on success (Name becomes the trimmed
+// name), 9 on failure after telling the user.
 std::int16_t SaveDiceFile(const QString& name, AppState& app, const ProgramFolder& folder,
                           UserFeedback& feedback);
 

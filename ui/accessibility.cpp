@@ -1,17 +1,11 @@
 #include "accessibility.h"
 
 #include <QAccessibleWidget>
-#include <QPainter>
 
+#include "board_area.h"
 #include "image_box.h"
 
 namespace velmora::ui {
-
-void BoardArea::paintEvent(QPaintEvent*) {
-    if (persistent.isNull()) return;
-    QPainter painter(this);
-    painter.drawPixmap(0, 0, persistent);
-}
 
 namespace {
 

@@ -16,7 +16,7 @@ struct AppContext {
     RandomSource& random;
     files::UserFeedback& feedback;
     std::function<void()> beep;  // one system beep
-    std::function<void()> quit;  // ends the program at once; does not return in the product
+    std::function<void()> quit;  // ends the program at once; the program's own does not return
 };
 
 // Ends the process at once: no close handling, no event loop, nothing after it runs.

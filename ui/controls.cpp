@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleFactory>
+#include <stdexcept>
 
 #include "image_box.h"
 
@@ -63,14 +64,22 @@ QWidget* Make(ControlKind kind, const QString& caption, QWidget* parent) {
 
 }  // namespace
 
+QWidget* Controls::Widget(const QString& name) const {
+    QWidget* w = byName_.value(name);
+    if (w == nullptr) Fail(name, "control");
+    return w;
+}
+
+void Controls::Fail(const QString& name, const char* type) {
+    throw std::logic_error("no " + std::string(type) + " named " + name.toStdString());
+}
+
 Controls BuildControls(QWidget* client, std::span<const ControlSpec> rows, const Twips& twips,
                        const QFont& font) {
     Controls controls;
     auto build = [&](const ControlSpec& row) {
         QWidget* parent = client;
-        if (row.container != nullptr) {
-            if (QWidget* c = controls.Widget(QString::fromUtf8(row.container))) parent = c;
-        }
+        if (row.container != nullptr) parent = controls.Widget(QString::fromUtf8(row.container));
         QWidget* w = Make(row.kind, QString::fromUtf8(row.caption), parent);
         w->setObjectName(QString::fromUtf8(row.name));
         w->setFont(font);
@@ -87,7 +96,7 @@ Controls BuildControls(QWidget* client, std::span<const ControlSpec> rows, const
     QWidget* previous = nullptr;
     for (const ControlSpec& row : rows) {
         QWidget* w = controls.Widget(QString::fromUtf8(row.name));
-        if (w == nullptr || w->focusPolicy() == Qt::NoFocus) continue;
+        if (w->focusPolicy() == Qt::NoFocus) continue;
         if (previous != nullptr) QWidget::setTabOrder(previous, w);
         previous = w;
     }

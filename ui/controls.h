@@ -25,14 +25,21 @@ struct ControlSpec {
 // Built controls by name.
 class Controls {
   public:
+    // The control of that name as a T. A name that was never built or a control of another type
+    // is a fault in the window's code: throws std::logic_error naming it.
     template <typename T>
     T* Get(const QString& name) const {
-        return qobject_cast<T*>(byName_.value(name));
+        T* control = qobject_cast<T*>(Widget(name));
+        if (control == nullptr) Fail(name, T::staticMetaObject.className());
+        return control;
     }
-    QWidget* Widget(const QString& name) const { return byName_.value(name); }
+    // The control of that name; throws std::logic_error when there is none.
+    QWidget* Widget(const QString& name) const;
     void Add(const QString& name, QWidget* w) { byName_.insert(name, w); }
 
   private:
+    [[noreturn]] static void Fail(const QString& name, const char* type);
+
     QHash<QString, QWidget*> byName_;
 };
 

@@ -24,7 +24,8 @@ namespace velmora::ui {
 
 namespace {
 
-// Cell 0 at design; the other 20 cells are laid out from it at load.
+// Cell 0 stands in the control table; the other 20 cells are laid out from it when the dialog
+// opens.
 constexpr int kCellLeft = 150;
 constexpr int kCellTop = 300;
 constexpr int kCellWidth = 555;
@@ -162,14 +163,14 @@ frmCustum::frmCustum(AppContext& context, QWidget* mainWindow)
     }
 
     connect(controls_.Get<QPushButton>(QStringLiteral("cmdSet")), &QPushButton::clicked, this,
-            &frmCustum::SetClick);
+            &frmCustum::cmdSet_Click);
     connect(controls_.Get<QPushButton>(QStringLiteral("cmdCansel")), &QPushButton::clicked, this,
             &QDialog::reject);
 
     lblNo_[0] = controls_.Get<QLabel>(CellName("lblNo", 0));
     imgSai_[0] = controls_.Get<ImageBox>(CellName("imgSai", 0));
 
-    // Load.
+    // As the dialog opens.
     ctx_.state.DialogResult = 0;
     working_ = ctx_.state.CurrentSettings;
     LayOutCells();
@@ -206,8 +207,8 @@ void frmCustum::LayOutCells() {
         ImageBox* picture = imgSai_[slot];
         picture->SetStretch(true);
         picture->raise();  // in front of its label
-        connect(picture, &ImageBox::Clicked, this, [this, i] { CellClick(i); });
-        connect(picture, &ImageBox::DoubleClicked, this, [this, i] { CellDoubleClick(i); });
+        connect(picture, &ImageBox::Clicked, this, [this, i] { lblNo_Click(i); });
+        connect(picture, &ImageBox::DoubleClicked, this, [this, i] { lblNo_DblClick(i); });
     }
 }
 
@@ -311,20 +312,20 @@ QString frmCustum::IconPath(const QString& trimmedName) const {
     return ctx_.folder.ContainedIconFile(trimmedName).value_or(QString());
 }
 
-void frmCustum::SetClick() {
+void frmCustum::cmdSet_Click() {
     if (GetData() != 0) return;
     ctx_.state.CurrentSettings = working_;
     ctx_.state.DialogResult = 1;
     accept();
 }
 
-void frmCustum::CellClick(int face) {
+void frmCustum::lblNo_Click(int face) {
     const QColor buttonFace = palette().color(QPalette::Button);
     for (QLabel* label : lblNo_) SetBackground(label, buttonFace);
     SetBackground(lblNo_[static_cast<std::size_t>(face)], kHighlight);
 }
 
-void frmCustum::CellDoubleClick(int face) {
+void frmCustum::lblNo_DblClick(int face) {
     const auto slot = static_cast<std::size_t>(face);
     ctx_.state.PickedIconName = working_.FaceIcon[slot];
     {
@@ -333,7 +334,7 @@ void frmCustum::CellDoubleClick(int face) {
     }
     if (ctx_.state.PickedIconName.empty()) return;
     // A picked file that has gone or cannot be read leaves the cell empty; the name is stored all
-    // the same, as for a picture that fails at load.
+    // the same, as for a picture that fails when the dialog opens.
     const QString name = files::TrimSpaces(QString::fromStdString(ctx_.state.PickedIconName));
     LoadPicToImgBox(static_cast<std::int16_t>(face), IconPath(name));
     working_.FaceIcon[slot] = name.toStdString();
@@ -364,9 +365,9 @@ bool frmCustum::eventFilter(QObject* watched, QEvent* event) {
     if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) return true;
     const int face = static_cast<int>(found - lblNo_.begin());
     if (type == QEvent::MouseButtonPress) {
-        CellClick(face);
+        lblNo_Click(face);
     } else {
-        CellDoubleClick(face);
+        lblNo_DblClick(face);
     }
     return true;
 }

@@ -22,8 +22,8 @@ class ImageBox;
 class frmCustum : public DialogBase {
     Q_OBJECT
   public:
-    // Runs the dialog's load: DialogResult := 0, copies CurrentSettings, lays out the face cells,
-    // shows the settings and places itself at the main window's left + 300, top + 650 twips.
+    // Sets DialogResult to 0, copies CurrentSettings, lays out the face cells, shows the settings
+    // and places itself at the main window's left + 300, top + 650 twips.
     frmCustum(AppContext& context, QWidget* mainWindow);
 
     const DiceSettings& WorkingSettings() const { return working_; }
@@ -44,9 +44,9 @@ class frmCustum : public DialogBase {
 
     void LayOutCells();
     void ShowNumber(QLineEdit* box, int limit, std::int16_t value);
-    void CellClick(int face);
-    void CellDoubleClick(int face);
-    void SetClick();
+    void lblNo_Click(int face);
+    void lblNo_DblClick(int face);
+    void cmdSet_Click();
     QString IconPath(const QString& trimmedName) const;
 
     AppContext& ctx_;

@@ -9,9 +9,11 @@
 #include <QPainter>
 #include <QScreen>
 #include <algorithm>
+#include <stdexcept>
 
 #include "KeepOnScreen.h"
 #include "accessibility.h"
+#include "board_area.h"
 #include "face_pictures.h"
 #include "fonts.h"
 #include "frmCustum.h"
@@ -19,6 +21,7 @@
 #include "frmSelectFile.h"
 #include "frmVer.h"
 #include "ico_file.h"
+#include "ui_logging.h"
 
 namespace velmora::ui {
 
@@ -82,10 +85,10 @@ frmDice::frmDice(AppContext& context)
         const char* caption;
         void (frmDice::*open)();
     } items[] = {
-        {"menuLoad", "Load", &frmDice::OpenLoad},
-        {"menuSave", "Save", &frmDice::OpenSave},
-        {"menuEDit", "Edit", &frmDice::OpenEdit},
-        {"menuVer", "Ver", &frmDice::OpenVer},
+        {"menuLoad", "Load", &frmDice::menuLoad_Click},
+        {"menuSave", "Save", &frmDice::menuSave_Click},
+        {"menuEDit", "Edit", &frmDice::menuEDit_Click},
+        {"menuVer", "Ver", &frmDice::menuVer_Click},
     };
     for (const auto& item : items) {
         QAction* action = bar->addAction(QString::fromLatin1(item.caption));
@@ -93,7 +96,7 @@ frmDice::frmDice(AppContext& context)
         connect(action, &QAction::triggered, this, item.open);
     }
 
-    // Dice 2..99 stand in a grid at design; they are seen only where no layout places them.
+    // Dice 2..99 start in a grid; they are seen there only where no layout places them.
     for (int i = 0; i < kDiceSlots; ++i) {
         auto* die = new ImageBox(client_);
         die->setObjectName(QStringLiteral("imgDice(%1)").arg(i));
@@ -129,12 +132,12 @@ frmDice::frmDice(AppContext& context)
     cmdStop_->setObjectName(QStringLiteral("cmdStop"));
     cmdStop_->setAutoDefault(false);
     cmdStop_->setGeometry(twips_.Rect(4560, 660, kButtonWidth, kButtonHeight));
-    connect(cmdStop_, &RollButton::MouseDown, this, [this] { animation_.Press(); });
-    connect(cmdStop_, &RollButton::MouseUp, this, [this] { animation_.Release(); });
+    connect(cmdStop_, &RollButton::MouseDown, this, &frmDice::cmdStop_MouseDown);
+    connect(cmdStop_, &RollButton::MouseUp, this, &frmDice::cmdStop_MouseUp);
 
     tmrDice_.setTimerType(Qt::PreciseTimer);
     tmrDice_.setInterval(50);
-    connect(&tmrDice_, &QTimer::timeout, this, [this] { animation_.Tick(); });
+    connect(&tmrDice_, &QTimer::timeout, this, &frmDice::tmrDice_Timer);
 
     qApp->installEventFilter(this);
 
@@ -178,7 +181,8 @@ void frmDice::FormRefresh() {
     const DiceSettings& s = ctx_.state.CurrentSettings;
     try {
         LoadFacePictures();
-    } catch (...) {
+    } catch (const std::exception& error) {  // no memory for a picture: the old ones stay
+        qCWarning(lcUi) << "loading the face pictures failed:" << error.what();
     }
     lblTotal_->setVisible(s.ShowTotal == 1);
     const BoardLayout layout = ComputeBoardLayout(s);
@@ -201,8 +205,9 @@ void frmDice::FormRefresh() {
     ctx_.random.SeedFromClock();
     try {
         RollDice();
-    } catch (...) {
-        return;  // the rebuild ends quietly with the failed roll
+    } catch (const std::runtime_error& error) {  // settings outside the dice or the faces
+        qCWarning(lcUi) << "the first roll failed:" << error.what();
+        return;  // the rebuild ends with the failed roll
     }
     NotifyStopped();
 }
@@ -279,6 +284,10 @@ void frmDice::Roll() {
 
 void frmDice::Quit() {
     if (ctx_.quit) ctx_.quit();
+}
+
+void frmDice::RollFailed(const char* what) {
+    qCWarning(lcUi) << "a roll failed and the dice stopped:" << what;
 }
 
 void frmDice::NotifyStopped() {
@@ -384,7 +393,19 @@ void frmDice::changeEvent(QEvent* event) {
     if (event->type() == QEvent::PaletteChange && client_ != nullptr) PrepareFacePictures();
 }
 
-void frmDice::OpenLoad() {
+void frmDice::cmdStop_MouseDown() {
+    animation_.Press();
+}
+
+void frmDice::cmdStop_MouseUp() {
+    animation_.Release();
+}
+
+void frmDice::tmrDice_Timer() {
+    animation_.Tick();
+}
+
+void frmDice::menuLoad_Click() {
     ctx_.state.DialogResult = 0;
     {
         frmSelectFile dialog(ctx_, this);
@@ -393,12 +414,12 @@ void frmDice::OpenLoad() {
     if (ctx_.state.DialogResult == 1) FormRefresh();
 }
 
-void frmDice::OpenSave() {
+void frmDice::menuSave_Click() {
     frmSaveFile dialog(ctx_, this);
     dialog.exec();
 }
 
-void frmDice::OpenEdit() {
+void frmDice::menuEDit_Click() {
     ctx_.state.DialogResult = 0;
     {
         frmCustum dialog(ctx_, this);
@@ -407,7 +428,7 @@ void frmDice::OpenEdit() {
     if (ctx_.state.DialogResult == 1) FormRefresh();
 }
 
-void frmDice::OpenVer() {
+void frmDice::menuVer_Click() {
     frmVer dialog(ctx_, this);
     dialog.exec();
 }

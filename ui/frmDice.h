@@ -81,6 +81,7 @@ class frmDice : public QMainWindow, private RollView, private AnimationPlatform 
     void SetTimerOn(bool on) override;
     void Roll() override;
     void Quit() override;
+    void RollFailed(const char* what) override;
 
     void LoadFacePictures();
     bool LoadFaceFile(int face, const QString& path);
@@ -91,10 +92,13 @@ class frmDice : public QMainWindow, private RollView, private AnimationPlatform 
     void ResizeRule();
     void DrawTitleSeparator();
     void NotifyStopped();
-    void OpenLoad();
-    void OpenSave();
-    void OpenEdit();
-    void OpenVer();
+    void cmdStop_MouseDown();
+    void cmdStop_MouseUp();
+    void tmrDice_Timer();
+    void menuLoad_Click();
+    void menuSave_Click();
+    void menuEDit_Click();
+    void menuVer_Click();
 
     AppContext& ctx_;
     Twips twips_;
@@ -102,7 +106,7 @@ class frmDice : public QMainWindow, private RollView, private AnimationPlatform 
     RollButton* cmdStop_ = nullptr;
     QLabel* lblTotal_ = nullptr;
     std::array<ImageBox*, kDiceSlots> imgDice_{};
-    std::array<QImage, kFaceValues> faceSource_;    // imgSaiLoad: the picture of each face
+    std::array<QImage, kFaceValues> faceSource_;    // the picture of each face, as loaded
     std::array<QPixmap, kFaceValues> facePicture_;  // the same, made for the die size
     QTimer tmrDice_;
     RollAnimation animation_;

@@ -36,7 +36,7 @@ frmSaveFile::frmSaveFile(AppContext& context, QWidget* mainWindow)
     connect(controls_.Get<QPushButton>(QStringLiteral("cmdCansel")), &QPushButton::clicked, this,
             &QDialog::reject);
 
-    // Load.
+    // As the dialog opens.
     txtFileName_->setText(
         files::TrimSpaces(QString::fromStdString(ctx_.state.CurrentSettings.Name)));
     txtFileName_->setFocus();

@@ -41,7 +41,7 @@ frmSelectFile::frmSelectFile(AppContext& context, QWidget* mainWindow)
     lstFile_ = controls_.Get<QListWidget>(QStringLiteral("lstFile"));
     // The first click of a double click has selected the entry; a double click on the empty
     // part of the list clears the selection with its first click and so loads nothing.
-    connect(lstFile_, &QListWidget::itemDoubleClicked, this, &frmSelectFile::cmdReadMap_Click);
+    connect(lstFile_, &QListWidget::itemDoubleClicked, this, &frmSelectFile::lstFile_DblClick);
 
     connect(controls_.Get<QPushButton>(QStringLiteral("cmdReadMap")), &QPushButton::clicked, this,
             &frmSelectFile::cmdReadMap_Click);
@@ -50,7 +50,7 @@ frmSelectFile::frmSelectFile(AppContext& context, QWidget* mainWindow)
     connect(controls_.Get<QPushButton>(QStringLiteral("cmdCansel")), &QPushButton::clicked, this,
             &frmSelectFile::cmdCansel_Click);
 
-    // Load.
+    // As the dialog opens.
     lstFile_->setFocus();
     PlaceDialog(this, mainWindow, 300, 650);
     setFileList();
@@ -67,6 +67,10 @@ std::optional<QString> frmSelectFile::SelectedName() const {
     const QList<QListWidgetItem*> selected = lstFile_->selectedItems();
     if (selected.isEmpty()) return std::nullopt;
     return selected.first()->text();
+}
+
+void frmSelectFile::lstFile_DblClick() {
+    cmdReadMap_Click();
 }
 
 void frmSelectFile::cmdReadMap_Click() {

@@ -19,6 +19,7 @@ class frmSelectFile : public DialogBase {
     void setFileList();
 
   private:
+    void lstFile_DblClick();
     void cmdReadMap_Click();
     void cmdDelete_Click();
     void cmdCansel_Click();

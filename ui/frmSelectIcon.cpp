@@ -41,14 +41,14 @@ frmSelectIcon::frmSelectIcon(AppContext& context, QWidget* mainWindow, QWidget* 
     lstFile_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lstFile_->setTextElideMode(Qt::ElideNone);
 
-    connect(lstFile_, &QListWidget::itemSelectionChanged, this, &frmSelectIcon::ListClick);
-    connect(lstFile_, &QListWidget::itemDoubleClicked, this, &frmSelectIcon::ReadMapClick);
+    connect(lstFile_, &QListWidget::itemSelectionChanged, this, &frmSelectIcon::lstFile_Click);
+    connect(lstFile_, &QListWidget::itemDoubleClicked, this, &frmSelectIcon::lstFile_DblClick);
     connect(controls_.Get<QPushButton>(QStringLiteral("cmdReadMap")), &QPushButton::clicked, this,
-            &frmSelectIcon::ReadMapClick);
+            &frmSelectIcon::cmdReadMap_Click);
     connect(controls_.Get<QPushButton>(QStringLiteral("cmdCansel")), &QPushButton::clicked, this,
-            &frmSelectIcon::CanselClick);
+            &frmSelectIcon::cmdCansel_Click);
 
-    // Load.
+    // As the dialog opens.
     if (mainWindow != nullptr) PlaceDialog(this, mainWindow, 100, 650);
     setFileList();
     const QString wanted = files::TrimSpaces(QString::fromStdString(ctx_.state.PickedIconName));
@@ -87,20 +87,24 @@ void frmSelectIcon::ShowSample(const QString& trimmedName) {
     imgSample_->SetPicture(PreparePicture(*image, side, ratio));
 }
 
-void frmSelectIcon::ListClick() {
+void frmSelectIcon::lstFile_Click() {
     const QList<QListWidgetItem*> selected = lstFile_->selectedItems();
     if (selected.isEmpty()) return;
     ShowSample(files::TrimSpaces(selected.first()->text()));
 }
 
-void frmSelectIcon::ReadMapClick() {
+void frmSelectIcon::lstFile_DblClick() {
+    cmdReadMap_Click();
+}
+
+void frmSelectIcon::cmdReadMap_Click() {
     const QList<QListWidgetItem*> selected = lstFile_->selectedItems();
     if (selected.isEmpty()) return;
     ctx_.state.PickedIconName = files::TrimSpaces(selected.first()->text()).toStdString();
     accept();
 }
 
-void frmSelectIcon::CanselClick() {
+void frmSelectIcon::cmdCansel_Click() {
     ctx_.state.PickedIconName.clear();
     reject();
 }

@@ -15,8 +15,8 @@ class ImageBox;
 class frmSelectIcon : public DialogBase {
     Q_OBJECT
   public:
-    // Runs the dialog's load: places itself at the main window's left + 100, top + 650 twips,
-    // lists the icons folder and preselects PickedIconName. owner, when given, is the window the
+    // Places itself at the main window's left + 100, top + 650 twips, lists the icons folder and
+    // preselects PickedIconName. owner, when given, is the window the
     // picker stands in front of (the settings editor); placement always follows mainWindow.
     frmSelectIcon(AppContext& context, QWidget* mainWindow, QWidget* owner = nullptr);
 
@@ -27,9 +27,10 @@ class frmSelectIcon : public DialogBase {
     // Refills lstFile with the icon names of the icons folder, sorted.
     void setFileList();
     void ShowSample(const QString& trimmedName);
-    void ListClick();
-    void ReadMapClick();
-    void CanselClick();
+    void lstFile_Click();
+    void lstFile_DblClick();
+    void cmdReadMap_Click();
+    void cmdCansel_Click();
 
     AppContext& ctx_;
     Controls controls_;

@@ -49,7 +49,7 @@ frmVer::frmVer(AppContext&, QWidget* mainWindow)
     SetDefaultButton(ok);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
-    // Load.
+    // As the dialog opens.
     title->setText(QStringLiteral("Velmora"));
     controls_.Get<QLabel>(QStringLiteral("lblVer"))
         ->setText(QStringLiteral("バージョン ： 20070521版"));

@@ -1,4 +1,4 @@
-// The product's message boxes and hourglass, answered by key and mouse while they are up.
+// The program's message boxes and hourglass, answered by key and mouse while they are up.
 
 #include "message_feedback.h"
 

@@ -1,0 +1,7 @@
+#include "files_logging.h"
+
+namespace velmora::files {
+
+Q_LOGGING_CATEGORY(lcFiles, "velmora.files")
+
+}  // namespace velmora::files

@@ -1,0 +1,10 @@
+#pragma once
+// The file routines' logging category, "velmora.files".
+
+#include <QLoggingCategory>
+
+namespace velmora::files {
+
+Q_DECLARE_LOGGING_CATEGORY(lcFiles)
+
+}  // namespace velmora::files

@@ -1,0 +1,13 @@
+#include "board_area.h"
+
+#include <QPainter>
+
+namespace velmora::ui {
+
+void BoardArea::paintEvent(QPaintEvent*) {
+    if (persistent.isNull()) return;
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, persistent);
+}
+
+}  // namespace velmora::ui

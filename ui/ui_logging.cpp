@@ -1,0 +1,7 @@
+#include "ui_logging.h"
+
+namespace velmora::ui {
+
+Q_LOGGING_CATEGORY(lcUi, "velmora.ui")
+
+}  // namespace velmora::ui
