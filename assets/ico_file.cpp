@@ -1,176 +1,65 @@
 #include "ico_file.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
+#include <QPixelFormat>
 #include <QSaveFile>
 #include <cstdint>
-#include <vector>
 
 namespace velmora::assets {
 
 namespace {
 
 constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
-constexpr std::int64_t kMaxDibSide = 1024;
+// What Qt's decoders may allocate for one entry, in megabytes: a 1024 x 1024 picture at 8 bytes a
+// pixel. Each decoder checks it against the size in the entry's own header before decoding.
+constexpr int kDecodeLimitMegabytes = 8;
+
+// Sets Qt's decoding allocation limit for one read and puts the previous one back.
+class DecodeLimit {
+  public:
+    DecodeLimit() : previous_(QImageReader::allocationLimit()) {
+        QImageReader::setAllocationLimit(kDecodeLimitMegabytes);
+    }
+    ~DecodeLimit() { QImageReader::setAllocationLimit(previous_); }
+    DecodeLimit(const DecodeLimit&) = delete;
+    DecodeLimit& operator=(const DecodeLimit&) = delete;
+
+  private:
+    int previous_;
+};
+
+// An entry as the directory describes it.
+struct Entry {
+    QSize size;
+    int depthRank;  // more colour information ranks higher
+};
+
+int FormatRank(QImage::Format format) {
+    const QPixelFormat pixel = QImage::toPixelFormat(format);
+    return static_cast<int>(pixel.bitsPerPixel()) * 2 +
+           (pixel.alphaUsage() == QPixelFormat::UsesAlpha ? 1 : 0);
+}
+
+// a is better than b for the target: the smallest width at least the target, else the widest;
+// then the deeper entry. Ties keep the earlier entry.
+bool Better(const Entry& a, const Entry& b, int targetPixels) {
+    const bool aFits = a.size.width() >= targetPixels;
+    const bool bFits = b.size.width() >= targetPixels;
+    if (aFits != bFits) return aFits;
+    if (a.size.width() != b.size.width()) {
+        return aFits ? a.size.width() < b.size.width() : a.size.width() > b.size.width();
+    }
+    return a.depthRank > b.depthRank;
+}
 constexpr int kDirHeaderBytes = 6;
 constexpr int kDirEntryBytes = 16;
 constexpr int kDibHeaderBytes = 40;
-constexpr char kPngSignature[] = "\x89PNG\r\n\x1a\n";
-constexpr qsizetype kPngSignatureBytes = 8;
 // Written into PNG entries so that the files do not depend on the screen of the machine.
 constexpr int kDotsPerMeter = 3780;
-
-// Little-endian reads; the caller has checked that the bytes are there.
-std::uint32_t U8(const QByteArray& d, qsizetype at) {
-    return static_cast<std::uint8_t>(d[at]);
-}
-std::uint32_t U16(const QByteArray& d, qsizetype at) {
-    return U8(d, at) | U8(d, at + 1) << 8;
-}
-std::uint32_t U32(const QByteArray& d, qsizetype at) {
-    return U16(d, at) | U16(d, at + 2) << 16;
-}
-std::int32_t I32(const QByteArray& d, qsizetype at) {
-    return static_cast<std::int32_t>(U32(d, at));
-}
-
-struct DirEntry {
-    int width;
-    int bitCount;
-    qsizetype offset;
-    qsizetype bytes;
-};
-
-// The directory, or nothing when it does not describe entries that lie inside the data.
-std::optional<std::vector<DirEntry>> ParseDirectory(const QByteArray& data) {
-    if (data.size() < kDirHeaderBytes) return std::nullopt;
-    if (U16(data, 0) != 0 || U16(data, 2) != 1) return std::nullopt;
-    const qsizetype count = U16(data, 4);
-    const qsizetype dirEnd = kDirHeaderBytes + count * kDirEntryBytes;
-    if (count == 0 || dirEnd > data.size()) return std::nullopt;
-    std::vector<DirEntry> entries;
-    entries.reserve(static_cast<std::size_t>(count));
-    for (qsizetype i = 0; i < count; ++i) {
-        const qsizetype at = kDirHeaderBytes + i * kDirEntryBytes;
-        const std::uint32_t width = U8(data, at);
-        const std::uint32_t bytes = U32(data, at + 8);
-        const std::uint32_t offset = U32(data, at + 12);
-        if (bytes == 0 || offset < dirEnd ||
-            std::uint64_t{offset} + bytes > static_cast<std::uint64_t>(data.size())) {
-            return std::nullopt;
-        }
-        entries.push_back({width == 0 ? 256 : static_cast<int>(width),
-                           static_cast<int>(U16(data, at + 6)), static_cast<qsizetype>(offset),
-                           static_cast<qsizetype>(bytes)});
-    }
-    return entries;
-}
-
-const DirEntry& ChooseEntry(const std::vector<DirEntry>& entries, int targetPixels) {
-    // a is better than b for the target.
-    const auto better = [targetPixels](const DirEntry& a, const DirEntry& b) {
-        const bool aFits = a.width >= targetPixels;
-        const bool bFits = b.width >= targetPixels;
-        if (aFits != bFits) return aFits;
-        if (a.width != b.width) return aFits ? a.width < b.width : a.width > b.width;
-        return a.bitCount > b.bitCount;
-    };
-    const DirEntry* best = &entries.front();
-    for (const DirEntry& e : entries) {
-        if (better(e, *best)) best = &e;
-    }
-    return *best;
-}
-
-// A BMP entry: BITMAPINFOHEADER with the doubled height, palette, colour rows and AND mask rows,
-// both bottom-up with rows padded to 4 bytes.
-std::optional<QImage> DecodeDib(const QByteArray& d) {
-    if (d.size() < kDibHeaderBytes) return std::nullopt;
-    const std::int64_t headerBytes = U32(d, 0);
-    const std::int64_t width = I32(d, 4);
-    const std::int64_t height = I32(d, 8) / 2;
-    const std::uint32_t bits = U16(d, 14);
-    const std::uint32_t compression = U32(d, 16);
-    const std::uint32_t coloursUsed = U32(d, 32);
-    if (headerBytes < kDibHeaderBytes || headerBytes > d.size()) return std::nullopt;
-    if (width < 1 || width > kMaxDibSide || height < 1 || height > kMaxDibSide) {
-        return std::nullopt;
-    }
-    if (compression != 0) return std::nullopt;
-    if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) return std::nullopt;
-
-    std::vector<QRgb> palette;
-    if (bits <= 8) {
-        const std::uint32_t most = 1u << bits;
-        const std::uint32_t n = coloursUsed == 0 ? most : coloursUsed;
-        if (n > most) return std::nullopt;
-        if (headerBytes + 4 * std::int64_t{n} > d.size()) return std::nullopt;
-        for (std::uint32_t i = 0; i < n; ++i) {
-            const qsizetype at = static_cast<qsizetype>(headerBytes + 4 * i);
-            palette.push_back(qRgb(static_cast<int>(U8(d, at + 2)), static_cast<int>(U8(d, at + 1)),
-                                   static_cast<int>(U8(d, at))));
-        }
-    }
-    const std::int64_t pixelsAt = headerBytes + 4 * static_cast<std::int64_t>(palette.size());
-    const std::int64_t stride = (width * bits + 31) / 32 * 4;
-    const std::int64_t maskAt = pixelsAt + stride * height;
-    const std::int64_t maskStride = (width + 31) / 32 * 4;
-    if (maskAt > d.size()) return std::nullopt;
-    const bool hasMask = maskAt + maskStride * height <= d.size();
-
-    QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_ARGB32);
-    if (image.isNull()) return std::nullopt;
-    bool anyAlpha = false;
-    for (std::int64_t row = 0; row < height; ++row) {
-        const std::int64_t rowAt = pixelsAt + row * stride;
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(static_cast<int>(height - 1 - row)));
-        for (std::int64_t x = 0; x < width; ++x) {
-            QRgb pixel;
-            if (bits == 32) {
-                const qsizetype at = static_cast<qsizetype>(rowAt + 4 * x);
-                pixel = qRgba(static_cast<int>(U8(d, at + 2)), static_cast<int>(U8(d, at + 1)),
-                              static_cast<int>(U8(d, at)), static_cast<int>(U8(d, at + 3)));
-                anyAlpha = anyAlpha || qAlpha(pixel) != 0;
-            } else if (bits == 24) {
-                const qsizetype at = static_cast<qsizetype>(rowAt + 3 * x);
-                pixel = qRgb(static_cast<int>(U8(d, at + 2)), static_cast<int>(U8(d, at + 1)),
-                             static_cast<int>(U8(d, at)));
-            } else {
-                const std::int64_t bitAt = x * bits;
-                const std::uint32_t byte = U8(d, static_cast<qsizetype>(rowAt + bitAt / 8));
-                const std::uint32_t shift = 8 - bits - static_cast<std::uint32_t>(bitAt % 8);
-                const std::uint32_t index = (byte >> shift) & ((1u << bits) - 1);
-                pixel = index < palette.size() ? palette[index] : qRgb(0, 0, 0);
-            }
-            line[x] = pixel;
-        }
-    }
-    // 32-bit entries with an alpha channel carry their own transparency; the others (and 32-bit
-    // entries whose alpha is all zero) take it from the AND mask.
-    const bool useMask = bits != 32 || !anyAlpha;
-    if (!useMask) return image;
-    for (std::int64_t row = 0; row < height; ++row) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(static_cast<int>(height - 1 - row)));
-        for (std::int64_t x = 0; x < width; ++x) {
-            const bool clear =
-                hasMask &&
-                (U8(d, static_cast<qsizetype>(maskAt + row * maskStride + x / 8)) >> (7 - x % 8) &
-                 1) != 0;
-            line[x] = clear ? qRgba(0, 0, 0, 0) : (line[x] | 0xff000000u);
-        }
-    }
-    return image;
-}
-
-std::optional<QImage> DecodeEntry(const QByteArray& bytes) {
-    if (bytes.startsWith(QByteArrayView(kPngSignature, kPngSignatureBytes))) {
-        QImage image;
-        if (!image.loadFromData(bytes, "PNG")) return std::nullopt;
-        return image.convertToFormat(QImage::Format_ARGB32);
-    }
-    return DecodeDib(bytes);
-}
 
 void PutU16(QByteArray& out, std::uint32_t v) {
     out.append(static_cast<char>(v & 0xff));
@@ -228,10 +117,41 @@ QByteArray EncodeDib(const QImage& image) {
 }  // namespace
 
 std::optional<QImage> ReadIcoBestFromData(const QByteArray& data, int targetPixels) {
-    const auto entries = ParseDirectory(data);
-    if (!entries) return std::nullopt;
-    const DirEntry& e = ChooseEntry(*entries, targetPixels);
-    return DecodeEntry(data.sliced(e.offset, e.bytes));
+    QBuffer buffer;
+    buffer.setData(data);
+    if (!buffer.open(QIODevice::ReadOnly)) return std::nullopt;
+    // Only the icon format: a PNG or BMP file named .ico is not an icon.
+    QImageReader reader(&buffer, "ico");
+    reader.setAutoDetectImageFormat(false);
+    const int count = reader.imageCount();
+    if (count <= 0) return std::nullopt;
+
+    // The directory's claims, entry by entry, before anything is decoded.
+    int best = -1;
+    Entry bestEntry{};
+    for (int i = 0; i < count; ++i) {
+        if (!reader.jumpToImage(i)) return std::nullopt;
+        const Entry entry{reader.size(), FormatRank(reader.imageFormat())};
+        if (!entry.size.isValid()) return std::nullopt;
+        if (best < 0 || Better(entry, bestEntry, targetPixels)) {
+            best = i;
+            bestEntry = entry;
+        }
+    }
+    if (bestEntry.size.width() > kMaxReadSide || bestEntry.size.height() > kMaxReadSide) {
+        return std::nullopt;
+    }
+    if (!reader.jumpToImage(best)) return std::nullopt;
+    QImage image;
+    {
+        const DecodeLimit limit;
+        if (!reader.read(&image)) return std::nullopt;
+    }
+    // An entry's PNG may hold a picture of any size, whatever the directory says.
+    if (image.isNull() || image.width() > kMaxReadSide || image.height() > kMaxReadSide) {
+        return std::nullopt;
+    }
+    return image.convertToFormat(QImage::Format_ARGB32);
 }
 
 std::optional<QImage> ReadIcoBest(const QString& path, int targetPixels) {
@@ -244,6 +164,21 @@ std::optional<QImage> ReadIcoBest(const QString& path, int targetPixels) {
     return ReadIcoBestFromData(data, targetPixels);
 }
 
+std::optional<QImage> IconFileCache::Best(const QString& path, int targetPixels) {
+    const QFileInfo info(path);
+    const QString key = QStringLiteral("%1\n%2\n%3\n%4")
+                            .arg(info.absoluteFilePath())
+                            .arg(info.lastModified().toMSecsSinceEpoch())
+                            .arg(info.size())
+                            .arg(targetPixels);
+    const auto found = decoded_.constFind(key);
+    if (found != decoded_.constEnd()) return *found;
+    std::optional<QImage> image = ReadIcoBest(path, targetPixels);
+    decoded_.insert(key, image);
+    return image;
+}
+
+// Our own writer: Qt's writes one image per icon file, and the shipped files hold several sizes.
 bool WriteIco(const QString& path, const QList<QImage>& images) {
     if (images.isEmpty() || images.size() > 0xffff) return false;
     QList<QByteArray> blobs;
@@ -278,6 +213,19 @@ bool WriteIco(const QString& path, const QList<QImage>& images) {
     file.write(directory);
     for (const QByteArray& blob : blobs) file.write(blob);
     return file.commit();
+}
+
+QByteArray IcoHoldingPng(const QByteArray& png) {
+    QByteArray ico;
+    PutU16(ico, 0);
+    PutU16(ico, 1);       // icon
+    PutU16(ico, 1);       // one entry
+    ico.append(4, '\0');  // 256 x 256, not paletted, reserved
+    PutU16(ico, 1);       // planes
+    PutU16(ico, 32);      // bits per pixel
+    PutU32(ico, static_cast<std::uint32_t>(png.size()));
+    PutU32(ico, kDirHeaderBytes + kDirEntryBytes);
+    return ico + png;
 }
 
 }  // namespace velmora::assets

@@ -2,6 +2,7 @@
 // Reading and writing Windows icon (.ico) files.
 
 #include <QByteArray>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QString>
@@ -9,16 +10,30 @@
 
 namespace velmora::assets {
 
-// The entry of an icon file that suits a picture targetPixels wide: the smallest entry at least
-// targetPixels wide, else the widest; among entries of equal width the one with more bits per
-// pixel, then the first. Entries may be PNG or BMP (1, 4, 8, 24 or 32 bits per pixel,
-// uncompressed, AND mask optional). The picture comes back as Format_ARGB32. nullopt for a missing
-// or unreadable file, a directory that does not fit the file, or a chosen entry that does not
-// decode. Safe on any bytes.
+// Largest side of a picture the readers return; an entry larger than this is unreadable.
+inline constexpr int kMaxReadSide = 1024;
+
+// The entry of an icon file that suits a picture targetPixels wide, read through Qt's icon
+// plugin: the smallest entry at least targetPixels wide, else the widest; among entries of equal
+// width the one with more bits per pixel, then the first. The picture comes back as
+// Format_ARGB32. nullopt for a missing or unreadable file, a file that is not an icon, or a chosen
+// entry that does not decode or is larger than kMaxReadSide on a side (judged from its header, so
+// a huge picture costs no decoding). Safe on any bytes.
 std::optional<QImage> ReadIcoBest(const QString& path, int targetPixels);
 
 // The same on the bytes of an icon file.
 std::optional<QImage> ReadIcoBestFromData(const QByteArray& data, int targetPixels);
+
+// ReadIcoBest with each file decoded once for as long as the cache lives (one rebuild of the
+// board, one opening of a dialog). A file is known by its path, modification time and size, so
+// one that changed is read again.
+class IconFileCache {
+  public:
+    std::optional<QImage> Best(const QString& path, int targetPixels);
+
+  private:
+    QHash<QString, std::optional<QImage>> decoded_;
+};
 
 // Largest side of an entry WriteIco accepts.
 inline constexpr int kMaxIcoEntrySide = 256;
@@ -30,5 +45,9 @@ inline constexpr int kPngEntryFromSide = 64;
 // mask. The file is replaced as a whole. false, and path left as it was, for an empty list, a
 // null image, a side outside 1 to 256 or a failed write.
 bool WriteIco(const QString& path, const QList<QImage>& images);
+
+// An icon file of one entry that holds png as it is, whatever its size (the directory says
+// 256 x 256): what the reader's tests and benchmarks feed it.
+QByteArray IcoHoldingPng(const QByteArray& png);
 
 }  // namespace velmora::assets

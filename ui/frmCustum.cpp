@@ -298,7 +298,7 @@ void frmCustum::LoadPicToImgBox(std::int16_t pIdx, const QString& pPath) {
     const qreal ratio = devicePixelRatioF();
     std::optional<QImage> image;
     if (files::FileExists(pPath)) {
-        image = assets::ReadIcoBest(pPath, static_cast<int>(std::lround(side * ratio)));
+        image = icons_.Best(pPath, static_cast<int>(std::lround(side * ratio)));
     }
     if (!image || image->isNull()) {
         box->Clear();

@@ -9,6 +9,7 @@
 #include "app_context.h"
 #include "dialog_base.h"
 #include "dice_settings.h"
+#include "ico_file.h"
 
 class QCheckBox;
 class QLabel;
@@ -52,6 +53,7 @@ class frmCustum : public DialogBase {
     AppContext& ctx_;
     Controls controls_;
     DiceSettings working_;
+    assets::IconFileCache icons_;  // each file decoded once while the dialog is open
     QLineEdit* txtMin_ = nullptr;
     QLineEdit* txtMax_ = nullptr;
     QLineEdit* txtNum_ = nullptr;

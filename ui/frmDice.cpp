@@ -214,23 +214,24 @@ void frmDice::FormRefresh() {
 
 void frmDice::LoadFacePictures() {
     const DiceSettings& s = ctx_.state.CurrentSettings;
+    assets::IconFileCache icons;  // faces that share a file decode it once
     for (int v = s.MinFace; v <= s.MaxFace; ++v) {
         if (v < 0 || v >= kFaceValues) continue;  // no picture slot for this face
         // A name that would leave the icons folder counts as a missing file.
         const std::optional<QString> configured = ctx_.folder.ContainedIconFile(
             files::TrimSpaces(QString::fromStdString(s.FaceIcon[static_cast<std::size_t>(v)])));
         if (configured && files::FileExists(*configured)) {
-            LoadFaceFile(v, *configured);  // an unreadable file keeps the old picture
+            LoadFaceFile(icons, v, *configured);  // an unreadable file keeps the old picture
             continue;
         }
-        LoadFaceFile(v, ctx_.folder.NumberedIconFile(v));
+        LoadFaceFile(icons, v, ctx_.folder.NumberedIconFile(v));
     }
 }
 
-bool frmDice::LoadFaceFile(int face, const QString& path) {
+bool frmDice::LoadFaceFile(assets::IconFileCache& icons, int face, const QString& path) {
     const int wanted = static_cast<int>(std::lround(
         twips_.X(DieSizeFor(ctx_.state.CurrentSettings.SizeCode)) * devicePixelRatioF()));
-    std::optional<QImage> image = assets::ReadIcoBest(path, wanted);
+    std::optional<QImage> image = icons.Best(path, wanted);
     if (!image || image->isNull()) return false;
     faceSource_[static_cast<std::size_t>(face)] = *image;
     return true;

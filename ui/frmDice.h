@@ -10,6 +10,7 @@
 
 #include "app_context.h"
 #include "board_layout.h"
+#include "ico_file.h"
 #include "image_box.h"
 #include "roll.h"
 #include "roll_animation.h"
@@ -84,7 +85,7 @@ class frmDice : public QMainWindow, private RollView, private AnimationPlatform 
     void RollFailed(const char* what) override;
 
     void LoadFacePictures();
-    bool LoadFaceFile(int face, const QString& path);
+    bool LoadFaceFile(assets::IconFileCache& icons, int face, const QString& path);
     void PrepareFacePictures();
     void SetOuterSize(int widthTwips, int heightTwips);
     void ApplyOuterSize();

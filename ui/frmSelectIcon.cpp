@@ -78,7 +78,7 @@ void frmSelectIcon::ShowSample(const QString& trimmedName) {
     const std::optional<QString> path = ctx_.folder.ContainedIconFile(trimmedName);
     std::optional<QImage> image;
     if (path && files::FileExists(*path)) {
-        image = assets::ReadIcoBest(*path, static_cast<int>(std::lround(side * ratio)));
+        image = icons_.Best(*path, static_cast<int>(std::lround(side * ratio)));
     }
     if (!image || image->isNull()) {
         imgSample_->Clear();

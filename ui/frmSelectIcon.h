@@ -5,6 +5,7 @@
 
 #include "app_context.h"
 #include "dialog_base.h"
+#include "ico_file.h"
 
 class QListWidget;
 
@@ -36,6 +37,7 @@ class frmSelectIcon : public DialogBase {
     Controls controls_;
     ImageBox* imgSample_ = nullptr;
     QListWidget* lstFile_ = nullptr;
+    assets::IconFileCache icons_;  // each file decoded once while the dialog is open
 };
 
 }  // namespace velmora::ui

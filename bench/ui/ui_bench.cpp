@@ -25,6 +25,7 @@
 #include "app_context.h"
 #include "frmDice.h"
 #include "image_box.h"
+#include "process_status.h"
 #include "roll.h"
 #include "user_feedback.h"
 
@@ -128,17 +129,6 @@ double ProcessAgeMs() {
     const double nowMs = static_cast<double>(boot.tv_sec) * 1e3 + boot.tv_nsec / 1e6;
     return nowMs -
            static_cast<double>(startTicks) * 1e3 / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-// A /proc/self/status entry in kB (VmRSS, VmHWM); -1 when missing.
-long StatusKb(const char* key) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(key) + ":";
-    while (std::getline(status, line)) {
-        if (line.rfind(prefix, 0) == 0) return std::stol(line.substr(prefix.size()));
-    }
-    return -1;
 }
 
 double Percentile(std::vector<double> values, double p) {

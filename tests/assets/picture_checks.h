@@ -3,10 +3,36 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QString>
 #include <functional>
 #include <vector>
 
 namespace velmora::assets::testing {
+
+// Empty when a and b hold the same pixels in the same format, else where they first differ.
+inline QString PixelDifference(const QImage& a, const QImage& b) {
+    if (a.size() != b.size() || a.format() != b.format()) {
+        return QStringLiteral("%1x%2 format %3 against %4x%5 format %6")
+            .arg(a.width())
+            .arg(a.height())
+            .arg(a.format())
+            .arg(b.width())
+            .arg(b.height())
+            .arg(b.format());
+    }
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (a.pixel(x, y) != b.pixel(x, y)) {
+                return QStringLiteral("(%1, %2): %3 against %4")
+                    .arg(x)
+                    .arg(y)
+                    .arg(a.pixel(x, y), 8, 16, QLatin1Char('0'))
+                    .arg(b.pixel(x, y), 8, 16, QLatin1Char('0'));
+            }
+        }
+    }
+    return {};
+}
 
 // The 8-connected regions of the pixels for which take holds, each as its list of pixels.
 inline std::vector<std::vector<QPoint>> Regions(const QImage& image,
