@@ -154,27 +154,44 @@ std::optional<QImage> ReadIcoBestFromData(const QByteArray& data, int targetPixe
     return image.convertToFormat(QImage::Format_ARGB32);
 }
 
-std::optional<QImage> ReadIcoBest(const QString& path, int targetPixels) {
+namespace {
+
+std::optional<QByteArray> ReadIcoFile(const QString& path) {
     // Only a regular file is opened: a pipe or device under that name would block the read.
     if (!QFileInfo(path).isFile()) return std::nullopt;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes) return std::nullopt;
-    const QByteArray data = file.read(kMaxFileBytes + 1);
+    QByteArray data = file.read(kMaxFileBytes + 1);
     if (data.size() > kMaxFileBytes) return std::nullopt;
-    return ReadIcoBestFromData(data, targetPixels);
+    return data;
+}
+
+}  // namespace
+
+std::optional<QImage> ReadIcoBest(const QString& path, int targetPixels) {
+    const std::optional<QByteArray> data = ReadIcoFile(path);
+    if (!data) return std::nullopt;
+    return ReadIcoBestFromData(*data, targetPixels);
 }
 
 std::optional<QImage> IconFileCache::Best(const QString& path, int targetPixels) {
     const QFileInfo info(path);
-    const QString key = QStringLiteral("%1\n%2\n%3\n%4")
+    const QString key = QStringLiteral("%1\n%2\n%3")
                             .arg(info.absoluteFilePath())
                             .arg(info.lastModified().toMSecsSinceEpoch())
-                            .arg(info.size())
-                            .arg(targetPixels);
-    const auto found = decoded_.constFind(key);
+                            .arg(info.size());
+    return Best(key, targetPixels, [&] { return ReadIcoFile(path); });
+}
+
+std::optional<QImage> IconFileCache::Best(const QString& key, int targetPixels,
+                                          const std::function<std::optional<QByteArray>()>& read) {
+    const QString sized = key + QStringLiteral("\n%1").arg(targetPixels);
+    const auto found = decoded_.constFind(sized);
     if (found != decoded_.constEnd()) return *found;
-    std::optional<QImage> image = ReadIcoBest(path, targetPixels);
-    decoded_.insert(key, image);
+    const std::optional<QByteArray> bytes = read();
+    std::optional<QImage> image;
+    if (bytes) image = ReadIcoBestFromData(*bytes, targetPixels);
+    decoded_.insert(sized, image);
     return image;
 }
 

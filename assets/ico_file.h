@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace velmora::assets {
@@ -30,6 +31,10 @@ std::optional<QImage> ReadIcoBestFromData(const QByteArray& data, int targetPixe
 class IconFileCache {
   public:
     std::optional<QImage> Best(const QString& path, int targetPixels);
+    // The same for a file the caller reads itself (its name need not be UTF-8): key tells one
+    // file and version from another, and read, called only for a new key, gives its bytes.
+    std::optional<QImage> Best(const QString& key, int targetPixels,
+                               const std::function<std::optional<QByteArray>()>& read);
 
   private:
     QHash<QString, std::optional<QImage>> decoded_;

@@ -1,39 +1,79 @@
 #pragma once
 // The file system steps of a save and a load. The settings file routines reach the disk only
-// through this interface, so that a test can make one step fail where the file system cannot
-// (as root, read-only bits do not stop a write).
+// through this interface, so that a test can make one step fail where no file system makes it
+// fail (an I/O error at one exact step).
 
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
+#include <chrono>
 #include <memory>
+#include <optional>
+
+#include "program_folder.h"
 
 namespace velmora::files {
 
 class FileOps {
   public:
-    enum class RenameResult { Done, Failed, Unsupported };
+    enum class RenameResult { Done, Failed, OtherDevice };
+    enum class TargetState {
+        Missing,      // nothing of that name
+        Replaceable,  // a regular file whose mode bits let this user write it
+        Refused,      // read-only by its mode bits, not a regular file, or a dangling link
+    };
+
+    // Held while a save runs; destroying it lets the next save go on.
+    class SaveLock {
+      public:
+        virtual ~SaveLock() = default;
+    };
 
     virtual ~FileOps() = default;
     // Creates path anew (a file or link of that name is removed first, never followed), writes
     // bytes, flushes them to the disk and closes the file. False on any failure; a partly written
     // file may stay behind.
     virtual bool WriteNewFile(const QString& path, const QByteArray& bytes) = 0;
-    // True when the existing file path could be written (not read-only, not locked). Opens it
-    // without changing it and closes it again.
-    virtual bool IsWritableFile(const QString& path) = 0;
-    // Renames from to to in one step, replacing an existing file to. Unsupported where this file
-    // system cannot rename between the two places (another device).
+    // What stands at path, judged without opening it (a pipe would block the opening). Root
+    // gets no pass: a file without a write bit for its owner class is Refused for everyone.
+    virtual TargetState InspectTarget(const QString& path) = 0;
+    // Renames from to to in one step, replacing an existing file to, whose permission bits
+    // the new file takes over; then flushes the folder of to, so that the new name survives a
+    // power cut. OtherDevice where the two places are on different file systems.
     virtual RenameResult RenameOver(const QString& from, const QString& to) = 0;
-    // Copies from onto to (truncated, written, flushed). Refuses when to is a link.
-    virtual bool CopyOver(const QString& from, const QString& to) = 0;
     // Removes the file path. True when it is gone, also when there was none.
     virtual bool RemoveFile(const QString& path) = 0;
-    // path opened for reading, or null. The device closes the file when destroyed.
-    virtual std::unique_ptr<QIODevice> OpenForReading(const QString& path) = 0;
+    // path opened for reading, or null; only a regular file is opened, and the opening never
+    // waits (a pipe swapped in under the name is refused). The device closes the file when
+    // destroyed; its size() is the file's size.
+    virtual std::unique_ptr<QIODevice> OpenForReading(const NativePath& path) = 0;
+    // The lock that serialises saves of all running copies of the program, taken on the file
+    // lockPath (created when missing); null when another process holds it for longer than
+    // wait, or the file cannot be made.
+    virtual std::unique_ptr<SaveLock> LockSaves(const QString& lockPath,
+                                                std::chrono::milliseconds wait) = 0;
 };
 
 // The file system itself.
 FileOps& RealFileOps();
+
+// All bytes of device, or empty on a read error or when there are more than maxBytes; a device
+// whose size() is larger fails before anything is read.
+std::optional<QByteArray> ReadBounded(QIODevice& device, qint64 maxBytes);
+
+// The bytes of the regular file path, or empty when it is missing, not a regular file, larger
+// than maxBytes or unreadable. Reads no more than maxBytes + 1 bytes.
+std::optional<QByteArray> ReadSmallFile(const NativePath& path, qint64 maxBytes);
+
+// No icon comes near this (a 256 x 256 entry at 32 bits is 262 KiB), and the icon reader takes
+// no more; a larger file named like one is not read, so it cannot stall the board.
+inline constexpr qint64 kMaxIconFileBytes = 64 * 1024 * 1024;
+
+// Tells one file and one version of it from another: path, modification time and size; empty
+// when there is no file of that path.
+QString FileKey(const NativePath& path);
+
+// The bytes of the icon file path (ReadSmallFile with kMaxIconFileBytes).
+std::optional<QByteArray> ReadIconFile(const NativePath& path);
 
 }  // namespace velmora::files

@@ -2,10 +2,20 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <algorithm>
+#include <filesystem>
 #include <limits>
+#include <system_error>
+
+#include "cp932.h"
+
+#if defined(Q_OS_UNIX)
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace velmora::files {
 
@@ -25,19 +35,99 @@ bool IsBlank(QChar c) {
     return c == u' ' || c == u'\t';
 }
 
+enum class EntryKind { None, Regular, Other };
+
+// What path names, links followed; a dangling link is Other.
+EntryKind KindOf(const NativePath& path) {
+#if defined(Q_OS_UNIX)
+    struct stat info {};
+    if (::stat(path.constData(), &info) == 0) {
+        return S_ISREG(info.st_mode) ? EntryKind::Regular : EntryKind::Other;
+    }
+    return ::lstat(path.constData(), &info) == 0 ? EntryKind::Other : EntryKind::None;
+#else
+    const QFileInfo info(QFile::decodeName(path));
+    if (info.isFile()) return EntryKind::Regular;
+    return info.exists() || info.isSymLink() ? EntryKind::Other : EntryKind::None;
+#endif
+}
+
+// The spellings a name may have on the disk, in the order they are tried: UTF-8, which is how
+// this program and the desktop name files, then code page 932, which is how names come out of
+// archives made on Windows (and the only spelling of a name with byte escapes).
+std::vector<NativePath> SpellingsIn(const QString& dir, const QString& name, const char* suffix) {
+    std::vector<NativePath> paths;
+    if (!IsContainedName(name)) return paths;
+    const NativePath base = NativeOf(dir) + '/';
+    if (std::none_of(name.begin(), name.end(), IsByteEscape)) {
+        paths.push_back(base + name.toUtf8() + suffix);
+    }
+    if (const std::optional<QByteArray> cp932 = EncodeCp932(name)) {
+        const NativePath path = base + *cp932 + suffix;
+        if (paths.empty() || paths.front() != path) paths.push_back(path);
+    }
+    return paths;
+}
+
+std::optional<NativePath> FirstExisting(const std::vector<NativePath>& paths, bool regularOnly) {
+    for (const NativePath& path : paths) {
+        const EntryKind kind = KindOf(path);
+        if (kind == EntryKind::Regular || (!regularOnly && kind == EntryKind::Other)) return path;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
-ProgramFolder::ProgramFolder(QString root) : root_(QDir::cleanPath(root)) {}
+NativePath NativeOf(const QString& path) {
+    return QFile::encodeName(path);
+}
+
+ProgramFolder::ProgramFolder(QString root) : root_(QDir::cleanPath(root)), dataRoot_(root_) {}
+
+ProgramFolder::ProgramFolder(QString root, QString dataRoot)
+    : root_(QDir::cleanPath(root)), dataRoot_(QDir::cleanPath(dataRoot)) {}
 
 ProgramFolder ProgramFolder::OfExecutable() {
-    return ProgramFolder(QCoreApplication::applicationDirPath());
+    const QString root = QCoreApplication::applicationDirPath();
+    const bool writable = IsWritableFolder(root);
+    return Choose(
+        root, writable,
+        writable ? root : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+}
+
+ProgramFolder ProgramFolder::Choose(const QString& root, bool rootWritable,
+                                    const QString& dataRoot) {
+    if (rootWritable || dataRoot.isEmpty()) return ProgramFolder(root);
+    ProgramFolder folder(root, dataRoot);
+    // A failure here shows later as a failed save and an empty list, each with its message.
+    QDir().mkpath(folder.DatDir());
+    QDir().mkpath(folder.UserIconsDir());
+    return folder;
+}
+
+bool ProgramFolder::IsWritableFolder(const QString& root) {
+#if defined(Q_OS_UNIX)
+    // access() answers for this process's user (root passes unless the file system is read-only),
+    // which is what decides whether a save into the folder can work.
+    auto writable = [](const QString& dir) {
+        return ::access(NativeOf(dir).constData(), W_OK | X_OK) == 0;
+    };
+    const QString dat = Join(QDir::cleanPath(root), QStringLiteral("dat"));
+    return writable(root) && (!QFileInfo(dat).isDir() || writable(dat));
+#else
+    return QFileInfo(root).isWritable();
+#endif
 }
 
 QString ProgramFolder::DatDir() const {
-    return Join(root_, QStringLiteral("dat"));
+    return Join(dataRoot_, QStringLiteral("dat"));
 }
 QString ProgramFolder::IconsDir() const {
     return Join(root_, QStringLiteral("icons"));
+}
+QString ProgramFolder::UserIconsDir() const {
+    return Join(dataRoot_, QStringLiteral("icons"));
 }
 
 QString ProgramFolder::DatFile(const QString& name) const {
@@ -53,17 +143,84 @@ QString ProgramFolder::NumberedIconFile(int face) const {
 }
 
 QString ProgramFolder::TempFile() const {
-    return Join(root_, QStringLiteral("temp"));
+    return Join(dataRoot_, QStringLiteral("temp"));
 }
 
-std::optional<QString> ProgramFolder::ContainedIconFile(const QString& name) const {
-    if (!IsPortableName(name)) return std::nullopt;
-    return IconFile(name);
+QString ProgramFolder::DatTempFile() const {
+    return DatDir() + QStringLiteral("/.temp");
 }
 
-std::optional<QString> ProgramFolder::ContainedDatFile(const QString& name) const {
-    if (!IsPortableName(name)) return std::nullopt;
-    return DatFile(name);
+QString ProgramFolder::LockFile() const {
+    return Join(dataRoot_, QStringLiteral("temp.lock"));
+}
+
+std::vector<ListedFile> ProgramFolder::ListDat() const {
+    return ListFolder(DatDir(), QStringLiteral(".sai"));
+}
+
+std::vector<ListedFile> ProgramFolder::ListIcons() const {
+    std::vector<ListedFile> icons = ListFolder(UserIconsDir(), QStringLiteral(".ico"));
+    if (!UsesDataFolder()) return icons;
+    const std::size_t userCount = icons.size();
+    for (ListedFile& shipped : ListFolder(IconsDir(), QStringLiteral(".ico"))) {
+        const NativePath fileName = shipped.path.mid(shipped.path.lastIndexOf('/') + 1);
+        const bool clash =
+            std::any_of(icons.begin(), icons.begin() + static_cast<std::ptrdiff_t>(userCount),
+                        [&](const ListedFile& user) {
+                            return user.path.mid(user.path.lastIndexOf('/') + 1) == fileName;
+                        });
+        if (!clash) icons.push_back(std::move(shipped));
+    }
+    std::stable_sort(icons.begin(), icons.end(),
+                     [](const ListedFile& a, const ListedFile& b) { return a.name < b.name; });
+    return icons;
+}
+
+std::optional<NativePath> ProgramFolder::FindIcon(const QString& name) const {
+    QStringList dirs{UserIconsDir()};
+    if (UsesDataFolder()) dirs.append(IconsDir());
+    for (const QString& dir : dirs) {
+        if (auto path = FirstExisting(SpellingsIn(dir, name, ".ico"), true)) return path;
+    }
+    return std::nullopt;
+}
+
+std::optional<NativePath> ProgramFolder::FindNumberedIcon(int face) const {
+    return FindIcon(QStringLiteral("sai") + TwoDigits(face));
+}
+
+std::optional<NativePath> ProgramFolder::FindDatFile(const QString& name) const {
+    return FirstExisting(SpellingsIn(DatDir(), name, ".sai"), false);
+}
+
+NativePath ProgramFolder::DatFileOf(const ListedFile& entry) const {
+    return FirstExisting(SpellingsIn(DatDir(), TrimSpaces(entry.name), ".sai"), true)
+        .value_or(entry.path);
+}
+
+NativePath ProgramFolder::IconFileOf(const ListedFile& entry) const {
+    return FindIcon(TrimSpaces(entry.name)).value_or(entry.path);
+}
+
+bool ProgramFolder::RemoveDatFile(const ListedFile& entry) const {
+    const NativePath path = DatFileOf(entry);
+#if defined(Q_OS_UNIX)
+    ::unlink(path.constData());  // the outcome is judged by what stays below
+#else
+    QFile::remove(QFile::decodeName(path));
+#endif
+    return KindOf(path) == EntryKind::None;
+}
+
+bool IsContainedName(const QString& name) {
+    if (name == u"." || name == u"..") return false;
+    for (QChar c : name) {
+        if (c == u'/' || c == QChar(0)) return false;
+#if defined(Q_OS_WIN)
+        if (c == u'\\') return false;
+#endif
+    }
+    return true;
 }
 
 bool IsPortableName(const QString& name) {
@@ -192,25 +349,26 @@ void SplitText(const QString& text, QChar sep, std::vector<QString>& parts, std:
     store(last + 1, text.size() + 1);
 }
 
-QStringList ListFolder(const QString& dir, const QString& suffix) {
-#ifdef Q_OS_WIN
-    constexpr Qt::CaseSensitivity kFileSystemCase = Qt::CaseInsensitive;
-#else
-    constexpr Qt::CaseSensitivity kFileSystemCase = Qt::CaseSensitive;
-#endif
-    QStringList names;
-    // Hidden files count: on Linux ".sai" itself is one, and it lists as the empty name.
-    QDirIterator it(dir, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        it.next();
-        const QString fileName = it.fileName();
-        if (fileName == u"." || fileName == u".." || !fileName.endsWith(suffix, kFileSystemCase)) {
-            continue;
-        }
-        names.append(fileName.chopped(suffix.size()));
+std::vector<ListedFile> ListFolder(const QString& dir, const QString& suffix) {
+    // std::filesystem hands out names as the bytes they are; QDir would decode them as UTF-8 and
+    // lose every name that is not.
+    std::vector<ListedFile> files;
+    const QByteArray nativeSuffix = suffix.toUtf8();
+    std::error_code error;
+    const std::filesystem::path folder(NativeOf(dir).toStdString());
+    for (auto it = std::filesystem::directory_iterator(folder, error);
+         !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+        std::error_code kindError;
+        if (!it->is_regular_file(kindError)) continue;
+        const QByteArray fileName = QByteArray::fromStdString(it->path().filename().native());
+        if (fileName == "." || fileName == ".." || !fileName.endsWith(nativeSuffix)) continue;
+        files.push_back(ListedFile{NameOfFileBytes(fileName.chopped(nativeSuffix.size())),
+                                   QByteArray::fromStdString(it->path().native())});
     }
-    std::sort(names.begin(), names.end());
-    return names;
+    std::sort(files.begin(), files.end(), [](const ListedFile& a, const ListedFile& b) {
+        return a.name < b.name || (a.name == b.name && a.path < b.path);
+    });
+    return files;
 }
 
 }  // namespace velmora::files

@@ -1,6 +1,7 @@
 #pragma once
 // The program folder, its fixed paths and the small file and text helpers.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -10,36 +11,94 @@
 
 namespace velmora::files {
 
-// The folder that holds the executable (tests point it at a temporary folder). Every path the
-// program reads or writes is built here.
+// A path as the file system spells it. On Linux a file name is bytes and need not be UTF-8, so
+// files found by listing a folder are reached through these bytes, never through a decoded name.
+using NativePath = QByteArray;
+
+// The native spelling of a Qt path.
+NativePath NativeOf(const QString& path);
+
+// One file of a folder listing.
+struct ListedFile {
+    // The file name without its suffix: a UTF-8 name as it is, any other read as code page 932
+    // with byte escapes (lists show it through ShownText).
+    QString name;
+    NativePath path;  // the file itself
+};
+
+// Where the program keeps its files. In a writable program folder (the build folder, the
+// unpacked archive, tests) everything lives there. When the program folder cannot be written (an
+// installed package), saved settings, the temporary file and the user's own icons live in the
+// user's data folder, and the shipped icons stay in the program folder.
 class ProgramFolder {
   public:
+    // Everything under root.
     explicit ProgramFolder(QString root);
-    // The folder of the running executable (needs a QCoreApplication).
+    // The shipped icons under root; dat, temp, the save lock and the user's icons under dataRoot.
+    // dataRoot equal to root is the same as the one-argument form.
+    ProgramFolder(QString root, QString dataRoot);
+
+    // The folder of the running executable if it can be written (needs a QCoreApplication);
+    // otherwise the user's data folder (QStandardPaths::AppDataLocation).
     static ProgramFolder OfExecutable();
+    // root itself when rootWritable, else root with dataRoot, whose dat and icons are created
+    // here when missing.
+    static ProgramFolder Choose(const QString& root, bool rootWritable, const QString& dataRoot);
+    // True when this process can create and replace files in root and in its dat, if any.
+    static bool IsWritableFolder(const QString& root);
 
     const QString& Root() const { return root_; }
-    QString DatDir() const;                       // <root>/dat
-    QString IconsDir() const;                     // <root>/icons
-    QString DatFile(const QString& name) const;   // <root>/dat/<name>.sai, name as given
+    const QString& DataRoot() const { return dataRoot_; }
+    bool UsesDataFolder() const { return root_ != dataRoot_; }
+
+    QString DatDir() const;                       // <data>/dat
+    QString IconsDir() const;                     // <root>/icons, the shipped pictures
+    QString UserIconsDir() const;                 // <data>/icons; IconsDir() in a writable folder
+    QString DatFile(const QString& name) const;   // <data>/dat/<name>.sai, name as given
     QString IconFile(const QString& name) const;  // <root>/icons/<name>.ico, name as given
     QString NumberedIconFile(int face) const;     // <root>/icons/saiNN.ico
-    QString TempFile() const;                     // <root>/temp
+    QString TempFile() const;                     // <data>/temp
+    QString DatTempFile() const;                  // <data>/dat/.temp, never listed
+    QString LockFile() const;                     // <data>/temp.lock
 
-    // <root>/icons/<name>.ico, or empty when name is not IsPortableName: such a name (say from a
-    // hand-edited settings file) would leave the icons folder and counts as a missing file.
-    std::optional<QString> ContainedIconFile(const QString& name) const;
-    // <root>/dat/<name>.sai, or empty when name is not IsPortableName.
-    std::optional<QString> ContainedDatFile(const QString& name) const;
+    // The settings files of dat, sorted by name.
+    std::vector<ListedFile> ListDat() const;
+    // The icons of the user's folder and of the shipped one, sorted by name; of two files with
+    // the same name only the user's is listed.
+    std::vector<ListedFile> ListIcons() const;
+
+    // The file an icon name stands for: the user's icons first, then the shipped ones, each by
+    // its UTF-8 spelling and then by its code page 932 spelling. Empty when no regular file
+    // answers or the name is not IsContainedName.
+    std::optional<NativePath> FindIcon(const QString& name) const;
+    // FindIcon of "saiNN".
+    std::optional<NativePath> FindNumberedIcon(int face) const;
+    // The settings file of a name typed or loaded: what stands in dat under the name, by its
+    // UTF-8 and then its code page 932 spelling, or empty. Any kind of entry answers.
+    std::optional<NativePath> FindDatFile(const QString& name) const;
+    // The settings file of a listed entry: its trimmed name's file where that exists, else the
+    // listed file itself.
+    NativePath DatFileOf(const ListedFile& entry) const;
+    // The picture of a listed icon: its trimmed name's file (FindIcon) where there is one, else
+    // the listed file itself.
+    NativePath IconFileOf(const ListedFile& entry) const;
+    // Removes the settings file of a listed entry. True when it is gone, also when it was gone
+    // before.
+    bool RemoveDatFile(const ListedFile& entry) const;
 
   private:
     QString root_;
+    QString dataRoot_;
 };
 
 // True when name can be a base name in dat or icons on every platform: no '/' or '\\', not "."
 // or "..", no control character (U+0000..U+001F, U+007F..U+009F) and none of : * ? " < > |.
-// The empty name is portable (it is the file ".sai" or ".ico").
+// The empty name is portable (it is the file ".sai" or ".ico"). Names that are saved keep to it.
 bool IsPortableName(const QString& name);
+
+// True when name stays inside its folder: no path separator, no NUL, not "." or "..". Names that
+// are looked up (loaded, deleted, shown as pictures) need only this.
+bool IsContainedName(const QString& name);
 
 // Removes the ordinary spaces (U+0020) at both ends; other blanks stay.
 QString TrimSpaces(const QString& text);
@@ -66,10 +125,10 @@ class SplitError : public std::out_of_range {
 // UTF-16 code units.
 void SplitText(const QString& text, QChar sep, std::vector<QString>& parts, std::int16_t& count);
 
-// The folder listing rule: names of the plain files in dir ending in suffix (".sai", ".ico"),
-// each without its last four characters, sorted ascending. A missing folder gives an empty list.
-// Hidden files are listed; the suffix matches with the file system's letter case (exact on
-// Linux). Folders, "." and ".." never show.
-QStringList ListFolder(const QString& dir, const QString& suffix);
+// The folder listing rule: the plain files in dir (links to plain files included) whose names
+// end in suffix (".sai", ".ico"), each without its last four characters, sorted ascending by
+// name. A missing folder gives an empty list. Hidden files are listed; the suffix matches
+// exactly. Folders, pipes, devices, "." and ".." never show.
+std::vector<ListedFile> ListFolder(const QString& dir, const QString& suffix);
 
 }  // namespace velmora::files

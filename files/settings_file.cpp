@@ -1,8 +1,9 @@
 #include "settings_file.h"
 
-#include <QFileInfo>
 #include <array>
+#include <chrono>
 #include <exception>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,18 @@ namespace {
 constexpr int kLineCount = 30;
 constexpr int kNumberLines = 7;  // lines 1..7
 constexpr int kFirstFaceLine = 10;
+
+// No settings file the program writes is larger than this, so a larger one is refused before a
+// byte of it is read. A face name is a file name without ".ico": at most 255 - 4 bytes on the
+// file systems the program runs on, and a longer one is neither written nor read. The largest
+// file is then 7 number lines of 29 label bytes, "-32768" and CR LF; the two constant lines of
+// 15 bytes and CR LF; 21 face lines of 15 label bytes, the name and CR LF.
+constexpr qsizetype kMaxFaceNameBytes = 255 - 4;
+constexpr qint64 kMaxFileBytes =
+    7 * (29 + 6 + 2) + 2 * (15 + 2) + 21 * (15 + kMaxFaceNameBytes + 2);
+
+// How long a save waits for another running copy of the program to finish its own.
+constexpr std::chrono::milliseconds kLockWait{2000};
 
 const QString& OverwriteQuestion() {
     static const QString text = QStringLiteral("上書きしますか？");
@@ -72,6 +85,12 @@ std::optional<QString> FromUtf8Exactly(const std::string& text) {
     return decoded;
 }
 
+// A face name the writer can write: at most kMaxFaceNameBytes in code page 932.
+bool FitsFaceName(const QString& icon) {
+    const std::optional<QByteArray> bytes = EncodeCp932(icon);
+    return bytes && bytes->size() <= kMaxFaceNameBytes;
+}
+
 // Collects the lines of a byte stream: CR LF, a lone LF and a lone CR each end a line. Line ends
 // are ASCII and never a trail byte in code page 932, so cutting bytes here is exact.
 class LineCollector {
@@ -125,9 +144,7 @@ std::optional<DiceSettings> ParseLines(const std::vector<QByteArray>& raw) {
         joined += raw[static_cast<std::size_t>(i)];
         joined += '\n';
     }
-    const std::optional<QString> text = DecodeCp932(joined);
-    if (!text) return std::nullopt;
-    const QStringList lines = text->split(u'\n');
+    const QStringList lines = DecodeCp932(joined).split(u'\n');
     if (lines.size() != kLineCount + 1) return std::nullopt;  // cannot happen; guards the index
 
     DiceSettings record;
@@ -141,8 +158,9 @@ std::optional<DiceSettings> ParseLines(const std::vector<QByteArray>& raw) {
         // Lines 8 and 9 are not looked at.
         for (int face = 0; face < kFaceValues; ++face) {
             const QString& line = lines[kFirstFaceLine - 1 + face];
-            record.FaceIcon[static_cast<std::size_t>(face)] =
-                TrimSpaces(ValueOf(line)).toStdString();
+            const QString icon = TrimSpaces(ValueOf(line));
+            if (!FitsFaceName(icon)) return std::nullopt;
+            record.FaceIcon[static_cast<std::size_t>(face)] = icon.toStdString();
         }
     } catch (const SplitError&) {
         return std::nullopt;
@@ -155,7 +173,9 @@ bool IsSaveName(const QString& trimmed) {
     return IsPortableName(trimmed) && IsCp932Text(trimmed);
 }
 
-// The save itself, between the hourglass on and off; false leads to the failure message.
+// The save itself, between the hourglass on and off; false leads to the failure message. The target
+// only ever changes by one rename of a complete, flushed file, so whatever fails (no space, an I/O
+// error, a kill) it is either the earlier file or the whole new one.
 bool SaveSteps(const QString& name, AppState& app, const ProgramFolder& folder,
                UserFeedback& feedback, FileOps& ops) {
     const QString trimmed = TrimSpaces(name);
@@ -170,19 +190,31 @@ bool SaveSteps(const QString& name, AppState& app, const ProgramFolder& folder,
 
     const std::optional<QByteArray> bytes = EncodeSettingsFile(app.CurrentSettings);
     if (!bytes) return false;  // nothing is written with substitute characters
+
+    // From writing temp to the rename no other copy of the program touches temp, so the file
+    // renamed is always the one written here.
+    const std::unique_ptr<FileOps::SaveLock> lock = ops.LockSaves(folder.LockFile(), kLockWait);
+    if (!lock) return false;
     if (!ops.WriteNewFile(temp, *bytes)) return false;
 
-    // The copy step: the target changes only by one rename of the complete, flushed file.
     if (!saveName) return false;
-    if (FileExists(target) && !ops.IsWritableFile(target)) return false;  // read-only, in use
+    if (ops.InspectTarget(target) == FileOps::TargetState::Refused) return false;
     switch (ops.RenameOver(temp, target)) {
         case FileOps::RenameResult::Done:
             break;
-        case FileOps::RenameResult::Unsupported:
-            if (!ops.CopyOver(temp, target)) return false;
-            break;
         case FileOps::RenameResult::Failed:
             return false;
+        case FileOps::RenameResult::OtherDevice: {
+            // dat is on another file system: a second temporary file beside the target gets
+            // there by a rename too.
+            const QString datTemp = folder.DatTempFile();
+            if (!ops.WriteNewFile(datTemp, *bytes) ||
+                ops.RenameOver(datTemp, target) != FileOps::RenameResult::Done) {
+                ops.RemoveFile(datTemp);  // a full disk gets its space back
+                return false;
+            }
+            break;
+        }
     }
     // After a rename nothing is left to delete; a failure here still fails the save, with the
     // target already new.
@@ -192,34 +224,41 @@ bool SaveSteps(const QString& name, AppState& app, const ProgramFolder& folder,
     return true;
 }
 
-// The load itself, between the hourglass on and off; false leads to the failure message. The file
-// is closed on every way out by the device's destruction, before the caller restores the pointer.
-bool LoadSteps(const QString& name, AppState& app, const ProgramFolder& folder, FileOps& ops) {
-    const QString trimmed = TrimSpaces(name);
-    if (!IsPortableName(trimmed)) return false;
-    const QString path = folder.DatFile(trimmed);
-    // Only a regular file is opened: a pipe or device under that name would block the read.
-    if (!FileExists(path) || !QFileInfo(path).isFile()) return false;
-
-    LineCollector collector;
+// The load of path itself, between the hourglass on and off; false leads to the failure
+// message. The file is closed before the record is built.
+bool LoadFrom(const NativePath& path, const QString& trimmed, AppState& app, FileOps& ops) {
+    std::optional<QByteArray> bytes;
     {
         const std::unique_ptr<QIODevice> file = ops.OpenForReading(path);
         if (!file) return false;
-        std::array<char, 4096> buffer{};
-        while (!collector.Full()) {
-            const qint64 n = file->read(buffer.data(), static_cast<qint64>(buffer.size()));
-            if (n < 0) return false;
-            if (n == 0) break;
-            collector.Feed(QByteArrayView(buffer.data(), n));
-        }
-        collector.Finish();
+        bytes = ReadBounded(*file, kMaxFileBytes);
     }
-
-    std::optional<DiceSettings> record = ParseLines(collector.Lines());
+    if (!bytes) return false;
+    std::optional<DiceSettings> record = DecodeSettingsFile(*bytes);
     if (!record) return false;
-    record->Name = trimmed.toStdString();
+    record->Name = ShownText(trimmed).toStdString();
     app.CurrentSettings = std::move(*record);
     return true;
+}
+
+// The failure path and the pointer around one save or load.
+template <typename Steps>
+std::int16_t Guarded(UserFeedback& feedback, const QString& failedMessage, const char* what,
+                     const QString& name, Steps steps) {
+    feedback.SetBusy(true);
+    bool done = false;
+    try {
+        done = steps();
+    } catch (const std::exception& error) {  // 16-bit overflow, a bad split, no memory
+        qCWarning(lcFiles) << what << name << "failed:" << error.what();
+        done = false;
+    }
+    feedback.SetBusy(false);
+    if (!done) {
+        feedback.Tell(failedMessage);
+        return kStatusFailed;
+    }
+    return kStatusOk;
 }
 
 }  // namespace
@@ -241,8 +280,10 @@ std::optional<QByteArray> EncodeSettingsFile(const DiceSettings& settings) {
         const std::optional<QString> icon =
             FromUtf8Exactly(settings.FaceIcon[static_cast<std::size_t>(face)]);
         if (!icon || icon->contains(u'\r') || icon->contains(u'\n')) return std::nullopt;
+        const QString trimmed = TrimSpaces(*icon);
+        if (!FitsFaceName(trimmed)) return std::nullopt;
         text += QStringLiteral("Line") + TwoDigits(kFirstFaceLine + face) + QStringLiteral(":img") +
-                TwoDigits(face) + QStringLiteral(" = ") + TrimSpaces(*icon) + kCrLf;
+                TwoDigits(face) + QStringLiteral(" = ") + trimmed + kCrLf;
     }
     return EncodeCp932(text);
 }
@@ -256,38 +297,24 @@ std::optional<DiceSettings> DecodeSettingsFile(const QByteArray& bytes) {
 
 std::int16_t SaveDiceFile(const QString& name, AppState& app, const ProgramFolder& folder,
                           UserFeedback& feedback, FileOps& ops) {
-    feedback.SetBusy(true);
-    bool saved = false;
-    try {
-        saved = SaveSteps(name, app, folder, feedback, ops);
-    } catch (const std::exception& error) {  // 16-bit overflow, a bad split, no memory
-        qCWarning(lcFiles) << "saving" << name << "failed:" << error.what();
-        saved = false;
-    }
-    feedback.SetBusy(false);
-    if (!saved) {
-        feedback.Tell(SaveFailedMessage());
-        return kStatusFailed;
-    }
-    return kStatusOk;
+    return Guarded(feedback, SaveFailedMessage(), "saving", name,
+                   [&] { return SaveSteps(name, app, folder, feedback, ops); });
 }
 
 std::int16_t LoadDiceFile(const QString& name, AppState& app, const ProgramFolder& folder,
                           UserFeedback& feedback, FileOps& ops) {
-    feedback.SetBusy(true);
-    bool loaded = false;
-    try {
-        loaded = LoadSteps(name, app, folder, ops);
-    } catch (const std::exception& error) {  // 16-bit overflow, a bad split, no memory
-        qCWarning(lcFiles) << "loading" << name << "failed:" << error.what();
-        loaded = false;
-    }
-    feedback.SetBusy(false);
-    if (!loaded) {
-        feedback.Tell(LoadFailedMessage());
-        return kStatusFailed;
-    }
-    return kStatusOk;
+    return Guarded(feedback, LoadFailedMessage(), "loading", name, [&] {
+        const QString trimmed = TrimSpaces(name);
+        const std::optional<NativePath> path = folder.FindDatFile(trimmed);
+        return path && LoadFrom(*path, trimmed, app, ops);
+    });
+}
+
+std::int16_t LoadDiceFile(const ListedFile& entry, AppState& app, const ProgramFolder& folder,
+                          UserFeedback& feedback, FileOps& ops) {
+    return Guarded(feedback, LoadFailedMessage(), "loading", ShownText(entry.name), [&] {
+        return LoadFrom(folder.DatFileOf(entry), TrimSpaces(entry.name), app, ops);
+    });
 }
 
 std::int16_t SaveDiceFile(const QString& name, AppState& app, const ProgramFolder& folder,
@@ -298,6 +325,11 @@ std::int16_t SaveDiceFile(const QString& name, AppState& app, const ProgramFolde
 std::int16_t LoadDiceFile(const QString& name, AppState& app, const ProgramFolder& folder,
                           UserFeedback& feedback) {
     return LoadDiceFile(name, app, folder, feedback, RealFileOps());
+}
+
+std::int16_t LoadDiceFile(const ListedFile& entry, AppState& app, const ProgramFolder& folder,
+                          UserFeedback& feedback) {
+    return LoadDiceFile(entry, app, folder, feedback, RealFileOps());
 }
 
 }  // namespace velmora::files

@@ -16,16 +16,17 @@ namespace velmora::files {
 inline constexpr std::int16_t kStatusOk = 1;
 inline constexpr std::int16_t kStatusFailed = 9;
 
-// The 30 lines of settings (Name is not written), CR LF after each, in code page 932.
-// Empty when a text cannot be represented in code page 932, is not UTF-8, or a face name holds a
-// CR or LF (it would break the lines). Face names are written trimmed, '=' and all.
+// The 30 lines of settings (Name is not written), CR LF after each, in code page 932; byte
+// escapes in face names are written as their bytes. Empty when a text cannot be represented in
+// code page 932, is not UTF-8, a face name holds a CR or LF (it would break the lines), or a
+// face name is longer than a file name can be. Face names are written trimmed, '=' and all.
 std::optional<QByteArray> EncodeSettingsFile(const DiceSettings& settings);
 
-// Parses file bytes. Empty on fewer than 30 lines or a value line with two or more '='.
-// Name is left empty; numbers are stored as read, unchecked.
-// Lines end in CR LF, LF or CR; a last line without an end counts; lines after the 30th are not
-// looked at. Bytes that are not code page 932 read as substitute characters: in a number that is
-// 0, in a face name a name no icon file has.
+// Parses file bytes. Empty on fewer than 30 lines, a value line with two or more '=', or a face
+// name longer than a file name can be. Name is left empty; numbers are stored as read,
+// unchecked. Lines end in CR LF, LF or CR; a last line without an end counts; lines after the
+// 30th are not looked at. Bytes that are not code page 932 read as byte escapes: in a number
+// that is 0, in a face name they are written back as the same bytes.
 std::optional<DiceSettings> DecodeSettingsFile(const QByteArray& bytes);
 
 // Saves app.CurrentSettings as dat/<trimmed name>.sai. 1 on success (Name becomes the trimmed
@@ -34,18 +35,27 @@ std::int16_t SaveDiceFile(const QString& name, AppState& app, const ProgramFolde
                           UserFeedback& feedback);
 
 // Loads dat/<trimmed name>.sai into app.CurrentSettings. 1 on success, 9 on failure after
-// telling the user; CurrentSettings changes only on success.
+// telling the user; CurrentSettings changes only on success. Name becomes the trimmed name.
 std::int16_t LoadDiceFile(const QString& name, AppState& app, const ProgramFolder& folder,
+                          UserFeedback& feedback);
+// The same for an entry of the load list, reached through its own bytes when its trimmed name
+// names no file (" x .sai", a name that is not UTF-8).
+std::int16_t LoadDiceFile(const ListedFile& entry, AppState& app, const ProgramFolder& folder,
                           UserFeedback& feedback);
 
 // The same, with the file system steps taken through ops (tests inject faults there).
 // A save name that is not IsPortableName or not code page 932 is never asked about and fails at
-// the copy step, after the temporary file was written. The target is replaced by renaming the
-// flushed temporary file over it (a copy only where the rename cannot work); a target that cannot
-// be written is not replaced. A load name that is not IsPortableName fails.
+// the copy step, after the temporary file was written. The target only ever changes by a rename
+// of a complete, flushed file: the temporary file, or where dat is on another file system a
+// second one written in dat. A target that is read-only by its mode bits or not a regular file
+// is not replaced. Saves of all running copies take turns; one that waits more than 2 s fails.
+// A load name that is not IsContainedName fails, and so does a file larger than any the program
+// writes, before it is read.
 std::int16_t SaveDiceFile(const QString& name, AppState& app, const ProgramFolder& folder,
                           UserFeedback& feedback, FileOps& ops);
 std::int16_t LoadDiceFile(const QString& name, AppState& app, const ProgramFolder& folder,
+                          UserFeedback& feedback, FileOps& ops);
+std::int16_t LoadDiceFile(const ListedFile& entry, AppState& app, const ProgramFolder& folder,
                           UserFeedback& feedback, FileOps& ops);
 
 }  // namespace velmora::files

@@ -5,7 +5,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -13,6 +12,7 @@
 #include <stdexcept>
 
 #include "image_box.h"
+#include "list_box.h"
 
 namespace velmora::ui {
 
@@ -50,12 +50,8 @@ QWidget* Make(ControlKind kind, const QString& caption, QWidget* parent) {
             if (QStyle* classic = ClassicFrameStyle()) frame->setStyle(classic);
             return frame;
         }
-        case ControlKind::ListBox: {
-            auto* list = new QListWidget(parent);
-            list->setSortingEnabled(true);
-            list->setSelectionMode(QAbstractItemView::SingleSelection);
-            return list;
-        }
+        case ControlKind::ListBox:
+            return new ListBox(parent);
         case ControlKind::Image:
             return new ImageBox(parent);
     }

@@ -291,25 +291,23 @@ std::int16_t frmCustum::GetData() {
     return result;
 }
 
-void frmCustum::LoadPicToImgBox(std::int16_t pIdx, const QString& pPath) {
+void frmCustum::LoadPicToImgBox(std::int16_t pIdx, const std::optional<files::NativePath>& pPath) {
     if (pIdx < 0 || pIdx >= kFaceValues) return;
     ImageBox* box = imgSai_[static_cast<std::size_t>(pIdx)];
     const int side = TwipsOf().X(kPictureSide);
     const qreal ratio = devicePixelRatioF();
-    std::optional<QImage> image;
-    if (files::FileExists(pPath)) {
-        image = icons_.Best(pPath, static_cast<int>(std::lround(side * ratio)));
-    }
-    if (!image || image->isNull()) {
+    const std::optional<QImage> image =
+        ReadIconPicture(icons_, pPath, static_cast<int>(std::lround(side * ratio)));
+    if (!image) {
         box->Clear();
         return;
     }
     box->SetPicture(PreparePicture(*image, side, ratio));
 }
 
-QString frmCustum::IconPath(const QString& trimmedName) const {
-    // A name that would leave the icons folder gives no path, which loads as a missing file.
-    return ctx_.folder.ContainedIconFile(trimmedName).value_or(QString());
+std::optional<files::NativePath> frmCustum::IconPath(const QString& trimmedName) const {
+    // A name that would leave the icons folders gives no path, which loads as a missing file.
+    return ctx_.folder.FindIcon(trimmedName);
 }
 
 void frmCustum::cmdSet_Click() {

@@ -41,14 +41,14 @@ class frmCustum : public DialogBase {
     std::int16_t GetData();
     // Loads the icon file pPath into imgSai(pIdx), pIdx 0..20. Anything that cannot be read (no
     // path, no file, not an icon) leaves the cell without a picture; nothing is shown to the user.
-    void LoadPicToImgBox(std::int16_t pIdx, const QString& pPath);
+    void LoadPicToImgBox(std::int16_t pIdx, const std::optional<files::NativePath>& pPath);
 
     void LayOutCells();
     void ShowNumber(QLineEdit* box, int limit, std::int16_t value);
     void lblNo_Click(int face);
     void lblNo_DblClick(int face);
     void cmdSet_Click();
-    QString IconPath(const QString& trimmedName) const;
+    std::optional<files::NativePath> IconPath(const QString& trimmedName) const;
 
     AppContext& ctx_;
     Controls controls_;

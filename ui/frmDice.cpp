@@ -217,22 +217,23 @@ void frmDice::LoadFacePictures() {
     assets::IconFileCache icons;  // faces that share a file decode it once
     for (int v = s.MinFace; v <= s.MaxFace; ++v) {
         if (v < 0 || v >= kFaceValues) continue;  // no picture slot for this face
-        // A name that would leave the icons folder counts as a missing file.
-        const std::optional<QString> configured = ctx_.folder.ContainedIconFile(
+        // A name that would leave the icons folders counts as a missing file.
+        const std::optional<files::NativePath> configured = ctx_.folder.FindIcon(
             files::TrimSpaces(QString::fromStdString(s.FaceIcon[static_cast<std::size_t>(v)])));
-        if (configured && files::FileExists(*configured)) {
-            LoadFaceFile(icons, v, *configured);  // an unreadable file keeps the old picture
+        if (configured) {
+            LoadFaceFile(icons, v, configured);  // an unreadable file keeps the old picture
             continue;
         }
-        LoadFaceFile(icons, v, ctx_.folder.NumberedIconFile(v));
+        LoadFaceFile(icons, v, ctx_.folder.FindNumberedIcon(v));
     }
 }
 
-bool frmDice::LoadFaceFile(assets::IconFileCache& icons, int face, const QString& path) {
+bool frmDice::LoadFaceFile(assets::IconFileCache& icons, int face,
+                           const std::optional<files::NativePath>& path) {
     const int wanted = static_cast<int>(std::lround(
         twips_.X(DieSizeFor(ctx_.state.CurrentSettings.SizeCode)) * devicePixelRatioF()));
-    std::optional<QImage> image = icons.Best(path, wanted);
-    if (!image || image->isNull()) return false;
+    const std::optional<QImage> image = ReadIconPicture(icons, path, wanted);
+    if (!image) return false;
     faceSource_[static_cast<std::size_t>(face)] = *image;
     return true;
 }

@@ -85,7 +85,8 @@ class frmDice : public QMainWindow, private RollView, private AnimationPlatform 
     void RollFailed(const char* what) override;
 
     void LoadFacePictures();
-    bool LoadFaceFile(assets::IconFileCache& icons, int face, const QString& path);
+    bool LoadFaceFile(assets::IconFileCache& icons, int face,
+                      const std::optional<files::NativePath>& path);
     void PrepareFacePictures();
     void SetOuterSize(int widthTwips, int heightTwips);
     void ApplyOuterSize();

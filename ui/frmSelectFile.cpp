@@ -1,13 +1,10 @@
 #include "frmSelectFile.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QListWidget>
 #include <QPushButton>
 
 #include "KeepOnScreen.h"
+#include "list_box.h"
 #include "settings_file.h"
 
 namespace velmora::ui {
@@ -22,14 +19,6 @@ constexpr ControlSpec kRows[] = {
     {"fraSelectMaze", ControlKind::Frame, "設定ﾌｧｲﾙ一覧", 90, 90, 2985, 2235},
 };
 
-// dat/<name>.sai when that names an entry directly in dat; empty for a name that would reach
-// elsewhere (a listed name never does, but the check costs nothing).
-std::optional<QString> DatEntry(const files::ProgramFolder& folder, const QString& name) {
-    const QString path = QDir::cleanPath(folder.DatFile(name));
-    if (QFileInfo(path).path() != QDir::cleanPath(folder.DatDir())) return std::nullopt;
-    return path;
-}
-
 }  // namespace
 
 frmSelectFile::frmSelectFile(AppContext& context, QWidget* mainWindow)
@@ -38,10 +27,9 @@ frmSelectFile::frmSelectFile(AppContext& context, QWidget* mainWindow)
     setObjectName(QStringLiteral("frmSelectFile"));
     controls_ = Build(kRows);
 
-    lstFile_ = controls_.Get<QListWidget>(QStringLiteral("lstFile"));
-    // The first click of a double click has selected the entry; a double click on the empty
-    // part of the list clears the selection with its first click and so loads nothing.
-    connect(lstFile_, &QListWidget::itemDoubleClicked, this, &frmSelectFile::lstFile_DblClick);
+    lstFile_ = controls_.Get<ListBox>(QStringLiteral("lstFile"));
+    // Anywhere on the list: the empty part keeps the selection, so the selected entry loads.
+    connect(lstFile_, &ListBox::DoubleClicked, this, &frmSelectFile::lstFile_DblClick);
 
     connect(controls_.Get<QPushButton>(QStringLiteral("cmdReadMap")), &QPushButton::clicked, this,
             &frmSelectFile::cmdReadMap_Click);
@@ -58,15 +46,8 @@ frmSelectFile::frmSelectFile(AppContext& context, QWidget* mainWindow)
 }
 
 void frmSelectFile::setFileList() {
-    lstFile_->clear();
-    lstFile_->addItems(files::ListFolder(ctx_.folder.DatDir(), QStringLiteral(".sai")));
+    lstFile_->SetFiles(ctx_.folder.ListDat());
     QCoreApplication::processEvents();
-}
-
-std::optional<QString> frmSelectFile::SelectedName() const {
-    const QList<QListWidgetItem*> selected = lstFile_->selectedItems();
-    if (selected.isEmpty()) return std::nullopt;
-    return selected.first()->text();
 }
 
 void frmSelectFile::lstFile_DblClick() {
@@ -74,10 +55,10 @@ void frmSelectFile::lstFile_DblClick() {
 }
 
 void frmSelectFile::cmdReadMap_Click() {
-    const std::optional<QString> name = SelectedName();
-    if (!name) return;
+    const files::ListedFile* entry = lstFile_->SelectedFile();
+    if (entry == nullptr) return;
     // The reader trims the listed name itself and reports a failure itself.
-    const std::int16_t status = files::LoadDiceFile(*name, ctx_.state, ctx_.folder, ctx_.feedback);
+    const std::int16_t status = files::LoadDiceFile(*entry, ctx_.state, ctx_.folder, ctx_.feedback);
     QCoreApplication::processEvents();
     if (status != files::kStatusOk) return;
     ctx_.state.DialogResult = 1;
@@ -85,14 +66,13 @@ void frmSelectFile::cmdReadMap_Click() {
 }
 
 void frmSelectFile::cmdDelete_Click() {
-    const std::optional<QString> name = SelectedName();
-    if (!name) return;
+    const files::ListedFile* entry = lstFile_->SelectedFile();
+    if (entry == nullptr) return;
     if (!ctx_.feedback.AskOkCancel(QStringLiteral("このﾌｧｲﾙを削除しますか？"))) return;
     // A file that is already gone is what the user asked for; one that stays (read-only folder,
     // locked, immutable) is reported, and the list shows what the folder holds either way.
-    const std::optional<QString> path = DatEntry(ctx_.folder, files::TrimSpaces(*name));
-    const bool gone = path && (QFile::remove(*path) || !QFileInfo::exists(*path));
-    if (!gone) ctx_.feedback.Tell(QStringLiteral("このﾌｧｲﾙは削除できませんでした。"));
+    if (!ctx_.folder.RemoveDatFile(*entry))
+        ctx_.feedback.Tell(QStringLiteral("このﾌｧｲﾙは削除できませんでした。"));
     setFileList();
 }
 

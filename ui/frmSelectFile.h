@@ -1,14 +1,12 @@
 #pragma once
 // The load dialog: lists the saved settings files, loads or deletes one.
 
-#include <optional>
-
 #include "app_context.h"
 #include "dialog_base.h"
 
-class QListWidget;
-
 namespace velmora::ui {
+
+class ListBox;
 
 class frmSelectFile : public DialogBase {
     Q_OBJECT
@@ -23,12 +21,9 @@ class frmSelectFile : public DialogBase {
     void cmdReadMap_Click();
     void cmdDelete_Click();
     void cmdCansel_Click();
-    // The selected entry's text as listed; empty when nothing is selected.
-    std::optional<QString> SelectedName() const;
-
     AppContext& ctx_;
     Controls controls_;
-    QListWidget* lstFile_ = nullptr;
+    ListBox* lstFile_ = nullptr;
 };
 
 }  // namespace velmora::ui

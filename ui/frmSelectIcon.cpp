@@ -2,14 +2,13 @@
 
 #include <QApplication>
 #include <QGroupBox>
-#include <QListWidget>
 #include <QPushButton>
 #include <QStyle>
 #include <cmath>
 
 #include "KeepOnScreen.h"
-#include "ico_file.h"
 #include "image_box.h"
+#include "list_box.h"
 #include "program_folder.h"
 
 namespace velmora::ui {
@@ -36,13 +35,14 @@ frmSelectIcon::frmSelectIcon(AppContext& context, QWidget* mainWindow, QWidget* 
     controls_ = Build(kRows);
     imgSample_ = controls_.Get<ImageBox>(QStringLiteral("imgSample"));
     imgSample_->SetStretch(true);
-    lstFile_ = controls_.Get<QListWidget>(QStringLiteral("lstFile"));
+    lstFile_ = controls_.Get<ListBox>(QStringLiteral("lstFile"));
     // Long names are cut at the right edge, as in a plain list box.
     lstFile_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lstFile_->setTextElideMode(Qt::ElideNone);
 
     connect(lstFile_, &QListWidget::itemSelectionChanged, this, &frmSelectIcon::lstFile_Click);
-    connect(lstFile_, &QListWidget::itemDoubleClicked, this, &frmSelectIcon::lstFile_DblClick);
+    // Anywhere on the list: the empty part keeps the selection, so the selected entry answers.
+    connect(lstFile_, &ListBox::DoubleClicked, this, &frmSelectIcon::lstFile_DblClick);
     connect(controls_.Get<QPushButton>(QStringLiteral("cmdReadMap")), &QPushButton::clicked, this,
             &frmSelectIcon::cmdReadMap_Click);
     connect(controls_.Get<QPushButton>(QStringLiteral("cmdCansel")), &QPushButton::clicked, this,
@@ -52,10 +52,10 @@ frmSelectIcon::frmSelectIcon(AppContext& context, QWidget* mainWindow, QWidget* 
     if (mainWindow != nullptr) PlaceDialog(this, mainWindow, 100, 650);
     setFileList();
     const QString wanted = files::TrimSpaces(QString::fromStdString(ctx_.state.PickedIconName));
-    ShowSample(wanted);
+    ShowSample(ctx_.folder.FindIcon(wanted));
     for (int row = 0; row < lstFile_->count(); ++row) {
         QListWidgetItem* item = lstFile_->item(row);
-        if (files::TrimSpaces(item->text()) == wanted) {
+        if (files::TrimSpaces(lstFile_->FileAt(item)->name) == wanted) {
             lstFile_->setCurrentItem(item);  // selects it, which shows its picture
             break;
         }
@@ -64,23 +64,19 @@ frmSelectIcon::frmSelectIcon(AppContext& context, QWidget* mainWindow, QWidget* 
 }
 
 void frmSelectIcon::setFileList() {
-    lstFile_->clear();
-    // A missing or empty icons folder gives an empty list.
-    lstFile_->addItems(files::ListFolder(ctx_.folder.IconsDir(), QStringLiteral(".ico")));
+    // Missing or empty icons folders give an empty list.
+    lstFile_->SetFiles(ctx_.folder.ListIcons());
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void frmSelectIcon::ShowSample(const QString& trimmedName) {
+void frmSelectIcon::ShowSample(const std::optional<files::NativePath>& path) {
     // Anything that does not load (no such name, not an icon) shows no picture rather than the
     // previous one, so the sample never belongs to another entry.
     const int side = TwipsOf().X(kSampleSide);
     const qreal ratio = devicePixelRatioF();
-    const std::optional<QString> path = ctx_.folder.ContainedIconFile(trimmedName);
-    std::optional<QImage> image;
-    if (path && files::FileExists(*path)) {
-        image = icons_.Best(*path, static_cast<int>(std::lround(side * ratio)));
-    }
-    if (!image || image->isNull()) {
+    const std::optional<QImage> image =
+        ReadIconPicture(icons_, path, static_cast<int>(std::lround(side * ratio)));
+    if (!image) {
         imgSample_->Clear();
         return;
     }
@@ -88,9 +84,9 @@ void frmSelectIcon::ShowSample(const QString& trimmedName) {
 }
 
 void frmSelectIcon::lstFile_Click() {
-    const QList<QListWidgetItem*> selected = lstFile_->selectedItems();
-    if (selected.isEmpty()) return;
-    ShowSample(files::TrimSpaces(selected.first()->text()));
+    const files::ListedFile* entry = lstFile_->SelectedFile();
+    if (entry == nullptr) return;
+    ShowSample(ctx_.folder.IconFileOf(*entry));
 }
 
 void frmSelectIcon::lstFile_DblClick() {
@@ -98,9 +94,9 @@ void frmSelectIcon::lstFile_DblClick() {
 }
 
 void frmSelectIcon::cmdReadMap_Click() {
-    const QList<QListWidgetItem*> selected = lstFile_->selectedItems();
-    if (selected.isEmpty()) return;
-    ctx_.state.PickedIconName = files::TrimSpaces(selected.first()->text()).toStdString();
+    const files::ListedFile* entry = lstFile_->SelectedFile();
+    if (entry == nullptr) return;
+    ctx_.state.PickedIconName = files::TrimSpaces(entry->name).toStdString();
     accept();
 }
 

@@ -3,15 +3,16 @@
 // PickedIconName and the answer goes back there: the chosen name after "OK", the empty text after
 // "Cansel", the name passed in when the close box closes it.
 
+#include <optional>
+
 #include "app_context.h"
 #include "dialog_base.h"
 #include "ico_file.h"
 
-class QListWidget;
-
 namespace velmora::ui {
 
 class ImageBox;
+class ListBox;
 
 class frmSelectIcon : public DialogBase {
     Q_OBJECT
@@ -27,7 +28,7 @@ class frmSelectIcon : public DialogBase {
   private:
     // Refills lstFile with the icon names of the icons folder, sorted.
     void setFileList();
-    void ShowSample(const QString& trimmedName);
+    void ShowSample(const std::optional<files::NativePath>& path);
     void lstFile_Click();
     void lstFile_DblClick();
     void cmdReadMap_Click();
@@ -36,7 +37,7 @@ class frmSelectIcon : public DialogBase {
     AppContext& ctx_;
     Controls controls_;
     ImageBox* imgSample_ = nullptr;
-    QListWidget* lstFile_ = nullptr;
+    ListBox* lstFile_ = nullptr;
     assets::IconFileCache icons_;  // each file decoded once while the dialog is open
 };
 

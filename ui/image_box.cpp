@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <cmath>
 
+#include "file_ops.h"
+
 namespace velmora::ui {
 
 ImageBox::ImageBox(QWidget* parent) : QWidget(parent) {}
@@ -75,6 +77,17 @@ QPixmap PreparePicture(const QImage& source, int logicalPixels, qreal devicePixe
     QPixmap pixmap = QPixmap::fromImage(image);
     pixmap.setDevicePixelRatio(devicePixelRatio);
     return pixmap;
+}
+
+std::optional<QImage> ReadIconPicture(assets::IconFileCache& icons,
+                                      const std::optional<files::NativePath>& path, int pixels) {
+    if (!path) return std::nullopt;
+    const QString key = files::FileKey(*path);
+    if (key.isEmpty()) return std::nullopt;
+    std::optional<QImage> image =
+        icons.Best(key, pixels, [&] { return files::ReadIconFile(*path); });
+    if (!image || image->isNull()) return std::nullopt;
+    return image;
 }
 
 }  // namespace velmora::ui

@@ -4,6 +4,10 @@
 #include <QColor>
 #include <QPixmap>
 #include <QWidget>
+#include <optional>
+
+#include "ico_file.h"
+#include "program_folder.h"
 
 namespace velmora::ui {
 
@@ -43,6 +47,11 @@ class ImageBox : public QWidget {
 // Makes a pixmap of side logicalPixels at the given device pixel ratio from a source picture;
 // whole multiples are scaled without smoothing so pixel art stays sharp. With a background the
 // picture is laid on it once here, so the box can paint it opaque, without blending.
+// The picture of the icon file path that suits a picture pixels wide, decoded once per file
+// while icons lives; empty for no path, a file that cannot be read or is not an icon.
+std::optional<QImage> ReadIconPicture(assets::IconFileCache& icons,
+                                      const std::optional<files::NativePath>& path, int pixels);
+
 QPixmap PreparePicture(const QImage& source, int logicalPixels, qreal devicePixelRatio,
                        const QColor& background = QColor());
 

@@ -8,6 +8,8 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // Names the user's data folder: ~/.local/share/velmora.
+    QApplication::setApplicationName(QStringLiteral("velmora"));
     velmora::AppState state;
     velmora::ClockRandomSource random;
     velmora::ui::MessageFeedback feedback;

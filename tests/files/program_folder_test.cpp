@@ -1,6 +1,7 @@
 #include "program_folder.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -24,20 +25,25 @@ TEST(ProgramFolderTest, FixedPathsJoinOntoTheRoot) {
     EXPECT_EQ(folder.NumberedIconFile(3), u"/opt/velmora/icons/sai03.ico");
     EXPECT_EQ(folder.NumberedIconFile(20), u"/opt/velmora/icons/sai20.ico");
     EXPECT_EQ(folder.TempFile(), u"/opt/velmora/temp");
+    EXPECT_EQ(folder.LockFile(), u"/opt/velmora/temp.lock");
+    EXPECT_EQ(folder.UserIconsDir(), u"/opt/velmora/icons");
+    EXPECT_FALSE(folder.UsesDataFolder());
+}
+
+TEST(ProgramFolderTest, InstalledFolderKeepsTheUsersFilesInTheDataFolder) {
+    const ProgramFolder folder(QStringLiteral("/opt/velmora"),
+                               QStringLiteral("/home/u/.local/share/velmora"));
+    EXPECT_TRUE(folder.UsesDataFolder());
+    EXPECT_EQ(folder.DatDir(), u"/home/u/.local/share/velmora/dat");
+    EXPECT_EQ(folder.TempFile(), u"/home/u/.local/share/velmora/temp");
+    EXPECT_EQ(folder.LockFile(), u"/home/u/.local/share/velmora/temp.lock");
+    EXPECT_EQ(folder.UserIconsDir(), u"/home/u/.local/share/velmora/icons");
+    EXPECT_EQ(folder.IconsDir(), u"/opt/velmora/icons");
 }
 
 TEST(ProgramFolderTest, RootWithoutTrailingSeparator) {
     EXPECT_EQ(ProgramFolder(QStringLiteral("/opt/velmora/")).TempFile(), u"/opt/velmora/temp");
     EXPECT_EQ(ProgramFolder(QStringLiteral("/")).DatDir(), u"/dat");
-}
-
-TEST(ProgramFolderTest, ContainedFilesRefuseNamesThatLeaveTheirFolder) {
-    const ProgramFolder folder(QStringLiteral("/p"));
-    EXPECT_EQ(folder.ContainedIconFile(QStringLiteral("sai01")), u"/p/icons/sai01.ico");
-    EXPECT_EQ(folder.ContainedDatFile(QStringLiteral("x.y")), u"/p/dat/x.y.sai");
-    EXPECT_FALSE(folder.ContainedIconFile(QStringLiteral("../dat/a")));
-    EXPECT_FALSE(folder.ContainedIconFile(QStringLiteral("/etc/passwd")));
-    EXPECT_FALSE(folder.ContainedDatFile(QStringLiteral("..\\temp")));
 }
 
 struct NameCase {
@@ -109,6 +115,12 @@ TEST_F(FileExistsTest, NulCutsNothingShort) {
     EXPECT_FALSE(FileExists(root.Path("dat/a.sai") + QChar(0) + QStringLiteral("junk")));
 }
 
+QStringList Names(const std::vector<ListedFile>& files) {
+    QStringList names;
+    for (const ListedFile& file : files) names.append(file.name);
+    return names;
+}
+
 class ListFolderTest : public ::testing::Test {
   protected:
     TempProgramFolder root;
@@ -123,7 +135,7 @@ TEST_F(ListFolderTest, NamesWithoutSuffixSorted) {
     Touch("dat/x.y.sai");
     Touch("dat/ a .sai");
     Touch("dat/二.sai");
-    EXPECT_EQ(ListFolder(root.Path("dat"), QStringLiteral(".sai")),
+    EXPECT_EQ(Names(ListFolder(root.Path("dat"), QStringLiteral(".sai"))),
               (QStringList{"", " a ", "B", "a", "b", "x.y", QStringLiteral("二")}));
 }
 
@@ -135,13 +147,14 @@ TEST_F(ListFolderTest, OnlyPlainFilesWithTheSuffix) {
     Touch("dat/keep.sai.bak");
     ASSERT_TRUE(QDir(root.Path("dat")).mkdir(QStringLiteral("folder.sai")));
     Touch("dat/folder.sai/inner.sai");
-    EXPECT_EQ(ListFolder(root.Path("dat"), QStringLiteral(".sai")), QStringList{"keep"});
-    EXPECT_EQ(ListFolder(root.Path("dat"), QStringLiteral(".ico")), QStringList{"other"});
+    ASSERT_EQ(::mkfifo(QFile::encodeName(root.Path("dat/pipe.sai")).constData(), 0600), 0);
+    EXPECT_EQ(Names(ListFolder(root.Path("dat"), QStringLiteral(".sai"))), QStringList{"keep"});
+    EXPECT_EQ(Names(ListFolder(root.Path("dat"), QStringLiteral(".ico"))), QStringList{"other"});
 }
 
 TEST_F(ListFolderTest, MissingOrEmptyFolderGivesEmptyList) {
-    EXPECT_TRUE(ListFolder(root.Path("dat"), QStringLiteral(".sai")).isEmpty());
-    EXPECT_TRUE(ListFolder(root.Path("nowhere"), QStringLiteral(".sai")).isEmpty());
+    EXPECT_TRUE(ListFolder(root.Path("dat"), QStringLiteral(".sai")).empty());
+    EXPECT_TRUE(ListFolder(root.Path("nowhere"), QStringLiteral(".sai")).empty());
 }
 
 }  // namespace

@@ -1,14 +1,20 @@
 #include "settings_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "test_support.h"
 
@@ -86,7 +92,8 @@ TEST_F(SettingsFileTest, SaveUnderNewNameAsksNothing) {
     EXPECT_EQ(ReadBytes(Dat(QStringLiteral("my dice"))), CurrentBytes());
     EXPECT_FALSE(QFileInfo::exists(folder.TempFile()));
     EXPECT_EQ(app.CurrentSettings.Name, "my dice");
-    EXPECT_EQ(ops.log, (Log{"write temp", "rename temp my dice.sai", "remove temp"}));
+    EXPECT_EQ(ops.log, (Log{"lock temp.lock", "write temp", "inspect my dice.sai",
+                            "rename temp my dice.sai", "remove temp"}));
 }
 
 TEST_F(SettingsFileTest, SaveChangesOnlyTheName) {
@@ -101,8 +108,8 @@ TEST_F(SettingsFileTest, SaveOverExistingNameAsksAndReplaces) {
     EXPECT_EQ(Save(QStringLiteral("mine")), kStatusOk);
     EXPECT_EQ(feedback.calls, (Calls{kBusyOn, kOverwriteAsk, kBusyOff}));
     EXPECT_EQ(ReadBytes(Dat(QStringLiteral("mine"))), CurrentBytes());
-    EXPECT_EQ(ops.log,
-              (Log{"write temp", "writable? mine.sai", "rename temp mine.sai", "remove temp"}));
+    EXPECT_EQ(ops.log, (Log{"lock temp.lock", "write temp", "inspect mine.sai",
+                            "rename temp mine.sai", "remove temp"}));
 }
 
 TEST_F(SettingsFileTest, CancelKeepsTheEarlierFile) {
@@ -155,10 +162,11 @@ TEST_P(UnsafeSaveNameTest, FailsAtTheCopyWithoutAsking) {
     EXPECT_EQ(Save(name), kStatusFailed);
     EXPECT_EQ(feedback.calls, (Calls{kBusyOn, kBusyOff, kSaveFailedTell}));
     EXPECT_EQ(app.CurrentSettings.Name, "before");
-    EXPECT_EQ(ops.log, (Log{"write temp"}));
+    EXPECT_EQ(ops.log, (Log{"lock temp.lock", "write temp"}));
 
     auto after = Snapshot(root.Outer());
     EXPECT_EQ(after.erase(QStringLiteral("prog/temp")), 1u) << "the temporary file stays";
+    after.erase(QStringLiteral("prog/temp.lock"));
     EXPECT_EQ(after, before);
 }
 
@@ -215,69 +223,80 @@ TEST_P(SaveFaultTest, FailsWithTheMessageAndKeepsTheEarlierFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, SaveFaultTest,
-    ::testing::Values(
-        SaveFault{"TargetReadOnly",
-                  [](SettingsFileTest&, FaultyFileOps& ops, const QString& target) {
-                      if (IsRoot()) {
-                          ops.failWritable = true;
-                      } else {
-                          ASSERT_TRUE(QFile::setPermissions(target, QFileDevice::ReadOwner));
-                      }
-                  },
-                  true, false, true},
-        SaveFault{"DatMissing",
-                  [](SettingsFileTest& t, FaultyFileOps&, const QString&) {
-                      ASSERT_TRUE(QDir(t.folder.DatDir()).removeRecursively());
-                  },
-                  false, false, true},
-        SaveFault{"ProgramFolderNotWritable",
-                  [](SettingsFileTest& t, FaultyFileOps& ops, const QString&) {
-                      if (IsRoot()) {
-                          ops.failWrite = true;
-                      } else {
-                          ASSERT_TRUE(QFile::setPermissions(
-                              t.folder.Root(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-                      }
-                  },
-                  true, false, false},
-        SaveFault{
-            "WriteBreaksOff",
-            [](SettingsFileTest&, FaultyFileOps& ops, const QString&) { ops.writeOnlyBytes = 100; },
-            true, false, true},
-        SaveFault{"RenameFails",
-                  [](SettingsFileTest&, FaultyFileOps& ops, const QString&) {
-                      ops.renameResult = FileOps::RenameResult::Failed;
-                  },
-                  true, false, true},
-        SaveFault{"CopyFailsWhereRenameCannotWork",
-                  [](SettingsFileTest&, FaultyFileOps& ops, const QString&) {
-                      ops.renameResult = FileOps::RenameResult::Unsupported;
-                      ops.failCopy = true;
-                  },
-                  true, false, true},
-        SaveFault{
-            "TemporaryFileUndeletable",
-            [](SettingsFileTest&, FaultyFileOps& ops, const QString&) { ops.failRemove = true; },
-            true, true, false},
-        SaveFault{"TemporaryFileUndeletableAfterCopy",
-                  [](SettingsFileTest&, FaultyFileOps& ops, const QString&) {
-                      ops.renameResult = FileOps::RenameResult::Unsupported;
-                      ops.failRemove = true;
-                  },
-                  true, true, true}),
+    ::testing::Values(SaveFault{"TargetReadOnly",
+                                [](SettingsFileTest&, FaultyFileOps& ops, const QString&) {
+                                    ops.refuseTarget = true;
+                                },
+                                true, false, true},
+                      SaveFault{"DatMissing",
+                                [](SettingsFileTest& t, FaultyFileOps&, const QString&) {
+                                    ASSERT_TRUE(QDir(t.folder.DatDir()).removeRecursively());
+                                },
+                                false, false, true},
+                      SaveFault{"ProgramFolderNotWritable",
+                                [](SettingsFileTest& t, FaultyFileOps& ops, const QString&) {
+                                    if (IsRoot()) {
+                                        ops.failWrite = true;
+                                    } else {
+                                        ASSERT_TRUE(QFile::setPermissions(
+                                            t.folder.Root(),
+                                            QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+                                    }
+                                },
+                                true, false, false},
+                      SaveFault{"WriteBreaksOff",
+                                [](SettingsFileTest&, FaultyFileOps& ops, const QString&) {
+                                    ops.writeOnlyBytes = 100;
+                                },
+                                true, false, true},
+                      SaveFault{"RenameFails",
+                                [](SettingsFileTest&, FaultyFileOps& ops, const QString&) {
+                                    ops.renameResult = FileOps::RenameResult::Failed;
+                                },
+                                true, false, true},
+                      SaveFault{"SecondTemporaryFileFailsOnAnotherDevice",
+                                [](SettingsFileTest&, FaultyFileOps& ops, const QString&) {
+                                    ops.renameResult = FileOps::RenameResult::OtherDevice;
+                                    ops.failWriteOf = ".temp";
+                                },
+                                true, false, true},
+                      SaveFault{"SecondRenameFailsOnAnotherDevice",
+                                [](SettingsFileTest&, FaultyFileOps& ops, const QString&) {
+                                    ops.renameResult = FileOps::RenameResult::OtherDevice;
+                                    ops.secondRenameResult = FileOps::RenameResult::Failed;
+                                },
+                                true, false, true},
+                      SaveFault{"AnotherSaveHoldsTheLock",
+                                [](SettingsFileTest&, FaultyFileOps& ops, const QString&) {
+                                    ops.failLock = true;
+                                },
+                                true, false, false},
+                      SaveFault{"TemporaryFileUndeletable",
+                                [](SettingsFileTest&, FaultyFileOps& ops, const QString&) {
+                                    ops.failRemove = true;
+                                },
+                                true, true, false},
+                      SaveFault{"TemporaryFileUndeletableAfterAnotherDevice",
+                                [](SettingsFileTest&, FaultyFileOps& ops, const QString&) {
+                                    ops.renameResult = FileOps::RenameResult::OtherDevice;
+                                    ops.failRemove = true;
+                                },
+                                true, true, true}),
     [](const ::testing::TestParamInfo<SaveFault>& info) { return std::string(info.param.what); });
 
-TEST_F(SettingsFileTest, CopyServesWhereRenameCannotWork) {
+TEST_F(SettingsFileTest, AnotherDeviceIsReachedByASecondTemporaryFileInDat) {
     ASSERT_TRUE(WriteBytes(Dat(QStringLiteral("mine")), EarlierFile()));
-    ops.renameResult = FileOps::RenameResult::Unsupported;
+    ops.renameResult = FileOps::RenameResult::OtherDevice;
     EXPECT_EQ(Save(QStringLiteral("mine")), kStatusOk);
     EXPECT_EQ(ReadBytes(Dat(QStringLiteral("mine"))), CurrentBytes());
     EXPECT_FALSE(QFileInfo::exists(folder.TempFile()));
-    EXPECT_EQ(ops.log, (Log{"write temp", "writable? mine.sai", "rename temp mine.sai",
-                            "copy temp mine.sai", "remove temp"}));
+    EXPECT_FALSE(QFileInfo::exists(folder.DatTempFile()));
+    EXPECT_EQ(ops.log,
+              (Log{"lock temp.lock", "write temp", "inspect mine.sai", "rename temp mine.sai",
+                   "write .temp", "rename .temp mine.sai", "remove temp"}));
 }
 
-TEST_F(SettingsFileTest, DatOnAnotherDeviceIsReachedByTheCopy) {
+TEST_F(SettingsFileTest, DatOnAnotherDeviceIsReachedByARename) {
     QTemporaryDir other(QStringLiteral("/dev/shm/velmora-XXXXXX"));
     struct stat here {};
     struct stat there {};
@@ -289,12 +308,18 @@ TEST_F(SettingsFileTest, DatOnAnotherDeviceIsReachedByTheCopy) {
     ASSERT_TRUE(QDir(folder.DatDir()).removeRecursively());
     ASSERT_TRUE(QFile::link(other.path(), folder.DatDir()));
     ASSERT_TRUE(WriteBytes(Dat(QStringLiteral("mine")), EarlierFile()));
+    ASSERT_EQ(::chmod(QFile::encodeName(Dat(QStringLiteral("mine"))).constData(), 0640), 0);
 
     EXPECT_EQ(Save(QStringLiteral("mine")), kStatusOk);
     EXPECT_EQ(ReadBytes(other.path() + QStringLiteral("/mine.sai")), CurrentBytes());
     EXPECT_FALSE(QFileInfo::exists(folder.TempFile()));
-    EXPECT_EQ(ops.log, (Log{"write temp", "writable? mine.sai", "rename temp mine.sai",
-                            "copy temp mine.sai", "remove temp"}));
+    EXPECT_FALSE(QFileInfo::exists(folder.DatTempFile()));
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(Dat(QStringLiteral("mine"))).constData(), &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_EQ(ops.log,
+              (Log{"lock temp.lock", "write temp", "inspect mine.sai", "rename temp mine.sai",
+                   "write .temp", "rename .temp mine.sai", "remove temp"}));
 }
 
 // --- Loading --------------------------------------------------------------------------------
@@ -330,7 +355,7 @@ TEST_F(SettingsFileTest, LoadInSmallReadsSplittingLineEnds) {
     for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
         bytes += lines[i] + (i % 2 == 0 ? "\n" : "");
     }
-    bytes += QByteArray(100000, '\n');
+    bytes += QByteArray(2000, '\n');
     ASSERT_TRUE(WriteBytes(Dat(QStringLiteral("t")), bytes));
     for (const qint64 step : {1, 2, 3, 29}) {
         ops.readStep = step;
@@ -423,6 +448,187 @@ TEST_F(SettingsFileTest, LoadNameThatLeavesDatFails) {
     }
     EXPECT_EQ(app.CurrentSettings, before);
     EXPECT_TRUE(ops.log.empty());
+}
+
+// --- Real file systems -----------------------------------------------------------------------
+
+// What stands under the name is not a regular file: the save fails without opening it (opening
+// a pipe for writing would wait for a reader for ever) and leaves it as it was.
+struct OddTarget {
+    const char* what;
+    std::function<void(const QByteArray& path, const QByteArray& beside)> make;
+    bool asked;  // FileExists sees it
+};
+
+class OddTargetTest : public SettingsFileTest, public ::testing::WithParamInterface<OddTarget> {};
+
+TEST_P(OddTargetTest, SaveFailsWithoutOpeningIt) {
+    const QByteArray target = QFile::encodeName(Dat(QStringLiteral("y")));
+    const QByteArray beside = QFile::encodeName(root.Path(QStringLiteral("beside")));
+    GetParam().make(target, beside);
+    struct stat before {};
+    ASSERT_EQ(::lstat(target.constData(), &before), 0);
+
+    EXPECT_EQ(Save(QStringLiteral("y")), kStatusFailed);
+    Calls expected{kBusyOn, kBusyOff, kSaveFailedTell};
+    if (GetParam().asked) expected.insert(expected.begin() + 1, kOverwriteAsk);
+    EXPECT_EQ(feedback.calls, expected);
+    struct stat after {};
+    ASSERT_EQ(::lstat(target.constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, OddTargetTest,
+    ::testing::Values(OddTarget{"Pipe",
+                                [](const QByteArray& path, const QByteArray&) {
+                                    ASSERT_EQ(::mkfifo(path.constData(), 0600), 0);
+                                },
+                                true},
+                      OddTarget{"LinkToAPipe",
+                                [](const QByteArray& path, const QByteArray& beside) {
+                                    ASSERT_EQ(::mkfifo(beside.constData(), 0600), 0);
+                                    ASSERT_EQ(::symlink(beside.constData(), path.constData()), 0);
+                                },
+                                true},
+                      OddTarget{"Socket",
+                                [](const QByteArray& path, const QByteArray&) {
+                                    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                                    ASSERT_GE(fd, 0);
+                                    sockaddr_un address{};
+                                    address.sun_family = AF_UNIX;
+                                    ASSERT_LT(static_cast<std::size_t>(path.size()),
+                                              sizeof address.sun_path);
+                                    std::copy_n(path.constData(), path.size(), address.sun_path);
+                                    const int bound = ::bind(
+                                        fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+                                    ::close(fd);
+                                    ASSERT_EQ(bound, 0);
+                                },
+                                true},
+                      OddTarget{"DanglingLink",
+                                [](const QByteArray& path, const QByteArray& beside) {
+                                    ASSERT_EQ(::symlink(beside.constData(), path.constData()), 0);
+                                },
+                                false}),
+    [](const ::testing::TestParamInfo<OddTarget>& info) { return std::string(info.param.what); });
+
+// The mode bits decide, for root too; a replaced file keeps its bits.
+struct ModeCase {
+    mode_t mode;
+    bool replaced;
+};
+
+class TargetModeTest : public SettingsFileTest, public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(TargetModeTest, WriteBitDecidesAndTheBitsStay) {
+    const QString target = Dat(QStringLiteral("m"));
+    ASSERT_TRUE(WriteBytes(target, EarlierFile()));
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), GetParam().mode), 0);
+
+    EXPECT_EQ(Save(QStringLiteral("m")), GetParam().replaced ? kStatusOk : kStatusFailed);
+    EXPECT_EQ(ReadBytes(target), GetParam().replaced ? CurrentBytes() : EarlierFile());
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, GetParam().mode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, TargetModeTest,
+                         ::testing::Values(ModeCase{0644, true}, ModeCase{0600, true},
+                                           ModeCase{0640, true}, ModeCase{0664, true},
+                                           ModeCase{0444, false}, ModeCase{0400, false},
+                                           ModeCase{0044, false}),
+                         [](const ::testing::TestParamInfo<ModeCase>& info) {
+                             return "Mode" + std::to_string(info.param.mode);
+                         });
+
+// Holds the save lock the way another running copy of the program would.
+class HeldLock {
+  public:
+    explicit HeldLock(const QString& path)
+        : fd_(::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT, 0666)) {
+        if (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) Release();
+    }
+    ~HeldLock() { Release(); }
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+    bool Held() const { return fd_ >= 0; }
+    void Release() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+  private:
+    int fd_;
+};
+
+TEST_F(SettingsFileTest, ASaveWaitsForAnotherCopysSaveThenFails) {
+    HeldLock other(folder.LockFile());
+    ASSERT_TRUE(other.Held());
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Save(QStringLiteral("w")), kStatusFailed);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1900));
+    EXPECT_EQ(feedback.calls, (Calls{kBusyOn, kBusyOff, kSaveFailedTell}));
+    EXPECT_FALSE(QFileInfo::exists(Dat(QStringLiteral("w"))));
+    EXPECT_FALSE(QFileInfo::exists(folder.TempFile()))
+        << "temp is not touched under another's lock";
+}
+
+TEST_F(SettingsFileTest, ASaveGoesOnOnceTheOtherCopyIsDone) {
+    HeldLock other(folder.LockFile());
+    ASSERT_TRUE(other.Held());
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        other.Release();
+    });
+    EXPECT_EQ(Save(QStringLiteral("w")), kStatusOk);
+    release.join();
+    EXPECT_EQ(ReadBytes(Dat(QStringLiteral("w"))), CurrentBytes());
+}
+
+// Peak resident memory of this process in KiB, after resetting it where Linux allows.
+long PeakKib(bool reset) {
+    if (reset) {
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        if (clear.open(QIODevice::WriteOnly)) clear.write("5");
+    }
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
+TEST_F(SettingsFileTest, AHugeFileFailsAtOnceWithoutReadingIt) {
+    // 1 GiB without a line end, sparse: it costs the disk nothing.
+    const QString path = Dat(QStringLiteral("huge"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(qint64{1} << 30));
+    }
+    const long before = PeakKib(true);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Load(QStringLiteral("huge")), kStatusFailed);
+    // Generous limits against a hang and a full read; bench/files has the figures.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    if (before > 0) {
+        EXPECT_LT(PeakKib(false) - before, 64 * 1024);
+    }
+    EXPECT_EQ(feedback.calls, (Calls{kBusyOn, kBusyOff, kLoadFailedTell}));
+}
+
+TEST_F(SettingsFileTest, TheLargestWrittenFileLoadsAndOneByteMoreDoesNot) {
+    DiceSettings s = BuiltInDefaults();
+    s.MinFace = s.MaxFace = s.DiceCount = s.PerRow = s.ShowTotal = s.Sound = s.SizeCode = -32768;
+    for (std::string& icon : s.FaceIcon) icon = std::string(251, 'n');
+    const QByteArray largest = EncodeSettingsFile(s).value();
+    ASSERT_TRUE(WriteBytes(Dat(QStringLiteral("l")), largest));
+    EXPECT_EQ(Load(QStringLiteral("l")), kStatusOk);
+    ASSERT_TRUE(WriteBytes(Dat(QStringLiteral("l")), largest + "x"));  // after line 30
+    EXPECT_EQ(Load(QStringLiteral("l")), kStatusFailed);
 }
 
 }  // namespace

@@ -103,16 +103,44 @@ INSTANTIATE_TEST_SUITE_P(
                       "bad\xff",           // not UTF-8
                       "two\nlines", "two\rlines"));
 
-TEST(Cp932Test, DecodingKeepsAsciiInPlaceAndMarksBadBytes) {
-    EXPECT_EQ(DecodeCp932(QByteArray("\x81\x60")), u"～");
-    EXPECT_EQ(DecodeCp932(QByteArray("\x87\x40")), u"①");
-    auto isSubstitute = [](QChar c) { return c == QChar(0xFFFD) || c == QChar(0x1A); };
-    const QString bad = DecodeCp932(QByteArray("a\x80=\x81")).value_or(QString());
-    ASSERT_EQ(bad.size(), 4);  // the lone lead byte at the end is not dropped
-    EXPECT_EQ(bad[0], u'a');
-    EXPECT_TRUE(isSubstitute(bad[1]));
-    EXPECT_EQ(bad[2], u'=');
-    EXPECT_TRUE(isSubstitute(bad[3]));
+// Bytes as they come from a file or a file name, what a list shows of them, and that they are
+// written back as the very same bytes.
+struct BytesCase {
+    const char* what;
+    QByteArray bytes;
+    const char* shown;  // UTF-8
+};
+
+class Cp932BytesTest : public ::testing::TestWithParam<BytesCase> {};
+
+TEST_P(Cp932BytesTest, ReadsAsShownAndWritesBackTheSameBytes) {
+    const QString text = DecodeCp932(GetParam().bytes);
+    EXPECT_EQ(ShownText(text), QString::fromUtf8(GetParam().shown));
+    EXPECT_EQ(EncodeCp932(text), GetParam().bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, Cp932BytesTest,
+    ::testing::Values(BytesCase{"WaveDash", "\x81\x60", "～"},
+                      BytesCase{"CircledOne", "\x87\x40", "①"},
+                      BytesCase{"HalfWidthKatakana", "\xb1\xb2", "ｱｲ"},
+                      BytesCase{"AsciiStaysInPlace", "a\x85\x40=b", "a\xef\xbf\xbd@=b"},
+                      BytesCase{"LeadByteAtTheEnd", "x=\x81", "x=\xef\xbf\xbd"},
+                      BytesCase{"SingleBytesWithoutACharacter", "\xfd\xfe\xff",
+                                "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},
+                      // Also in the FA-FC rows; only that form is written for the character.
+                      BytesCase{"SecondFormOfOneCharacter", "\xed\x40", "\xef\xbf\xbd@"},
+                      BytesCase{"LeadByteBeforeALineEnd", "\x82\r\n", "\xef\xbf\xbd\r\n"}),
+    [](const ::testing::TestParamInfo<BytesCase>& info) { return std::string(info.param.what); });
+
+TEST(Cp932Test, NamesWithByteEscapesCannotBeSavedUnder) {
+    EXPECT_TRUE(IsCp932Text(QStringLiteral("ダイス")));
+    EXPECT_FALSE(IsCp932Text(DecodeCp932("\x85\x40")));
+}
+
+TEST(Cp932Test, FileNamesAreUtf8WhereTheyCanBe) {
+    EXPECT_EQ(NameOfFileBytes("\xe3\x83\x80\xe3\x82\xa4\xe3\x82\xb9"), u"ダイス");
+    EXPECT_EQ(NameOfFileBytes("\x83\x5f\x83\x43\x83\x58"), u"ダイス");
 }
 
 QByteArray Join(const QList<QByteArray>& lines, const QByteArray& end) {
@@ -252,6 +280,36 @@ TEST_F(DecodeSettingsTest, WrittenRecordsComeBack) {
     s.FaceIcon[7] = "ｻｲｺﾛ";
     s.FaceIcon[8] = "";
     EXPECT_EQ(DecodeSettingsFile(Encoded(s)), s);
+}
+
+// Face names with bytes that are no character, or that another form of the character would
+// replace, are written back as the very same bytes: loading and saving changes no byte.
+TEST_F(DecodeSettingsTest, FaceNameBytesComeBackUnchanged) {
+    const QByteArray fixture = Encoded(BuiltInDefaults());
+    QList<QByteArray> lines = fixture.split('\n');
+    lines[10] = "Line11:img01 = \x85\x40\xfd\xed\x40x\x81\r";
+    lines[11] = "Line12:img02 = \x83\x5f\x83\x43\x83\x58\r";
+    const QByteArray bytes = lines.join('\n');
+    const std::optional<DiceSettings> s = DecodeSettingsFile(bytes);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->FaceIcon[2], "ダイス");
+    EXPECT_EQ(EncodeSettingsFile(*s), bytes);
+}
+
+// Face names up to the longest file name are written and read; a longer one is neither.
+TEST_F(DecodeSettingsTest, FaceNamesAsLongAsAFileNameAndNoLonger) {
+    DiceSettings s = BuiltInDefaults();
+    s.MinFace = s.MaxFace = s.DiceCount = s.PerRow = s.ShowTotal = s.Sound = s.SizeCode = -32768;
+    for (std::string& icon : s.FaceIcon) icon = std::string(251, 'n');
+    const std::optional<QByteArray> largest = EncodeSettingsFile(s);
+    ASSERT_TRUE(largest);
+    EXPECT_EQ(DecodeSettingsFile(*largest), s);
+
+    s.FaceIcon[20] = std::string(252, 'n');
+    EXPECT_FALSE(EncodeSettingsFile(s)) << "no file name is that long";
+    QByteArray longer = *largest;
+    longer.insert(longer.size() - 2, 'n');
+    EXPECT_FALSE(DecodeSettingsFile(longer));
 }
 
 }  // namespace

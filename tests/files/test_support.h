@@ -77,52 +77,58 @@ class TrickleDevice : public QIODevice {
 class FaultyFileOps : public FileOps {
   public:
     bool failWrite = false;
+    std::optional<std::string> failWriteOf;   // fails the writes of this file name only
     std::optional<qsizetype> writeOnlyBytes;  // writes that many bytes, then fails
-    bool failWritable = false;
-    std::optional<RenameResult> renameResult;  // instead of renaming
-    bool failCopy = false;
+    bool refuseTarget = false;
+    std::optional<RenameResult> renameResult;        // instead of the first rename
+    std::optional<RenameResult> secondRenameResult;  // instead of a second rename
     bool failRemove = false;
     bool failOpen = false;
+    bool failLock = false;
     std::optional<qint64> readStep;    // read through a TrickleDevice of this step
     std::optional<qint64> readFailAt;  // ... that fails at this offset
     std::vector<std::string> log;
 
     bool WriteNewFile(const QString& path, const QByteArray& bytes) override {
         log.push_back("write " + Base(path));
-        if (failWrite) return false;
+        if (failWrite || (failWriteOf && Base(path) == *failWriteOf)) return false;
         if (writeOnlyBytes) {
             real().WriteNewFile(path, bytes.left(*writeOnlyBytes));
             return false;
         }
         return real().WriteNewFile(path, bytes);
     }
-    bool IsWritableFile(const QString& path) override {
-        log.push_back("writable? " + Base(path));
-        return !failWritable && real().IsWritableFile(path);
+    TargetState InspectTarget(const QString& path) override {
+        log.push_back("inspect " + Base(path));
+        return refuseTarget ? TargetState::Refused : real().InspectTarget(path);
     }
     RenameResult RenameOver(const QString& from, const QString& to) override {
         log.push_back("rename " + Base(from) + " " + Base(to));
-        if (renameResult) return *renameResult;
+        const std::optional<RenameResult> injected =
+            ++renames_ == 1 ? renameResult : secondRenameResult;
+        if (injected) return *injected;
         return real().RenameOver(from, to);
-    }
-    bool CopyOver(const QString& from, const QString& to) override {
-        log.push_back("copy " + Base(from) + " " + Base(to));
-        return !failCopy && real().CopyOver(from, to);
     }
     bool RemoveFile(const QString& path) override {
         log.push_back("remove " + Base(path));
         return !failRemove && real().RemoveFile(path);
     }
-    std::unique_ptr<QIODevice> OpenForReading(const QString& path) override {
-        log.push_back("open " + Base(path));
+    std::unique_ptr<QIODevice> OpenForReading(const NativePath& path) override {
+        log.push_back("open " + Base(QFile::decodeName(path)));
         if (failOpen) return nullptr;
         if (readStep || readFailAt) {
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly)) return nullptr;
-            return std::make_unique<TrickleDevice>(file.readAll(), readStep.value_or(4096),
+            std::unique_ptr<QIODevice> file = real().OpenForReading(path);
+            if (!file) return nullptr;
+            return std::make_unique<TrickleDevice>(file->readAll(), readStep.value_or(4096),
                                                    readFailAt);
         }
         return real().OpenForReading(path);
+    }
+    std::unique_ptr<SaveLock> LockSaves(const QString& lockPath,
+                                        std::chrono::milliseconds wait) override {
+        log.push_back("lock " + Base(lockPath));
+        if (failLock) return nullptr;
+        return real().LockSaves(lockPath, wait);
     }
 
   private:
@@ -130,6 +136,7 @@ class FaultyFileOps : public FileOps {
     static std::string Base(const QString& path) {
         return QFileInfo(path).fileName().toStdString();
     }
+    int renames_ = 0;
 };
 
 // A program folder "prog" with an empty dat and icons, alone in a fresh temporary folder, so

@@ -8,6 +8,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <filesystem>
+#include <fstream>
 
 #include "board_layout.h"
 #include "file_dialog_support.h"
@@ -208,21 +210,94 @@ INSTANTIATE_TEST_SUITE_P(Ways, LoadByTest, ::testing::Values(LoadBy::OkButton, L
                              return info.param == LoadBy::OkButton ? "OkButton" : "DoubleClick";
                          });
 
-TEST_F(LoadDialogTest, DoubleClickOnTheEmptyPartOfTheListLoadsNothing) {
+// Qt's single selection would drop the selected entry on a click on the empty part of the list
+// and on a Ctrl+click; here it stays, and a double-click on the empty part loads it.
+TEST_F(LoadDialogTest, TheSelectionSurvivesClicksAndADoubleClickAnywhereLoadsIt) {
     OpenMain();
     StoreSettings("five", Five());
+    StoreSettings("other", BuiltInDefaults());
     OpenLoad([&](frmSelectFile& dialog) {
         QListWidget& list = List(dialog);
         const QPoint below(list.viewport()->width() / 2, list.viewport()->height() - 5);
         ASSERT_EQ(list.itemAt(below), nullptr);
-        ClickItem(list, "five");
         DoubleClick(list.viewport(), below);
-        EXPECT_TRUE(dialog.isVisible());
-        EXPECT_EQ(SelectedTexts(list), QStringList());
+        EXPECT_TRUE(dialog.isVisible()) << "nothing is selected, so nothing loads";
+        EXPECT_TRUE(feedback_.calls.isEmpty());
+
+        ClickItem(list, "five");
+        const QRect five = list.visualItemRect(list.findItems("five", Qt::MatchExactly).first());
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier, five.center());
+        EXPECT_EQ(SelectedTexts(list), QStringList{"five"});
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, below);
+        EXPECT_EQ(SelectedTexts(list), QStringList{"five"});
+        QTest::keyClick(&list, Qt::Key_Space, Qt::ControlModifier);
+        EXPECT_EQ(SelectedTexts(list), QStringList{"five"});
+        DoubleClick(list.viewport(), below);
+        EXPECT_FALSE(dialog.isVisible());
     });
-    EXPECT_TRUE(feedback_.calls.isEmpty());
-    EXPECT_EQ(state_.DialogResult, 0);
+    EXPECT_EQ(feedback_.calls, (QStringList{"busy:1", "busy:0"}));
+    EXPECT_EQ(state_.DialogResult, 1);
+    EXPECT_EQ(state_.CurrentSettings.DiceCount, 5);
 }
+
+// File names that Linux allows and Windows does not, spaces at the ends, and names that are
+// not UTF-8: each is listed, loads and can be deleted.
+struct ListedNameCase {
+    const char* what;
+    QByteArray fileName;  // without ".sai", as the bytes on the disk
+    const char* shown;    // UTF-8
+    const char* loadedName;
+};
+
+class ListedNameTest : public LoadDialogTest,
+                       public ::testing::WithParamInterface<ListedNameCase> {};
+
+TEST_P(ListedNameTest, IsListedLoadsAndIsDeleted) {
+    const ListedNameCase& c = GetParam();
+    OpenMain();
+    const std::string path =
+        QFile::encodeName(Root() + "/dat/").toStdString() + c.fileName.toStdString() + ".sai";
+    {
+        std::ofstream file(path, std::ios::binary);
+        const QByteArray bytes = SettingsBytes(Five());
+        file.write(bytes.constData(), bytes.size());
+        ASSERT_TRUE(file.good());
+    }
+    const QString shown = QString::fromUtf8(c.shown);
+    OpenLoad([&](frmSelectFile& dialog) {
+        EXPECT_EQ(Items(List(dialog)), QStringList{shown});
+        ClickItem(List(dialog), shown);
+        Click(dialog, "cmdReadMap");
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    EXPECT_EQ(feedback_.calls, (QStringList{"busy:1", "busy:0"}));
+    EXPECT_EQ(state_.DialogResult, 1);
+    EXPECT_EQ(state_.CurrentSettings.DiceCount, 5);
+    EXPECT_EQ(state_.CurrentSettings.Name, c.loadedName);
+    feedback_.calls.clear();
+
+    OpenLoad([&](frmSelectFile& dialog) {
+        ClickItem(List(dialog), shown);
+        Click(dialog, "cmdDelete");
+        EXPECT_EQ(List(dialog).count(), 0);
+    });
+    EXPECT_EQ(feedback_.calls, QStringList{kAskDelete});
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ListedNameTest,
+    ::testing::Values(ListedNameCase{"Colon", "12:30", "12:30", "12:30"},
+                      ListedNameCase{"Bar", "d6|d8", "d6|d8", "d6|d8"},
+                      ListedNameCase{"Quote", "a\"b", "a\"b", "a\"b"},
+                      ListedNameCase{"Backslash", "a\\b", "a\\b", "a\\b"},
+                      ListedNameCase{"SpacesAround", " x ", " x ", "x"},
+                      ListedNameCase{"ShiftJis", "\x83\x5f\x83\x43\x83\x58", "ダイス", "ダイス"},
+                      ListedNameCase{"BytesWithoutACharacter", "\x85\x40z\xff",
+                                     "\xef\xbf\xbd@z\xef\xbf\xbd", "\xef\xbf\xbd@z\xef\xbf\xbd"}),
+    [](const ::testing::TestParamInfo<ListedNameCase>& info) {
+        return std::string(info.param.what);
+    });
 
 TEST_F(LoadDialogTest, WithNothingSelectedOkAndDeleteDoNothingAndAskNothing) {
     OpenMain();

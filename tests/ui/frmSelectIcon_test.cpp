@@ -141,9 +141,11 @@ TEST_P(PickerPreselectTest, PreselectsByTrimmedExactNameAndOkAnswersItTrimmed) {
     WriteIcon(QStringLiteral(" padded "), Qt::green);
     const std::string answer = Pick(c.passedIn, [&](frmSelectIcon& p) {
         EXPECT_EQ(Selected(p), QString::fromLatin1(c.selected));
-        // The sample is the trimmed name's file: there is none for " padded ".
-        const bool blue = QString::fromLatin1(c.selected) == QStringLiteral("blue");
-        EXPECT_EQ(SampleColour(p), blue ? QColor(Qt::blue) : QColor());
+        // The sample is the trimmed name's file, or the listed one where that has none.
+        const QString selected = QString::fromLatin1(c.selected);
+        EXPECT_EQ(SampleColour(p), selected == QStringLiteral("blue")       ? QColor(Qt::blue)
+                                   : selected == QStringLiteral(" padded ") ? QColor(Qt::green)
+                                                                            : QColor());
         Press(p, "cmdReadMap");
         EXPECT_EQ(p.isVisible(), Selected(p) == QStringLiteral("<none>"));
     });
@@ -206,16 +208,35 @@ TEST_F(PickerTest, OkWithoutASelectionDoesNothing) {
                        Press(p, "cmdReadMap");
                        EXPECT_TRUE(p.isVisible());
                        EXPECT_EQ(state_.PickedIconName, "zz");
-                       // Ctrl+click takes the selection away again.
-                       ClickEntry(p, QStringLiteral("a"));
-                       QTest::mouseClick(List(p)->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                                         EntryRect(p, QStringLiteral("a")).center());
-                       ASSERT_EQ(Selected(p), QStringLiteral("<none>"));
-                       Press(p, "cmdReadMap");
+                       const QPoint empty(List(p)->viewport()->width() / 2,
+                                          List(p)->viewport()->height() - 5);
+                       DoubleClick(List(p)->viewport(), empty);
                        EXPECT_TRUE(p.isVisible());
                        Press(p, "cmdCansel");
                    }),
               "");
+}
+
+// Qt's single selection would drop the selected entry on both clicks.
+TEST_F(PickerTest, TheSelectionSurvivesAClickOnTheEmptyPartAndACtrlClick) {
+    WriteIcon(QStringLiteral("a"), Qt::red);
+    WriteIcon(QStringLiteral("b"), Qt::blue);
+    EXPECT_EQ(Pick("",
+                   [&](frmSelectIcon& p) {
+                       QWidget* viewport = List(p)->viewport();
+                       const QPoint empty(viewport->width() / 2, viewport->height() - 5);
+                       ASSERT_EQ(List(p)->itemAt(empty), nullptr);
+                       ClickEntry(p, QStringLiteral("b"));
+                       QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier,
+                                         EntryRect(p, QStringLiteral("b")).center());
+                       EXPECT_EQ(Selected(p), QStringLiteral("b"));
+                       QTest::mouseClick(viewport, Qt::LeftButton, {}, empty);
+                       EXPECT_EQ(Selected(p), QStringLiteral("b"));
+                       EXPECT_EQ(SampleColour(p), QColor(Qt::blue));
+                       DoubleClick(viewport, empty);  // acts as "OK"
+                       EXPECT_FALSE(p.isVisible());
+                   }),
+              "b");
 }
 
 TEST_F(PickerTest, AnEmptyOrMissingIconsFolderGivesAnEmptyList) {
