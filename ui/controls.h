@@ -10,6 +10,8 @@
 #include "fonts.h"
 #include "twips.h"
 
+class QLabel;
+
 namespace velmora::ui {
 
 enum class ControlKind { Button, Label, TextBox, CheckBox, Option, Frame, ListBox, Image };
@@ -51,5 +53,9 @@ Controls BuildControls(QWidget* client, std::span<const ControlSpec> rows, const
 
 // A solid background colour on a widget.
 void SetBackground(QWidget* widget, const QColor& colour);
+
+// A label's fixed single border: a 1 px line in the text colour on all four sides, drawn the same
+// in every style. The label's text takes that colour too.
+void SetFixedSingleBorder(QLabel* label);
 
 }  // namespace velmora::ui

@@ -14,6 +14,7 @@
 #include "KeepOnScreen.h"
 #include "accessibility.h"
 #include "board_area.h"
+#include "controls.h"
 #include "face_pictures.h"
 #include "fonts.h"
 #include "frmCustum.h"
@@ -116,15 +117,8 @@ frmDice::frmDice(AppContext& context)
     lblTotal_->setObjectName(QStringLiteral("lblTotal"));
     lblTotal_->setFont(JapaneseFont(FontFace::PGothic, 15.75, true));
     lblTotal_->setAlignment(Qt::AlignCenter);
-    lblTotal_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    lblTotal_->setLineWidth(1);
-    {
-        QPalette p = lblTotal_->palette();
-        p.setColor(QPalette::Window, p.color(QPalette::Base));
-        p.setColor(QPalette::WindowText, p.color(QPalette::Text));
-        lblTotal_->setPalette(p);
-        lblTotal_->setAutoFillBackground(true);
-    }
+    SetBackground(lblTotal_, lblTotal_->palette().color(QPalette::Base));
+    SetFixedSingleBorder(lblTotal_);
     lblTotal_->setGeometry(twips_.Rect(4560, 180, kTotalWidth, kTotalHeight));
     lblTotal_->hide();
 
@@ -389,8 +383,23 @@ void frmDice::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+bool frmDice::event(QEvent* event) {
+    // A modal dialog takes the keyboard and the mouse: the release of the key or button that
+    // holds the dice would reach the dialog, so the hold ends here.
+    if (event->type() == QEvent::WindowBlocked) EndHold();
+    return QMainWindow::event(event);
+}
+
+void frmDice::EndHold() {
+    if (animation_.Held() == 0) return;
+    cmdStop_->setDown(false);
+    animation_.Release();  // the dice roll out and stop
+}
+
 void frmDice::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
+    // Another window took the keyboard, so the release of a held Space would go there.
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow()) EndHold();
     // The pictures are laid on the window colour; the dice take new ones at their next roll.
     if (event->type() == QEvent::PaletteChange && client_ != nullptr) PrepareFacePictures();
 }

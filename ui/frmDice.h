@@ -66,6 +66,7 @@ class frmDice : public QMainWindow, private RollView, private AnimationPlatform 
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
@@ -94,6 +95,8 @@ class frmDice : public QMainWindow, private RollView, private AnimationPlatform 
     void ResizeRule();
     void DrawTitleSeparator();
     void NotifyStopped();
+    // Ends a hold of the roll button or Space as their release would.
+    void EndHold();
     void cmdStop_MouseDown();
     void cmdStop_MouseUp();
     void tmrDice_Timer();

@@ -28,15 +28,9 @@ frmVer::frmVer(AppContext&, QWidget* mainWindow)
 
     auto* title = controls_.Get<QLabel>(QStringLiteral("lblTitle"));
     title->setAlignment(Qt::AlignCenter);
-    title->setFrameStyle(QFrame::Box | QFrame::Plain);
-    title->setLineWidth(1);
     title->setFont(JapaneseFont(FontFace::Gothic, 12, true));
     SetBackground(title, QColor(255, 255, 128));
-    {
-        QPalette p = title->palette();
-        p.setColor(QPalette::WindowText, palette().color(QPalette::Text));
-        title->setPalette(p);
-    }
+    SetFixedSingleBorder(title);
     controls_.Get<QLabel>(QStringLiteral("lblVer"))->setAlignment(Qt::AlignCenter);
     controls_.Get<QLabel>(QStringLiteral("Label1"))->setAlignment(Qt::AlignCenter);
 
