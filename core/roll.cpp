@@ -43,13 +43,33 @@ float RandomFace(std::int16_t lo, std::int16_t hi, RandomSource& rng) {
     return static_cast<float>(std::floor(x));
 }
 
+void DiceLocks::Set(int die, bool locked) {
+    if (die >= 0 && die < kDiceSlots) bits_.set(static_cast<std::size_t>(die), locked);
+}
+
 void RollDice(AppState& app, FaceArray& faces, RandomSource& rng, RollView& view) {
+    static const DiceLocks none;
+    RollDice(app, faces, rng, view, none);
+}
+
+void RebuildRoll(AppState& app, FaceArray& faces, DiceLocks& locks, RandomSource& rng,
+                 RollView& view) {
+    locks.Clear();
+    RollDice(app, faces, rng, view, locks);
+}
+
+void RollDice(AppState& app, FaceArray& faces, RandomSource& rng, RollView& view,
+              const DiceLocks& locks) {
     const DiceSettings& s = app.CurrentSettings;
     if (s.Sound == 1) view.Beep();
     app.RollTotal = 0;
     // Counted in int: DiceCount -32768 simply rolls no dice.
     const int last = int{s.DiceCount} - 1;
     for (int i = 0; i <= last; ++i) {
+        if (locks.Locked(i)) {
+            app.RollTotal = Add16(app.RollTotal, faces[i]);
+            continue;
+        }
         const float f = RandomFace(s.MinFace, s.MaxFace, rng);
         if (i >= kDiceSlots) {
             throw RollError("die " + std::to_string(i) + " does not exist");

@@ -2,6 +2,7 @@
 // Random face draw and the roll of all dice.
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <random>
 #include <stdexcept>
@@ -57,11 +58,36 @@ class RollError : public std::runtime_error {
 
 using FaceArray = std::array<std::uint8_t, kDiceSlots>;
 
+// Which dice keep their face through a roll. Only dice 0..99 can be locked.
+class DiceLocks {
+  public:
+    bool Locked(int die) const { return die >= 0 && die < kDiceSlots && bits_.test(die); }
+    // Does nothing for a die outside 0..99.
+    void Set(int die, bool locked);
+    void Toggle(int die) { Set(die, !Locked(die)); }
+    void Clear() { bits_.reset(); }
+    bool Any() const { return bits_.any(); }
+
+  private:
+    std::bitset<kDiceSlots> bits_;
+};
+
 // Rolls every die of app.CurrentSettings once: beep when Sound is 1, a face per die into faces
 // and onto the view, the total into app.RollTotal and the view (written once, plain decimal),
 // then pump. Failure (only outside the record's invariants) throws RollError or OverflowError
 // at the failing step: earlier dice keep their new faces, the total text is not written, no die
 // beyond 99 and no face beyond 20 reaches the view.
 void RollDice(AppState& app, FaceArray& faces, RandomSource& rng, RollView& view);
+
+// The same roll, except that a locked die draws nothing and keeps its face and picture; the
+// unlocked dice draw in die order and the total still sums every die. With no die locked it
+// draws exactly what the roll above draws.
+void RollDice(AppState& app, FaceArray& faces, RandomSource& rng, RollView& view,
+              const DiceLocks& locks);
+
+// The roll that ends a rebuild of the board: every lock ends first, so every die in use takes a
+// new face.
+void RebuildRoll(AppState& app, FaceArray& faces, DiceLocks& locks, RandomSource& rng,
+                 RollView& view);
 
 }  // namespace velmora

@@ -326,5 +326,119 @@ TEST_F(RollDiceTest, DiceBeyondTheHundredthAreNeverTouched) {
     }
 }
 
+// ---- Locked dice --------------------------------------------------------------------------
+
+DiceLocks LocksOf(std::initializer_list<int> dice) {
+    DiceLocks locks;
+    for (int die : dice) locks.Set(die, true);
+    return locks;
+}
+
+struct LockCase {
+    const char* name;
+    std::int16_t count;
+    std::vector<int> locked;
+    Log log;
+    std::vector<std::uint8_t> faces;  // the first four entries afterwards
+    std::size_t draws;
+    std::int16_t total;
+};
+
+class LockedRoll : public RollDiceTest, public testing::WithParamInterface<LockCase> {};
+
+TEST_P(LockedRoll, LockedDiceDrawNothingKeepTheirFaceAndCountInTheTotal) {
+    const LockCase& c = GetParam();
+    Set(1, 6, c.count);
+    faces = {2, 3, 5, 4};
+    DiceLocks locks;
+    for (int die : c.locked) locks.Set(die, true);
+    // Draws 1, 4, 6, 1, ... in turn.
+    ScriptedSource rng({0.0f, 0.5f, kTop});
+    RollDice(app, faces, rng, view, locks);
+    EXPECT_EQ(view.log, c.log);
+    EXPECT_EQ(std::vector<std::uint8_t>(faces.begin(), faces.begin() + 4), c.faces);
+    EXPECT_EQ(rng.draws(), c.draws);
+    EXPECT_EQ(app.RollTotal, c.total);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LockedRoll,
+    testing::Values(
+        LockCase{"NoneLocked",
+                 3,
+                 {},
+                 {"beep", "show 0 1", "show 1 4", "show 2 6", "total 11", "pump"},
+                 {1, 4, 6, 4},
+                 3,
+                 11},
+        // The unlocked dice take the draws in die order: die 2 gets the second draw.
+        LockCase{"MiddleLocked",
+                 3,
+                 {1},
+                 {"beep", "show 0 1", "show 2 4", "total 8", "pump"},
+                 {1, 3, 4, 4},
+                 2,
+                 8},
+        LockCase{"FirstAndLastLocked",
+                 4,
+                 {0, 3},
+                 {"beep", "show 1 1", "show 2 4", "total 11", "pump"},
+                 {2, 1, 4, 4},
+                 2,
+                 11},
+        // Every die locked: still a beep, a total and a pump, and no face changes.
+        LockCase{"AllLocked", 3, {0, 1, 2}, {"beep", "total 10", "pump"}, {2, 3, 5, 4}, 0, 10},
+        // A lock on a die beyond the dice in use changes nothing.
+        LockCase{"LockBeyondTheDiceInUse",
+                 2,
+                 {2, 3},
+                 {"beep", "show 0 1", "show 1 4", "total 5", "pump"},
+                 {1, 4, 5, 4},
+                 2,
+                 5}),
+    [](const testing::TestParamInfo<LockCase>& info) { return info.param.name; });
+
+TEST_F(RollDiceTest, WithNoLockEveryRollDrawsWhatThePlainRollDraws) {
+    Set(0, 20, 100);
+    ClockRandomSource plainRng(20261222u), lockedRng(20261222u);
+    FaceArray plain{}, withLocks{};
+    RecordingView plainView, lockedView;
+    const DiceLocks none;
+    for (int roll = 0; roll < 50; ++roll) {
+        RollDice(app, plain, plainRng, plainView);
+        const std::int16_t plainTotal = app.RollTotal;
+        RollDice(app, withLocks, lockedRng, lockedView, none);
+        ASSERT_EQ(withLocks, plain) << roll;
+        ASSERT_EQ(app.RollTotal, plainTotal) << roll;
+    }
+    EXPECT_EQ(lockedView.log, plainView.log);
+    EXPECT_EQ(lockedRng.Next(), plainRng.Next()) << "both sources at the same place";
+}
+
+TEST_F(RollDiceTest, ARebuildsRollEndsEveryLockAndDrawsEveryDie) {
+    Set(1, 6, 3);
+    faces = {2, 3, 5};
+    DiceLocks locks = LocksOf({0, 1, 2});
+    ScriptedSource rng({0.0f, 0.5f, kTop});
+    RebuildRoll(app, faces, locks, rng, view);
+    EXPECT_FALSE(locks.Any());
+    for (int die = 0; die < kDiceSlots; ++die) ASSERT_FALSE(locks.Locked(die)) << die;
+    EXPECT_EQ(view.log, (Log{"beep", "show 0 1", "show 1 4", "show 2 6", "total 11", "pump"}));
+    EXPECT_EQ(rng.draws(), 3u);
+}
+
+TEST(DiceLocks, OnlyTheHundredDiceOfTheBoardCanBeLocked) {
+    DiceLocks locks;
+    for (int die : {-1, 100, 32767}) {
+        locks.Toggle(die);
+        EXPECT_FALSE(locks.Locked(die)) << die;
+    }
+    EXPECT_FALSE(locks.Any());
+    locks.Toggle(99);
+    EXPECT_TRUE(locks.Locked(99));
+    locks.Toggle(99);
+    EXPECT_FALSE(locks.Any());
+}
+
 }  // namespace
 }  // namespace velmora

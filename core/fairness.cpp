@@ -1,0 +1,104 @@
+#include "fairness.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace velmora {
+
+namespace {
+
+constexpr int kMaxIterations = 500;
+constexpr double kEpsilon = 1e-15;
+constexpr double kTiny = 1e-300;
+
+// P(a, x) by its power series; converges quickly for x < a + 1.
+double LowerSeries(double a, double x) {
+    double term = 1.0 / a;
+    double sum = term;
+    for (int n = 1; n < kMaxIterations; ++n) {
+        term *= x / (a + n);
+        sum += term;
+        if (std::abs(term) < std::abs(sum) * kEpsilon) break;
+    }
+    return sum * std::exp(-x + a * std::log(x) - std::lgamma(a));
+}
+
+// Q(a, x) by its continued fraction (modified Lentz); converges quickly for x >= a + 1.
+double UpperFraction(double a, double x) {
+    double b = x + 1.0 - a;
+    double c = 1.0 / kTiny;
+    double d = 1.0 / b;
+    double h = d;
+    for (int i = 1; i < kMaxIterations; ++i) {
+        const double an = -i * (i - a);
+        b += 2.0;
+        d = an * d + b;
+        if (std::abs(d) < kTiny) d = kTiny;
+        c = b + an / c;
+        if (std::abs(c) < kTiny) c = kTiny;
+        d = 1.0 / d;
+        const double delta = d * c;
+        h *= delta;
+        if (std::abs(delta - 1.0) < kEpsilon) break;
+    }
+    return std::exp(-x + a * std::log(x) - std::lgamma(a)) * h;
+}
+
+}  // namespace
+
+double UpperGammaQ(double a, double x) {
+    if (!(a > 0.0) || !(x > 0.0)) return 1.0;
+    if (x < a + 1.0) return std::clamp(1.0 - LowerSeries(a, x), 0.0, 1.0);
+    return std::clamp(UpperFraction(a, x), 0.0, 1.0);
+}
+
+double ChiSquarePValue(double statistic, int degreesOfFreedom) {
+    if (degreesOfFreedom <= 0) return 1.0;
+    return UpperGammaQ(degreesOfFreedom / 2.0, statistic / 2.0);
+}
+
+void FaceTally::Reset(int lo, int hi) {
+    lo_ = std::max(lo, 0);
+    hi_ = std::min(hi, kFaceValues - 1);
+    counts_.fill(0);
+    total_ = 0;
+}
+
+void FaceTally::Add(int face) {
+    if (face < lo_ || face > hi_) return;
+    ++counts_[static_cast<std::size_t>(face)];
+    ++total_;
+}
+
+std::int64_t FaceTally::Count(int face) const {
+    return face >= lo_ && face <= hi_ ? counts_[static_cast<std::size_t>(face)] : 0;
+}
+
+double FaceTally::ChiSquare() const {
+    const double expected = Expected();
+    if (expected <= 0) return 0;
+    double sum = 0;
+    for (int v = lo_; v <= hi_; ++v) {
+        const double d = static_cast<double>(Count(v)) - expected;
+        sum += d * d / expected;
+    }
+    return sum;
+}
+
+std::string FaceTally::Text() const {
+    if (Values() == 0) return "No face values in range";
+    std::string text;
+    for (int v = lo_; v <= hi_; ++v) {
+        if (v > lo_) text += ", ";
+        text += std::to_string(v) + ": " + std::to_string(Count(v));
+    }
+    text += " (" + std::to_string(total_) + (total_ == 1 ? " face)" : " faces)");
+    if (total_ == 0 || Values() < 2) return text;
+    // to_chars, not printf: the point stays a point whatever locale the program runs in.
+    char p[32];
+    const auto end = std::to_chars(p, p + sizeof p, PValue(), std::chars_format::fixed, 3).ptr;
+    return text + ", chi-square p = " + std::string(p, end);
+}
+
+}  // namespace velmora

@@ -1,0 +1,48 @@
+#pragma once
+// How often each face value came up, and how well that fits fair dice.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "dice_settings.h"
+
+namespace velmora {
+
+// The regularized upper incomplete gamma function Q(a, x) for a > 0, x >= 0. Our own few lines:
+// the project depends on no statistics library.
+double UpperGammaQ(double a, double x);
+
+// The chance that fair dice scatter at least this much: the chi-square statistic's upper tail
+// for the given degrees of freedom (1 when degreesOfFreedom <= 0).
+double ChiSquarePValue(double statistic, int degreesOfFreedom);
+
+// Counts of the face values drawn within one face range (the values 0..20 of lo..hi).
+class FaceTally {
+  public:
+    // Starts afresh for the range lo..hi; an empty range (lo > hi) counts nothing.
+    void Reset(int lo, int hi);
+    // Counts face when it lies in the range.
+    void Add(int face);
+    int Lo() const { return lo_; }
+    int Hi() const { return hi_; }
+    // Values in the range; 0 when it is empty.
+    int Values() const { return hi_ >= lo_ ? hi_ - lo_ + 1 : 0; }
+    std::int64_t Count(int face) const;
+    std::int64_t Total() const { return total_; }
+    // The count each value would have with fair dice.
+    double Expected() const { return Values() > 0 ? static_cast<double>(total_) / Values() : 0; }
+    double ChiSquare() const;
+    double PValue() const { return ChiSquarePValue(ChiSquare(), Values() - 1); }
+    // One line for screen readers and the window: every count, then the p-value, for example
+    // "1: 3, 2: 5, 3: 4, 4: 2, 5: 6, 6: 4 (24 faces), chi-square p = 0.683".
+    std::string Text() const;
+
+  private:
+    int lo_ = 0;
+    int hi_ = -1;
+    std::array<std::int64_t, kFaceValues> counts_{};
+    std::int64_t total_ = 0;
+};
+
+}  // namespace velmora

@@ -1,0 +1,74 @@
+#include "fairness.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace velmora {
+namespace {
+
+TEST(ChiSquarePValue, MatchesTabulatedValues) {
+    const struct {
+        double statistic;
+        int dof;
+        double p;
+    } cases[] = {
+        {3.841, 1, 0.05},    {6.635, 1, 0.01},    {20.515, 5, 0.001}, {11.070, 5, 0.05},
+        {1.610, 5, 0.90},    {45.315, 20, 0.001}, {12.443, 20, 0.90}, {0.0, 5, 1.0},
+        {29.588, 10, 0.001}, {200.0, 5, 0.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.statistic << " with " << c.dof);
+        EXPECT_NEAR(ChiSquarePValue(c.statistic, c.dof), c.p, 2e-4);
+    }
+    // Two degrees of freedom have the closed form exp(-x / 2), on both sides of a + 1.
+    for (double x : {0.5, 1.9, 2.1, 7.0, 30.0}) {
+        EXPECT_NEAR(ChiSquarePValue(x, 2), std::exp(-x / 2), 1e-12) << x;
+    }
+    EXPECT_EQ(ChiSquarePValue(5.0, 0), 1.0);
+}
+
+TEST(FaceTally, CountsFacesInRangeOnly) {
+    FaceTally tally;
+    tally.Reset(1, 6);
+    for (int face : {1, 1, 2, 6, 0, 7, 21, -1}) tally.Add(face);
+    EXPECT_EQ(tally.Total(), 4);
+    EXPECT_EQ(tally.Count(1), 2);
+    EXPECT_EQ(tally.Count(0), 0);
+    EXPECT_EQ(tally.Count(7), 0);
+    EXPECT_DOUBLE_EQ(tally.Expected(), 4.0 / 6);
+    EXPECT_EQ(tally.Text(), "1: 2, 2: 1, 3: 0, 4: 0, 5: 0, 6: 1 (4 faces), chi-square p = 0.416");
+    tally.Reset(1, 6);
+    EXPECT_EQ(tally.Total(), 0);
+    EXPECT_EQ(tally.Text(), "1: 0, 2: 0, 3: 0, 4: 0, 5: 0, 6: 0 (0 faces)");
+}
+
+TEST(FaceTally, RangesBeyondThePicturesOrEmpty) {
+    FaceTally tally;
+    tally.Reset(-5, 30);  // only a hand-edited file gives these
+    EXPECT_EQ(tally.Lo(), 0);
+    EXPECT_EQ(tally.Hi(), 20);
+    tally.Reset(5, 4);
+    EXPECT_EQ(tally.Values(), 0);
+    tally.Add(5);
+    EXPECT_EQ(tally.Total(), 0);
+    EXPECT_EQ(tally.Text(), "No face values in range");
+    tally.Reset(3, 3);
+    tally.Add(3);
+    EXPECT_EQ(tally.Text(), "3: 1 (1 face)") << "one value: nothing to test";
+}
+
+TEST(FaceTally, EvenCountsFitAndLopsidedCountsDoNot) {
+    FaceTally even;
+    even.Reset(1, 6);
+    for (int n = 0; n < 600; ++n) even.Add(n % 6 + 1);
+    EXPECT_DOUBLE_EQ(even.ChiSquare(), 0.0);
+    EXPECT_DOUBLE_EQ(even.PValue(), 1.0);
+    FaceTally loaded;
+    loaded.Reset(1, 6);
+    for (int n = 0; n < 600; ++n) loaded.Add(n % 3 == 0 ? 6 : n % 6 + 1);
+    EXPECT_LT(loaded.PValue(), 1e-6);
+}
+
+}  // namespace
+}  // namespace velmora
