@@ -71,6 +71,12 @@ void FaceTally::Add(int face) {
     ++total_;
 }
 
+void FaceTally::AddDrawn(const RollRecord& record) {
+    for (int i = 0; i < record.count; ++i) {
+        if (!record.locked.Locked(i)) Add(record.faces[static_cast<std::size_t>(i)]);
+    }
+}
+
 std::int64_t FaceTally::Count(int face) const {
     return face >= lo_ && face <= hi_ ? counts_[static_cast<std::size_t>(face)] : 0;
 }

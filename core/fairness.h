@@ -6,6 +6,7 @@
 #include <string>
 
 #include "dice_settings.h"
+#include "roll_history.h"
 
 namespace velmora {
 
@@ -24,6 +25,9 @@ class FaceTally {
     void Reset(int lo, int hi);
     // Counts face when it lies in the range.
     void Add(int face);
+    // Counts the faces a stopped roll drew: those of its unlocked dice. A locked die drew
+    // nothing, and counting it again at every roll would bias the fit.
+    void AddDrawn(const RollRecord& record);
     int Lo() const { return lo_; }
     int Hi() const { return hi_; }
     // Values in the range; 0 when it is empty.

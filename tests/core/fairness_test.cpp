@@ -43,6 +43,23 @@ TEST(FaceTally, CountsFacesInRangeOnly) {
     EXPECT_EQ(tally.Text(), "1: 0, 2: 0, 3: 0, 4: 0, 5: 0, 6: 0 (0 faces)");
 }
 
+TEST(FaceTally, ARollCountsOnlyTheFacesItDrew) {
+    FaceArray faces{};
+    faces[0] = 2;
+    faces[1] = 5;
+    faces[2] = 5;
+    faces[3] = 1;  // beyond the dice in use
+    DiceLocks locks;
+    locks.Set(1, true);
+    FaceTally tally;
+    tally.Reset(1, 6);
+    tally.AddDrawn(MakeRecord(0, faces, locks, 3, 12));
+    EXPECT_EQ(tally.Total(), 2);
+    EXPECT_EQ(tally.Count(2), 1);
+    EXPECT_EQ(tally.Count(5), 1) << "the locked 5 drew nothing";
+    EXPECT_EQ(tally.Count(1), 0);
+}
+
 TEST(FaceTally, RangesBeyondThePicturesOrEmpty) {
     FaceTally tally;
     tally.Reset(-5, 30);  // only a hand-edited file gives these
