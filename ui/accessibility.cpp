@@ -14,8 +14,10 @@ class DieAccessible : public QAccessibleWidget {
     explicit DieAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Graphic) {}
     QString text(QAccessible::Text t) const override {
         const auto* box = static_cast<const ImageBox*>(widget());
-        if (t == QAccessible::Name && box->FaceValue() >= 0)
-            return QString::number(box->FaceValue());
+        if (t == QAccessible::Name && box->FaceValue() >= 0) {
+            const QString face = QString::number(box->FaceValue());
+            return box->Locked() ? face + QStringLiteral(", locked") : face;
+        }
         return QAccessibleWidget::text(t);
     }
 };

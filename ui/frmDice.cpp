@@ -135,6 +135,8 @@ frmDice::frmDice(AppContext& context)
 
     qApp->installEventFilter(this);
 
+    BuildTableFeatures();
+
     // Start-up.
     ctx_.random.SeedFromClock();
     DiceIni();
@@ -198,7 +200,7 @@ void frmDice::FormRefresh() {
     DrawTitleSeparator();
     ctx_.random.SeedFromClock();
     try {
-        RollDice();
+        RebuildRoll();
     } catch (const std::runtime_error& error) {  // settings outside the dice or the faces
         qCWarning(lcUi) << "the first roll failed:" << error.what();
         return;  // the rebuild ends with the failed roll
@@ -242,7 +244,9 @@ void frmDice::PrepareFacePictures() {
 }
 
 void frmDice::RollDice() {
-    velmora::RollDice(ctx_.state, faces_, ctx_.random, *this);
+    lastRollComplete_ = false;
+    velmora::RollDice(ctx_.state, faces_, ctx_.random, *this, locks_);
+    lastRollComplete_ = true;
 }
 
 void frmDice::Beep() {
@@ -287,6 +291,7 @@ void frmDice::RollFailed(const char* what) {
 }
 
 void frmDice::NotifyStopped() {
+    RecordStop();
     ++stopNotifications_;
     QAccessibleEvent event(client_, QAccessible::DescriptionChanged);
     QAccessible::updateAccessibility(&event);
@@ -338,11 +343,18 @@ void frmDice::DrawTitleSeparator() {
 
 bool frmDice::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    if (type == QEvent::ContextMenu) {
+        return BoardContextMenu(watched, static_cast<QContextMenuEvent*>(event));
+    }
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (widget == nullptr || widget->window() != this) return false;
     if (QApplication::activeModalWidget() != nullptr) return false;
     auto* key = static_cast<QKeyEvent*>(event);
+    if (type == QEvent::KeyPress && IsBoardMenuKey(*key)) {
+        ShowBoardMenu(KeyboardMenuPlace());
+        return true;
+    }
     if (key->key() == Qt::Key_Escape) {
         animation_.QuitRequested();
         return true;

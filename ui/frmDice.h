@@ -16,11 +16,16 @@
 #include "roll_animation.h"
 #include "twips.h"
 
+class QContextMenuEvent;
+class QKeyEvent;
 class QLabel;
+class QMenu;
 
 namespace velmora::ui {
 
 class BoardArea;
+class HistoryModel;
+class frmHistory;
 
 // The roll button: any mouse button presses, its release (wherever the pointer is) releases.
 class RollButton : public QPushButton {
@@ -64,6 +69,14 @@ class frmDice : public QMainWindow, private RollView, private AnimationPlatform 
     // How many times a roll stopped (an accessibility notification each).
     int StopNotifications() const { return stopNotifications_; }
 
+    // Locked dice keep their face through the rolls until unlocked or the next rebuild.
+    const DiceLocks& Locks() const { return locks_; }
+    // The stopped rolls of this run and the tally of their faces.
+    const HistoryModel& History() const { return *history_; }
+    // The board's context menu, and the History window once it has been opened.
+    QMenu* BoardMenu() const { return boardMenu_; }
+    frmHistory* HistoryWindow() const { return historyWindow_; }
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
@@ -105,6 +118,20 @@ class frmDice : public QMainWindow, private RollView, private AnimationPlatform 
     void menuEDit_Click();
     void menuVer_Click();
 
+    // Locked dice, the board's context menu, copying and the history.
+    void BuildTableFeatures();
+    void RebuildRoll();
+    void imgDice_Click(int die);
+    void ShowLockMarks();
+    void RecordStop();
+    bool BoardContextMenu(QObject* watched, QContextMenuEvent* event);
+    static bool IsBoardMenuKey(const QKeyEvent& key);
+    QPoint KeyboardMenuPlace() const;
+    void ShowBoardMenu(const QPoint& globalPos);
+    void menuHistory_Click();
+    void menuCopy_Click();
+    void menuUnlockAll_Click();
+
     AppContext& ctx_;
     Twips twips_;
     BoardArea* client_ = nullptr;
@@ -121,6 +148,12 @@ class frmDice : public QMainWindow, private RollView, private AnimationPlatform 
     QSize appliedMargins_{-1, -1};
     QPixmap separator_;
     int stopNotifications_ = 0;
+    DiceLocks locks_;
+    bool lastRollComplete_ = false;
+    HistoryModel* history_ = nullptr;
+    QMenu* boardMenu_ = nullptr;
+    QAction* menuUnlockAll_ = nullptr;
+    frmHistory* historyWindow_ = nullptr;
 };
 
 }  // namespace velmora::ui

@@ -29,9 +29,20 @@ void ImageBox::SetStretch(bool stretch) {
     update();
 }
 
+void ImageBox::SetLocked(bool locked) {
+    if (locked == locked_) return;
+    locked_ = locked;
+    update();
+}
+
 void ImageBox::paintEvent(QPaintEvent*) {
-    if (picture_.isNull()) return;
     QPainter painter(this);
+    PaintPicture(painter);
+    if (locked_) PaintLockMark(painter, rect());
+}
+
+void ImageBox::PaintPicture(QPainter& painter) {
+    if (picture_.isNull()) return;
     if (stretch_) {
         const QSizeF own = picture_.deviceIndependentSize();
         // Pixel for pixel when the picture was made for this size; scaled otherwise.
@@ -52,6 +63,34 @@ void ImageBox::mousePressEvent(QMouseEvent* event) {
 void ImageBox::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) emit DoubleClicked();
     QWidget::mouseDoubleClickEvent(event);
+}
+
+void PaintLockMark(QPainter& painter, const QRectF& box) {
+    const qreal side = std::min(box.width(), box.height());
+    if (side <= 0) return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor mark = QColor::fromRgb(kLockMarkColour);
+    const qreal frame = std::max<qreal>(2.0, side / 16.0);
+    painter.setPen(QPen(mark, frame, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(box.adjusted(frame / 2, frame / 2, -frame / 2, -frame / 2));
+
+    const qreal badge = std::max<qreal>(8.0, side / 3.0);
+    const QRectF corner(box.right() - badge, box.top(), badge, badge);
+    painter.fillRect(corner, mark);
+    // The padlock in white: a shackle arc over a solid body.
+    const qreal u = badge / 10.0;
+    const QRectF body(corner.left() + 2 * u, corner.top() + 4.5 * u, 6 * u, 4 * u);
+    painter.fillRect(body, Qt::white);
+    painter.setPen(QPen(Qt::white, std::max<qreal>(1.0, 1.2 * u)));
+    const QRectF shackle(corner.left() + 3.3 * u, corner.top() + 1.5 * u, 3.4 * u, 6 * u);
+    painter.drawArc(shackle, 0, 180 * 16);
+    painter.drawLine(QPointF(shackle.left(), shackle.center().y()),
+                     QPointF(shackle.left(), body.top()));
+    painter.drawLine(QPointF(shackle.right(), shackle.center().y()),
+                     QPointF(shackle.right(), body.top()));
+    painter.restore();
 }
 
 QPixmap PreparePicture(const QImage& source, int logicalPixels, qreal devicePixelRatio,

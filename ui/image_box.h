@@ -2,6 +2,7 @@
 // An image box: shows one picture, stretched to its own size or at the picture's size.
 
 #include <QColor>
+#include <QPainter>
 #include <QPixmap>
 #include <QWidget>
 #include <optional>
@@ -26,6 +27,9 @@ class ImageBox : public QWidget {
     // The face value shown, for assistive technology (-1 when none).
     void SetFaceValue(int face) { face_ = face; }
     int FaceValue() const { return face_; }
+    // A locked die carries a mark over its picture: a coloured frame and a small padlock.
+    void SetLocked(bool locked);
+    bool Locked() const { return locked_; }
 
   signals:
     void Clicked();
@@ -38,11 +42,20 @@ class ImageBox : public QWidget {
 
   private:
     void UpdateOpaque();
+    void PaintPicture(QPainter& painter);
 
     QPixmap picture_;
     bool stretch_ = false;
     int face_ = -1;
+    bool locked_ = false;
 };
+
+// The lock mark's colour, drawn over the picture by PaintLockMark.
+inline constexpr QRgb kLockMarkColour = 0x0a5bd6;
+
+// Draws the lock mark in box: a frame a sixteenth of the side wide (2 pixels at least) and, in
+// the top right corner, a padlock on a badge of a third of the side (8 pixels at least).
+void PaintLockMark(QPainter& painter, const QRectF& box);
 
 // Makes a pixmap of side logicalPixels at the given device pixel ratio from a source picture;
 // whole multiples are scaled without smoothing so pixel art stays sharp. With a background the

@@ -1,0 +1,364 @@
+// Locked dice, the board's context menu, copying the result and the history, driven by real
+// mouse and key events on the main window.
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+
+#include "frmDice.h"
+#include "frmHistory.h"
+#include "gui_fixture.h"
+#include "history_model.h"
+#include "printers.h"
+
+namespace velmora::test {
+namespace {
+
+using ui::frmDice;
+
+class TableTest : public GuiFixture {
+  protected:
+    frmDice& Open(std::int16_t count = 3) {
+        frmDice& w = OpenMain();
+        state_.CurrentSettings.DiceCount = count;
+        state_.CurrentSettings.ShowTotal = 1;
+        w.FormRefresh();
+        QApplication::processEvents();
+        return w;
+    }
+    // A press and release of the roll button, then the whole roll-out.
+    void RollOnce() {
+        QTest::mousePress(Main().StopButton(), Qt::LeftButton);
+        Spin(60);
+        QTest::mouseRelease(Main().StopButton(), Qt::LeftButton);
+        ASSERT_TRUE(SpinUntil([this] { return !Main().Timer().isActive(); }, 5000));
+    }
+    // A click through the window system, as the mouse gives it: a right press there also
+    // raises the context menu event.
+    void ClickThroughWindow(QWidget* target, Qt::MouseButton button) {
+        const QPoint at = target->mapTo(&Main(), target->rect().center());
+        QTest::mouseClick(Main().windowHandle(), button, {}, at);
+        QApplication::processEvents();
+    }
+    QMenu* OpenMenu() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
+    void CloseMenu() {
+        if (QMenu* menu = OpenMenu()) menu->close();
+        QApplication::processEvents();
+    }
+    QString DieName(int die) {
+        return QAccessible::queryAccessibleInterface(Main().Die(die))->text(QAccessible::Name);
+    }
+    int Face(int die) { return Main().Faces()[static_cast<std::size_t>(die)]; }
+    int Rows() { return Main().History().rowCount(); }
+    QString Row(int row) {
+        return Main().History().data(Main().History().index(row), Qt::DisplayRole).toString();
+    }
+};
+
+TEST_F(TableTest, ALeftClickTogglesALockAndOtherButtonsDoNot) {
+    frmDice& w = Open();
+    const struct {
+        Qt::MouseButton button;
+        bool locks;
+    } cases[] = {{Qt::RightButton, false}, {Qt::MiddleButton, false}, {Qt::LeftButton, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        QTest::mouseClick(w.Die(1), c.button);
+        EXPECT_EQ(w.Locks().Locked(1), c.locks);
+        EXPECT_EQ(w.Die(1)->Locked(), c.locks);
+        CloseMenu();
+    }
+    EXPECT_EQ(DieName(1), QStringLiteral("%1, locked").arg(Face(1)));
+    EXPECT_EQ(DieName(0), QString::number(Face(0)));
+    QTest::mouseClick(w.Die(1), Qt::LeftButton);
+    EXPECT_FALSE(w.Locks().Any());
+    EXPECT_FALSE(w.Die(1)->Locked());
+    EXPECT_EQ(DieName(1), QString::number(Face(1)));
+    // The second press of a double click is a second click.
+    QTest::mouseDClick(w.Die(2), Qt::LeftButton);
+    EXPECT_FALSE(w.Locks().Locked(2));
+}
+
+TEST_F(TableTest, LockedDiceKeepTheirFacesAndTheTotalSumsEveryDie) {
+    frmDice& w = Open(6);
+    QTest::mouseClick(w.Die(0), Qt::LeftButton);
+    QTest::mouseClick(w.Die(4), Qt::LeftButton);
+    const int kept0 = Face(0);
+    const int kept4 = Face(4);
+    for (int roll = 0; roll < 3; ++roll) {
+        RollOnce();
+        EXPECT_EQ(Face(0), kept0);
+        EXPECT_EQ(Face(4), kept4);
+        EXPECT_EQ(w.Die(0)->FaceValue(), kept0);
+        int sum = 0;
+        for (int i = 0; i < 6; ++i) sum += Face(i);
+        EXPECT_EQ(w.TotalLabel()->text(), QString::number(sum));
+    }
+    // Every die locked: the roll still beeps at every tick, and no face changes.
+    for (int i : {1, 2, 3, 5}) QTest::mouseClick(w.Die(i), Qt::LeftButton);
+    const FaceArray before = w.Faces();
+    const int beeps = beeps_;
+    RollOnce();
+    EXPECT_GE(beeps_ - beeps, 11);
+    EXPECT_EQ(w.Faces(), before);
+}
+
+TEST_F(TableTest, AClickDuringARollLocksTheFaceItShows) {
+    frmDice& w = Open(2);
+    QTest::mousePress(w.StopButton(), Qt::LeftButton);
+    Spin(120);
+    QTest::mouseClick(w.Die(0), Qt::LeftButton);
+    const int shown = w.Die(0)->FaceValue();
+    Spin(120);
+    QTest::mouseRelease(w.StopButton(), Qt::LeftButton);
+    ASSERT_TRUE(SpinUntil([&] { return !w.Timer().isActive(); }, 5000));
+    EXPECT_TRUE(w.Locks().Locked(0));
+    EXPECT_EQ(w.Die(0)->FaceValue(), shown);
+    EXPECT_EQ(Face(0), shown);
+}
+
+TEST_F(TableTest, EveryRebuildEndsTheLocks) {
+    frmDice& w = Open(3);
+    QTest::mouseClick(w.Die(0), Qt::LeftButton);
+    QTest::mouseClick(w.Die(2), Qt::LeftButton);
+    ASSERT_TRUE(w.Locks().Any());
+    w.FormRefresh();
+    EXPECT_FALSE(w.Locks().Any());
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(w.Die(i)->Locked()) << i;
+    // Also when the rebuild's roll fails (faces beyond the pictures, from a hand-edited file).
+    QTest::mouseClick(w.Die(1), Qt::LeftButton);
+    state_.CurrentSettings.MinFace = 30;
+    state_.CurrentSettings.MaxFace = 30;
+    w.FormRefresh();
+    EXPECT_FALSE(w.Locks().Any());
+    EXPECT_FALSE(w.Die(1)->Locked());
+}
+
+TEST_F(TableTest, RightClickOnTheBoardOpensTheMenuButNotOnTheRollButton) {
+    frmDice& w = Open(2);
+    for (QWidget* target :
+         {static_cast<QWidget*>(w.centralWidget()), static_cast<QWidget*>(w.Die(0)),
+          static_cast<QWidget*>(w.TotalLabel())}) {
+        SCOPED_TRACE(target->objectName().toStdString());
+        if (target == w.centralWidget()) {
+            // The board itself, away from dice, button and total.
+            const QPoint empty(2, target->height() - 2);
+            QTest::mouseClick(w.windowHandle(), Qt::RightButton, {}, target->mapTo(&w, empty));
+            QApplication::processEvents();
+        } else {
+            ClickThroughWindow(target, Qt::RightButton);
+        }
+        QMenu* menu = OpenMenu();
+        ASSERT_EQ(menu, w.BoardMenu());
+        QStringList items;
+        for (QAction* action : menu->actions()) items << action->text();
+        EXPECT_EQ(items, (QStringList{"History", "Copy", "Unlock all"}));
+        CloseMenu();
+    }
+    EXPECT_FALSE(w.Locks().Any()) << "a right click locks nothing";
+
+    // The roll button's right button rolls and opens nothing.
+    ClickThroughWindow(w.StopButton(), Qt::RightButton);
+    EXPECT_EQ(OpenMenu(), nullptr);
+    EXPECT_TRUE(w.Timer().isActive());
+    ASSERT_TRUE(SpinUntil([&] { return !w.Timer().isActive(); }, 5000));
+}
+
+TEST_F(TableTest, UnlockAllIsEnabledOnlyWhileADieIsLocked) {
+    frmDice& w = Open(3);
+    QAction* unlockAll = w.BoardMenu()->findChild<QAction*>("menuUnlockAll");
+    ASSERT_NE(unlockAll, nullptr);
+    ClickThroughWindow(w.Die(0), Qt::RightButton);
+    ASSERT_EQ(OpenMenu(), w.BoardMenu());
+    EXPECT_FALSE(unlockAll->isEnabled());
+    CloseMenu();
+
+    QTest::mouseClick(w.Die(0), Qt::LeftButton);
+    QTest::mouseClick(w.Die(2), Qt::LeftButton);
+    ClickThroughWindow(w.Die(1), Qt::RightButton);
+    QMenu* menu = OpenMenu();
+    ASSERT_EQ(menu, w.BoardMenu());
+    ASSERT_TRUE(unlockAll->isEnabled());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(unlockAll).center());
+    QApplication::processEvents();
+    EXPECT_FALSE(w.Locks().Any());
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(w.Die(i)->Locked()) << i;
+    EXPECT_EQ(OpenMenu(), nullptr);
+}
+
+TEST_F(TableTest, MenuKeyAndShiftF10OpenTheMenuAndEscapeClosesItWithoutQuitting) {
+    frmDice& w = Open(2);
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        bool opens;
+    } cases[] = {{Qt::Key_Menu, Qt::NoModifier, true},
+                 {Qt::Key_F10, Qt::ShiftModifier, true},
+                 {Qt::Key_F10, Qt::NoModifier, false},
+                 {Qt::Key_Menu, Qt::ControlModifier, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QKeySequence(c.key | c.mods).toString().toStdString());
+        w.StopButton()->setFocus();
+        QTest::keyClick(w.StopButton(), c.key, c.mods);
+        QMenu* menu = OpenMenu();
+        EXPECT_EQ(menu != nullptr, c.opens);
+        if (menu == nullptr) continue;
+        EXPECT_EQ(menu, w.BoardMenu());
+        // Escape goes to the open menu and closes it; the program goes on.
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_EQ(OpenMenu(), nullptr);
+        EXPECT_EQ(quits_, 0);
+    }
+    // Once the menu is closed, Escape in the main window ends the program as before.
+    QTest::keyClick(w.StopButton(), Qt::Key_Escape);
+    EXPECT_EQ(quits_, 2) << "on the press and on the release";
+    EXPECT_FALSE(w.Timer().isActive()) << "the menu keys roll nothing";
+}
+
+TEST_F(TableTest, OpeningTheMenuWhileSpaceIsHeldLetsTheDiceRollOut) {
+    frmDice& w = Open(2);
+    QTest::keyPress(w.StopButton(), Qt::Key_Space);
+    Spin(80);
+    ClickThroughWindow(w.Die(0), Qt::RightButton);
+    ASSERT_EQ(OpenMenu(), w.BoardMenu());
+    // The release goes to the menu; the dice stop all the same.
+    EXPECT_EQ(w.Animation().Held(), 0);
+    EXPECT_TRUE(SpinUntil([&] { return !w.Timer().isActive(); }, 5000));
+    CloseMenu();
+}
+
+TEST_F(TableTest, CopyPutsTheFacesAndTheTotalOnTheClipboard) {
+    frmDice& w = Open(3);
+    QGuiApplication::clipboard()->clear();
+    ClickThroughWindow(w.Die(0), Qt::RightButton);
+    QMenu* menu = OpenMenu();
+    ASSERT_EQ(menu, w.BoardMenu());
+    QAction* copy = menu->findChild<QAction*>("menuCopy");
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(copy).center());
+    QApplication::processEvents();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("%1, %2, %3 = %4")
+                                                        .arg(Face(0))
+                                                        .arg(Face(1))
+                                                        .arg(Face(2))
+                                                        .arg(Face(0) + Face(1) + Face(2)));
+}
+
+TEST_F(TableTest, OneHistoryEntryPerStopNewestFirstWithLockedDiceMarked) {
+    frmDice& w = Open(2);
+    const int start = Rows();
+    EXPECT_GE(start, 1) << "the rebuild's roll is an entry";
+    for (int n = 0; n < 3; ++n) RollOnce();
+    EXPECT_EQ(Rows() - start, 3) << "one entry a stop, not one a tick";
+    // A press during the roll-out catches the dice: still one stop.
+    QTest::mousePress(w.StopButton(), Qt::LeftButton);
+    Spin(60);
+    QTest::mouseRelease(w.StopButton(), Qt::LeftButton);
+    Spin(150);
+    ASSERT_TRUE(w.Timer().isActive());
+    QTest::mousePress(w.StopButton(), Qt::LeftButton);
+    QTest::mouseRelease(w.StopButton(), Qt::LeftButton);
+    ASSERT_TRUE(SpinUntil([&] { return !w.Timer().isActive(); }, 5000));
+    EXPECT_EQ(Rows() - start, 4);
+
+    QTest::mouseClick(w.Die(1), Qt::LeftButton);
+    RollOnce();
+    const QString expected =
+        QStringLiteral("%1, [%2] = %3").arg(Face(0)).arg(Face(1)).arg(Face(0) + Face(1));
+    EXPECT_TRUE(Row(0).endsWith(QStringLiteral(" ") + expected)) << Row(0).toStdString();
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d ")).match(Row(0)).hasMatch());
+    // A rebuild's roll is one more entry.
+    w.FormRefresh();
+    EXPECT_EQ(Rows() - start, 6);
+    EXPECT_FALSE(Row(0).contains(QLatin1Char('[')));
+}
+
+TEST_F(TableTest, TheHistoryWindowLeavesTheFocusWithTheMainWindowAndSpaceGoesOnRolling) {
+    frmDice& w = Open(2);
+    ClickThroughWindow(w.Die(0), Qt::RightButton);
+    QMenu* menu = OpenMenu();
+    ASSERT_EQ(menu, w.BoardMenu());
+    QAction* history = menu->findChild<QAction*>("menuHistory");
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(history).center());
+    QApplication::processEvents();
+    ui::frmHistory* window = w.HistoryWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("History"));
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::Tool));
+    // Shown without activation (the offscreen platform activates every window it shows, so
+    // the attribute is what can be checked here).
+    EXPECT_TRUE(window->testAttribute(Qt::WA_ShowWithoutActivating));
+    // Beside the main window where the screen has room, and on the screen.
+    const QRect screen = w.screen()->geometry();
+    const int beside = w.frameGeometry().left() + Tw().X(w.OuterWidthTwips() + 60);
+    EXPECT_EQ(window->frameGeometry().left(),
+              std::min(beside, screen.width() - window->frameGeometry().width() - Tw().X(500)));
+    EXPECT_LE(window->frameGeometry().right(), screen.right());
+
+    w.activateWindow();
+    ASSERT_TRUE(SpinUntil([&] { return QApplication::activeWindow() == &w; }));
+    const int rows = window->List()->model()->rowCount();
+    for (int n = 0; n < 2; ++n) {
+        QTest::keyPress(w.StopButton(), Qt::Key_Space);
+        Spin(80);
+        QTest::keyRelease(w.StopButton(), Qt::Key_Space);
+        ASSERT_TRUE(SpinUntil([&] { return !w.Timer().isActive(); }, 5000));
+    }
+    EXPECT_EQ(window->List()->model()->rowCount(), rows + 2);
+    EXPECT_EQ(QApplication::activeWindow(), &w);
+    // Opened again, it stays where it is and still leaves the focus alone.
+    const QPoint place = window->pos();
+    ClickThroughWindow(w.Die(0), Qt::RightButton);
+    ASSERT_EQ(OpenMenu(), w.BoardMenu());
+    QTest::mouseClick(OpenMenu(), Qt::LeftButton, {},
+                      w.BoardMenu()->actionGeometry(history).center());
+    QApplication::processEvents();
+    EXPECT_EQ(window->pos(), place);
+    EXPECT_EQ(w.HistoryWindow(), window);
+}
+
+TEST_F(TableTest, HighDpiLockMarkIsDrawnOverThePictureAtEverySize) {
+    frmDice& w = Open(1);
+    for (std::int16_t code : {0, 1, 2, 3}) {
+        SCOPED_TRACE(code);
+        state_.CurrentSettings.SizeCode = code;
+        w.FormRefresh();
+        QApplication::processEvents();
+        ui::ImageBox* die = w.Die(0);
+        const QImage plain = die->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QTest::mouseClick(die, Qt::LeftButton);
+        const QImage marked = die->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(marked.size(), plain.size());
+        const qreal ratio = marked.devicePixelRatio();
+        const int side = marked.width();
+        // The frame along the left edge, in the middle of its height.
+        const int frame = std::max(2, qRound(side / ratio / 16.0)) * qRound(ratio);
+        EXPECT_EQ(marked.pixel(frame / 2, side / 2), ui::kLockMarkColour | 0xff000000u);
+        // The padlock's badge in the top right corner: its colour, with white inside.
+        const int badge = qRound(std::max(8.0, side / ratio / 3.0) * ratio);
+        EXPECT_EQ(marked.pixel(side - 1 - badge / 10, badge / 10),
+                  ui::kLockMarkColour | 0xff000000u);
+        int white = 0;
+        for (int y = 0; y < badge; ++y)
+            for (int x = side - badge; x < side; ++x) white += marked.pixel(x, y) == 0xffffffffu;
+        EXPECT_GE(white, badge * badge / 8) << "the padlock stands out on its badge";
+        // The picture itself still shows in the middle.
+        EXPECT_EQ(marked.pixel(side / 2, side / 2), plain.pixel(side / 2, side / 2));
+    }
+}
+
+}  // namespace
+}  // namespace velmora::test
