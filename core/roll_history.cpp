@@ -18,7 +18,7 @@ RollRecord MakeRecord(std::int32_t secondOfDay, const FaceArray& faces, const Di
 
 std::string FormatRecord(const RollRecord& record) {
     const int s = std::clamp(record.secondOfDay, 0, 86399);
-    char time[16];
+    char time[32];
     std::snprintf(time, sizeof time, "%02d:%02d:%02d ", s / 3600, s / 60 % 60, s % 60);
     std::string text = time;
     for (int i = 0; i < record.count; ++i) {

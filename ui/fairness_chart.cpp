@@ -1,7 +1,7 @@
 #include "fairness_chart.h"
 
+#include <QEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <algorithm>
 #include <cmath>
 
@@ -61,40 +61,66 @@ qreal FairnessChart::ExpectedY() const {
     return plot.bottom() - plot.height() * tally_.Expected() / scale;
 }
 
-void FairnessChart::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.fillRect(rect(), palette().color(QPalette::Base));
+const QPixmap& FairnessChart::Backdrop() {
+    const qreal ratio = devicePixelRatioF();
+    const QString key = QStringLiteral("%1 %2 %3x%4 %5")
+                            .arg(tally_.Lo())
+                            .arg(tally_.Hi())
+                            .arg(width())
+                            .arg(height())
+                            .arg(ratio);
+    if (key == backdropKey_ && !backdrop_.isNull()) return backdrop_;
+    backdropKey_ = key;
+    backdrop_ = QPixmap((QSizeF(size()) * ratio).toSize());
+    backdrop_.setDevicePixelRatio(ratio);
+    backdrop_.fill(palette().color(QPalette::Base));
+    QPainter painter(&backdrop_);
+    painter.setFont(font());
     painter.setPen(palette().color(QPalette::Mid));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    const QRectF plot = PlotArea();
     const QColor text = palette().color(QPalette::Text);
     if (tally_.Values() == 0) {
         painter.setPen(text);
         painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("No face values in range"));
-        return;
+        return backdrop_;
     }
-    painter.setPen(palette().color(QPalette::Mid));
+    const QRectF plot = PlotArea();
     painter.drawLine(plot.bottomLeft(), plot.bottomRight());
-
     const double slot = plot.width() / tally_.Values();
     // Every value's number when they fit, otherwise every second or fifth.
     const int labelWidth = fontMetrics().horizontalAdvance(QStringLiteral("20")) + 2;
     const int step = slot >= labelWidth ? 1 : slot * 2 >= labelWidth ? 2 : 5;
-    for (int v = tally_.Lo(); v <= tally_.Hi(); ++v) {
-        const QRectF bar = BarRect(v);
-        painter.fillRect(bar, QColor::fromRgb(kBarColour));
-        if ((v - tally_.Lo()) % step != 0) continue;
-        painter.setPen(text);
+    painter.setPen(text);
+    for (int v = tally_.Lo(); v <= tally_.Hi(); v += step) {
         const QRectF label(plot.left() + slot * (v - tally_.Lo()), plot.bottom() + 1, slot,
                            height() - plot.bottom() - 1);
         painter.drawText(label.adjusted(-slot, 0, slot, 0), Qt::AlignHCenter | Qt::AlignTop,
                          QString::number(v));
     }
+    return backdrop_;
+}
+
+void FairnessChart::paintEvent(QPaintEvent*) {
+    const QPixmap& backdrop = Backdrop();
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, backdrop);
+    if (tally_.Values() == 0) return;
+    for (int v = tally_.Lo(); v <= tally_.Hi(); ++v) {
+        painter.fillRect(BarRect(v), QColor::fromRgb(kBarColour));
+    }
     const qreal y = ExpectedY();
     if (y >= 0) {
-        QPen pen(QColor::fromRgb(kExpectedColour), 2, Qt::DashLine);
-        painter.setPen(pen);
+        const QRectF plot = PlotArea();
+        painter.setPen(QPen(QColor::fromRgb(kExpectedColour), 2, Qt::DashLine));
         painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+    }
+}
+
+void FairnessChart::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange) {
+        backdropKey_.clear();
+        update();
     }
 }
 

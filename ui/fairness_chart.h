@@ -1,6 +1,7 @@
 #pragma once
 // A bar chart of how often each face value came up, with the count fair dice would give.
 
+#include <QPixmap>
 #include <QWidget>
 
 namespace velmora {
@@ -26,12 +27,18 @@ class FairnessChart : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
     QRectF PlotArea() const;
     double Scale() const;  // the count at the top of the plot
+    // The parts that change only with the range, the size or the look: the background, the
+    // axis and the face values under it. Made once, so a new roll draws only bars and line.
+    const QPixmap& Backdrop();
 
     const FaceTally& tally_;
+    QPixmap backdrop_;
+    QString backdropKey_;
 };
 
 }  // namespace velmora::ui

@@ -1,5 +1,6 @@
 // The main window's figures on the offscreen platform: start-up to the first painted window, one
-// 50 ms tick with 100 large dice, the cadence of a held roll button and the resident memory.
+// 50 ms tick with 100 large dice (also with half of them locked), the cadence of a held roll
+// button, the resident memory, and the History window's cost of one entry and of 10,000.
 // Each figure is printed with its target and its share of the budget.
 
 #include <benchmark/benchmark.h>
@@ -11,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QListView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -23,7 +25,10 @@
 #include <vector>
 
 #include "app_context.h"
+#include "fairness_chart.h"
 #include "frmDice.h"
+#include "frmHistory.h"
+#include "history_model.h"
 #include "image_box.h"
 #include "process_status.h"
 #include "roll.h"
@@ -199,6 +204,86 @@ class CapturingReporter : public benchmark::ConsoleReporter {
     std::map<std::string, std::vector<double>> plainMs;
 };
 
+// Locks (or unlocks) dice 0, 2, 4, ... with a left click each, as a user would.
+void LockEverySecondDie(ui::frmDice& window, bool locked) {
+    for (int i = 0; i < kDiceSlots; i += 2) {
+        if (window.Locks().Locked(i) != locked) QTest::mouseClick(window.Die(i), Qt::LeftButton);
+    }
+}
+
+// A stopped roll of 100 dice, half of them locked, as the history records it.
+RollRecord HundredDiceRecord(int n) {
+    FaceArray faces{};
+    DiceLocks locks;
+    int total = 0;
+    for (int i = 0; i < kDiceSlots; ++i) {
+        faces[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>((n + i * 7) % 20 + 1);
+        total += faces[static_cast<std::size_t>(i)];
+        locks.Set(i, i % 2 == 0);
+    }
+    return MakeRecord(n % 86400, faces, locks, kDiceSlots, static_cast<std::int16_t>(total));
+}
+
+// The History window open beside the board: one entry added with its list row and the chart
+// and text update, then the memory of 10,000 entries of 100 dice.
+void PrintHistoryFigures(ui::frmDice& window) {
+    constexpr double kAddBudgetMs = 0.2;
+    constexpr double kMemoryBudgetMb = 5.0;
+    ui::HistoryModel model;
+    model.UseFaceRange(1, 20);
+    ui::frmHistory history(model, &window);
+    history.ShowBeside(&window, window.OuterWidthTwips());
+    QApplication::processEvents();
+    const long rssBeforeKb = StatusKb("VmRSS");
+    // The chart drawn on its own, as its repaint does, without the list rows that the same
+    // event pass repaints.
+    QPixmap chartPixels(history.Chart()->size() * history.devicePixelRatioF());
+    chartPixels.setDevicePixelRatio(history.devicePixelRatioF());
+
+    std::vector<double> adds;
+    std::vector<double> addsCharted;
+    std::vector<double> addsPainted;
+    int n = 0;
+    for (; n < 3000; ++n) {
+        const RollRecord record = HundredDiceRecord(n);
+        const double begin = NowMs();
+        model.Add(record);
+        if (n % 3 == 0) {
+            adds.push_back(NowMs() - begin);
+        } else if (n % 3 == 1) {
+            history.Chart()->render(&chartPixels);
+            addsCharted.push_back(NowMs() - begin);
+        } else {
+            history.repaint();
+            addsPainted.push_back(NowMs() - begin);
+        }
+    }
+    const double charted = Percentile(addsCharted, 0.5);
+    std::printf(
+        "history entry added, then the chart drawn (100 dice, History window open; %zu "
+        "adds): median %.4f ms = %.0f %% of %.1f ms (target < %.1f ms) %s; 99th percentile "
+        "%.4f ms\n",
+        addsCharted.size(), charted, 100.0 * charted / kAddBudgetMs, kAddBudgetMs, kAddBudgetMs,
+        Verdict(charted < kAddBudgetMs), Percentile(addsCharted, 0.99));
+    std::printf(
+        "  the entry alone (list row, chart and text marked for repaint): median %.4f ms; the "
+        "entry with the whole History window repainted, list rows of 100 dice included: "
+        "median %.3f ms\n",
+        Percentile(adds, 0.5), Percentile(addsPainted, 0.5));
+
+    for (; n < static_cast<int>(RollHistory::kCapacity) + 500; ++n) model.Add(HundredDiceRecord(n));
+    history.List()->scrollToBottom();
+    history.repaint();
+    QApplication::processEvents();
+    const double recordsMb = static_cast<double>(model.History().Bytes()) / (1024.0 * 1024.0);
+    const double rssMb = static_cast<double>(StatusKb("VmRSS") - rssBeforeKb) / 1024.0;
+    std::printf(
+        "10,000 history entries of 100 dice (%d rows): records %.2f MB = %.0f %% of %.0f MB "
+        "(target < %.0f MB) %s; resident memory grew %.2f MB for them, the window open\n",
+        model.rowCount(), recordsMb, 100.0 * recordsMb / kMemoryBudgetMb, kMemoryBudgetMb,
+        kMemoryBudgetMb, Verdict(recordsMb < kMemoryBudgetMb && rssMb < kMemoryBudgetMb), rssMb);
+}
+
 void PrintTick(const char* what, double ms, bool withTarget) {
     if (ms < 0) {
         std::printf("%s: not run\n", what);
@@ -330,6 +415,11 @@ int Run(int argc, char** argv) {
     shape(benchmark::RegisterBenchmark("BM_FullRepaint", [&](benchmark::State& s) {
         for (auto _ : s) window.repaint();
     }));
+    shape(benchmark::RegisterBenchmark("BM_TickHalfLocked", [&](benchmark::State& s) {
+        LockEverySecondDie(window, true);
+        for (auto _ : s) window.RollDice();
+        LockEverySecondDie(window, false);
+    }));
     CapturingReporter reporter(isatty(STDOUT_FILENO) != 0
                                    ? benchmark::ConsoleReporter::OO_ColorTabular
                                    : benchmark::ConsoleReporter::OO_Tabular);
@@ -354,6 +444,8 @@ int Run(int argc, char** argv) {
     PrintTick("  the same, then window.repaint() of the whole window",
               reporter.Figure("BM_TickThenFullRepaint"), false);
     PrintTick("  window.repaint() alone", reporter.Figure("BM_FullRepaint"), false);
+    PrintTick("tick (100 dice, x4, every second die locked by a click)",
+              reporter.Figure("BM_TickHalfLocked"), true);
     std::printf(
         "  single ticks (500): median %.3f ms, 99th percentile %.3f ms, longest %.3f ms; "
         "inside the widgets' paint events: median %.3f ms\n",
@@ -402,6 +494,7 @@ int Run(int argc, char** argv) {
         "< %.0f ms) %s\n",
         longestGap, 100.0 * longestGap / kGapBudgetMs, kGapBudgetMs, kGapBudgetMs,
         Verdict(longestGap < kGapBudgetMs));
+    PrintHistoryFigures(window);
     std::printf("peak resident memory (VmHWM) at the end: %.1f MB\n",
                 static_cast<double>(StatusKb("VmHWM")) / 1024.0);
     return 0;
