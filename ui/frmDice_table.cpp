@@ -109,9 +109,8 @@ QPoint frmDice::KeyboardMenuPlace() const {
 }
 
 void frmDice::ShowBoardMenu(const QPoint& globalPos) {
-    // The menu takes the keys while open, so a held Space would never see its release: the
-    // hold ends here and the dice roll out.
-    if (animation_.Held() != 0) animation_.Release();
+    // The menu takes the keys while open, so a held Space would never see its release.
+    EndHold();
     menuUnlockAll_->setEnabled(locks_.Any());
     boardMenu_->popup(globalPos);
 }
