@@ -3,22 +3,29 @@
 #include <QApplication>
 
 #include "app_context.h"
+#include "event_sound.h"
 #include "frmDice.h"
 #include "message_feedback.h"
+#include "session_platform.h"
 
 int main(int argc, char** argv) {
+    if (const auto platform =
+            velmora::ui::ChoosePlatform(velmora::ui::CurrentSessionEnvironment())) {
+        qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(*platform));
+    }
     QApplication app(argc, argv);
     // Names the user's data folder: ~/.local/share/velmora.
     QApplication::setApplicationName(QStringLiteral("velmora"));
     velmora::AppState state;
     velmora::ClockRandomSource random;
     velmora::ui::MessageFeedback feedback;
+    velmora::ui::EventSound sound([] { QApplication::beep(); });
     velmora::ui::AppContext context{
         state,
         velmora::files::ProgramFolder::OfExecutable(),
         random,
         feedback,
-        [] { QApplication::beep(); },
+        [&sound] { sound.Beep(); },
         [] { velmora::ui::EndProgramNow(); },
     };
     velmora::ui::frmDice window(context);

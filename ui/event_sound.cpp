@@ -1,0 +1,180 @@
+#include "event_sound.h"
+
+#include <canberra.h>
+#include <dlfcn.h>
+
+#include <QLoggingCategory>
+#include <QMetaObject>
+#include <exception>
+
+namespace velmora::ui {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcSound, "velmora.sound")
+
+constexpr std::uint32_t kBellId = 1;
+constexpr const char* kBellEvent = "bell";
+
+}  // namespace
+
+// libcanberra is opened at run time by the worker: loading it (and its codecs) costs the start-up
+// nothing, and a machine without it still starts and beeps through the fallback.
+struct EventSound::Canberra {
+    void* library = nullptr;
+    decltype(&ca_context_create) create = nullptr;
+    decltype(&ca_context_destroy) destroy = nullptr;
+    decltype(&ca_context_change_props) changeProps = nullptr;
+    decltype(&ca_context_open) open = nullptr;
+    decltype(&ca_context_cache) cache = nullptr;
+    decltype(&ca_context_play) play = nullptr;
+    decltype(&ca_context_cancel) cancel = nullptr;
+    decltype(&ca_strerror) strerror = nullptr;
+    ca_context* context = nullptr;
+
+    ~Canberra() {
+        if (context != nullptr) destroy(context);
+        if (library != nullptr) dlclose(library);
+    }
+
+    template <typename F>
+    bool Resolve(F& function, const char* name) {
+        function = reinterpret_cast<F>(dlsym(library, name));
+        return function != nullptr;
+    }
+
+    // Loads the library and resolves every function used; false (and logged) when one is missing.
+    bool Load() {
+        library = dlopen("libcanberra.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr) {
+            qCInfo(lcSound, "libcanberra is not available (%s); the X bell serves", dlerror());
+            return false;
+        }
+        if (Resolve(create, "ca_context_create") && Resolve(destroy, "ca_context_destroy") &&
+            Resolve(changeProps, "ca_context_change_props") && Resolve(open, "ca_context_open") &&
+            Resolve(cache, "ca_context_cache") && Resolve(play, "ca_context_play") &&
+            Resolve(cancel, "ca_context_cancel") && Resolve(strerror, "ca_strerror")) {
+            return true;
+        }
+        qCWarning(lcSound, "libcanberra lacks a function the program needs; the X bell serves");
+        return false;
+    }
+};
+
+EventSound::EventSound(std::function<void()> fallback) : fallback_(std::move(fallback)) {
+    worker_ = std::thread([this] { Run(); });
+}
+
+EventSound::~EventSound() {
+    {
+        const std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_one();
+    worker_.join();
+}
+
+void EventSound::Beep() {
+    if (state_.load() == State::Unavailable) {
+        if (fallback_) fallback_();
+        return;
+    }
+    {
+        const std::lock_guard lock(mutex_);
+        pending_ = true;
+    }
+    wake_.notify_one();
+}
+
+bool EventSound::WaitUntilStarted(std::chrono::milliseconds timeout) const {
+    std::unique_lock lock(mutex_);
+    return wake_.wait_for(lock, timeout, [this] { return state_.load() != State::Starting; });
+}
+
+void EventSound::FallBack() {
+    if (!fallback_) return;
+    QMetaObject::invokeMethod(&anchor_, fallback_, Qt::QueuedConnection);
+}
+
+bool EventSound::Open() {
+    auto canberra = std::make_unique<Canberra>();
+    if (!canberra->Load()) return false;
+    int error = canberra->create(&canberra->context);
+    if (error == CA_SUCCESS) {
+        error = canberra->changeProps(
+            canberra->context, CA_PROP_APPLICATION_NAME, "Velmora", CA_PROP_APPLICATION_ID,
+            "org.velmora.Velmora", CA_PROP_APPLICATION_ICON_NAME, "org.velmora.Velmora", nullptr);
+    }
+    if (error == CA_SUCCESS) error = canberra->open(canberra->context);
+    if (error != CA_SUCCESS) {
+        qCInfo(lcSound, "no sound server answers (%s); the X bell serves",
+               canberra->strerror(error));
+        return false;
+    }
+    // A server without a sample cache (ALSA, for one) plays from the file each time.
+    error = canberra->cache(canberra->context, CA_PROP_EVENT_ID, kBellEvent, nullptr);
+    if (error != CA_SUCCESS && error != CA_ERROR_NOTSUPPORTED) {
+        qCInfo(lcSound, "the bell cannot be cached (%s)", canberra->strerror(error));
+    }
+    canberra_ = std::move(canberra);
+    return true;
+}
+
+bool EventSound::PlayOnce() {
+    // Cancelling first cuts off the bell still playing, so rolls never pile sounds up.
+    canberra_->cancel(canberra_->context, kBellId);
+    const int error = canberra_->play(canberra_->context, kBellId, CA_PROP_EVENT_ID, kBellEvent,
+                                      CA_PROP_EVENT_DESCRIPTION, "Dice roll",
+                                      CA_PROP_CANBERRA_CACHE_CONTROL, "permanent", nullptr);
+    ++plays_;
+    switch (error) {
+        case CA_SUCCESS:
+        case CA_ERROR_DISABLED:  // the user switched event sounds off
+        case CA_ERROR_CANCELED:
+            return true;
+        default:
+            qCInfo(lcSound, "the bell did not play (%s)", canberra_->strerror(error));
+            return false;
+    }
+}
+
+bool EventSound::Play() {
+    if (PlayOnce()) return true;
+    // The server may have gone and come back: reach it again once, else the fallback for good.
+    canberra_.reset();
+    if (Open() && PlayOnce()) return true;
+    canberra_.reset();
+    state_ = State::Unavailable;
+    return false;
+}
+
+void EventSound::Run() {
+    try {
+        const bool opened = Open();
+        {
+            const std::lock_guard lock(mutex_);
+            state_ = opened ? State::Ready : State::Unavailable;
+        }
+        wake_.notify_all();
+        std::unique_lock lock(mutex_);
+        while (true) {
+            wake_.wait(lock, [this] { return stop_ || pending_; });
+            if (stop_) break;
+            pending_ = false;
+            lock.unlock();
+            const bool played = state_.load() == State::Ready && Play();
+            if (!played) FallBack();
+            lock.lock();
+        }
+    } catch (const std::exception& e) {
+        qCWarning(lcSound, "the sound worker stopped: %s; the X bell serves", e.what());
+        {
+            const std::lock_guard lock(mutex_);
+            state_ = State::Unavailable;
+        }
+        wake_.notify_all();
+    }
+    canberra_.reset();
+}
+
+}  // namespace velmora::ui
