@@ -332,4 +332,16 @@ QString IconFileName(int face, FaceStyle style) {
         .arg(face, 2, 10, QLatin1Char('0'));
 }
 
+QImage ApplicationIcon(int pixels) {
+    if (pixels < 1 || pixels > kMaxRenderPixels) return {};
+    if (pixels < 32) return RenderFace(6, FaceStyle::Pips, pixels);
+    QImage icon(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    icon.fill(Qt::transparent);
+    const int die = pixels * 11 / 16;
+    QPainter painter(&icon);
+    painter.drawImage(0, 0, RenderFace(5, FaceStyle::Pips, die));
+    painter.drawImage(pixels - die, pixels - die, RenderFace(6, FaceStyle::Pips, die));
+    return icon;
+}
+
 }  // namespace velmora::assets

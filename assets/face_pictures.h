@@ -40,6 +40,14 @@ QImage RenderFace(int face, FaceStyle style, int pixels);
 // The entry sizes of the shipped icon files, in the order they are written.
 inline constexpr std::array<int, 8> kIconSizes{256, 128, 96, 64, 48, 32, 24, 16};
 
+// The program's application icon, pixels x pixels, Format_ARGB32_Premultiplied, transparent
+// around the dice: from 32 pixels up a five lying behind a six, below that the six alone (two
+// dice would be too small to read). Pixels outside 1 to kMaxRenderPixels give a null image.
+QImage ApplicationIcon(int pixels);
+
+// The sizes of the application icon the desktop's icon theme gets.
+inline constexpr std::array<int, 7> kApplicationIconSizes{16, 24, 32, 48, 64, 128, 256};
+
 // The shipped icon file name of a face value without ".ico": "sai07" (Pips), "num12" (Number).
 QString IconFileName(int face, FaceStyle style);
 

@@ -1,7 +1,11 @@
-// Build tool: writes the shipped icon files sai00..sai20 and num00..num20 into a folder.
+// Build tool: writes the shipped icon files sai00..sai20 and num00..num20 into a folder, or the
+// application icon into an icon theme folder.
 //
 //   velmora_icongen <icons-folder> [--sheet <file.png>]
+//   velmora_icongen --application-icon <theme-folder> <icon-name>
 //
+// --application-icon writes <theme-folder>/<N>x<N>/apps/<icon-name>.png for every size the
+// desktop's icon theme gets.
 // --sheet also writes a contact sheet of the files just written, read back at 16, 24, 32, 48 and
 // 128 pixels, and of the built-in pictures at 4x and 1x, for looking the pictures over.
 //
@@ -92,13 +96,33 @@ bool WriteSheet(const QString& dir, const QString& sheetPath) {
     return true;
 }
 
+bool WriteApplicationIcons(const QString& themeDir, const QString& name) {
+    for (const int pixels : velmora::assets::kApplicationIconSizes) {
+        const QString dir = QStringLiteral("%1/%2x%2/apps").arg(themeDir).arg(pixels);
+        const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");
+        if (!QDir().mkpath(dir) || !velmora::assets::ApplicationIcon(pixels).save(path, "PNG")) {
+            std::fprintf(stderr, "velmora_icongen: cannot write %s\n", qPrintable(path));
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && QString::fromLocal8Bit(argv[1]) == QStringLiteral("--application-icon")) {
+        return WriteApplicationIcons(QString::fromLocal8Bit(argv[2]),
+                                     QString::fromLocal8Bit(argv[3]))
+                   ? 0
+                   : 1;
+    }
     const bool withSheet =
         argc == 4 && QString::fromLocal8Bit(argv[2]) == QStringLiteral("--sheet");
     if (argc != 2 && !withSheet) {
-        std::fprintf(stderr, "usage: velmora_icongen <icons-folder> [--sheet <file.png>]\n");
+        std::fprintf(stderr,
+                     "usage: velmora_icongen <icons-folder> [--sheet <file.png>]\n"
+                     "       velmora_icongen --application-icon <theme-folder> <icon-name>\n");
         return 2;
     }
     const QString dir = QString::fromLocal8Bit(argv[1]);

@@ -32,6 +32,8 @@ struct EventSound::Canberra {
     decltype(&ca_strerror) strerror = nullptr;
     ca_context* context = nullptr;
 
+    // The library stays loaded (RTLD_NODELETE): the sound server client it loads keeps
+    // process-wide state that outlives every context.
     ~Canberra() {
         if (context != nullptr) destroy(context);
         if (library != nullptr) dlclose(library);
@@ -45,7 +47,7 @@ struct EventSound::Canberra {
 
     // Loads the library and resolves every function used; false (and logged) when one is missing.
     bool Load() {
-        library = dlopen("libcanberra.so.0", RTLD_NOW | RTLD_LOCAL);
+        library = dlopen("libcanberra.so.0", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
         if (library == nullptr) {
             qCInfo(lcSound, "libcanberra is not available (%s); the X bell serves", dlerror());
             return false;
@@ -101,9 +103,9 @@ bool EventSound::Open() {
     if (!canberra->Load()) return false;
     int error = canberra->create(&canberra->context);
     if (error == CA_SUCCESS) {
-        error = canberra->changeProps(
-            canberra->context, CA_PROP_APPLICATION_NAME, "Velmora", CA_PROP_APPLICATION_ID,
-            "org.velmora.Velmora", CA_PROP_APPLICATION_ICON_NAME, "org.velmora.Velmora", nullptr);
+        error = canberra->changeProps(canberra->context, CA_PROP_APPLICATION_NAME, "Velmora",
+                                      CA_PROP_APPLICATION_ID, VELMORA_APP_ID,
+                                      CA_PROP_APPLICATION_ICON_NAME, VELMORA_APP_ID, nullptr);
     }
     if (error == CA_SUCCESS) error = canberra->open(canberra->context);
     if (error != CA_SUCCESS) {

@@ -181,6 +181,27 @@ TEST(RenderFace, PipStyleShowsTheNumberWhereThereIsNoPipLayout) {
     EXPECT_EQ(RenderFace(21, FaceStyle::Pips, 48), blank);
 }
 
+TEST(ApplicationIcon, TwoDiceFromThirtyTwoPixelsTheSixAloneBelow) {
+    for (const int pixels : kApplicationIconSizes) {
+        SCOPED_TRACE(pixels);
+        const QImage icon = ApplicationIcon(pixels);
+        ASSERT_EQ(icon.size(), QSize(pixels, pixels));
+        if (pixels < 32) {
+            EXPECT_EQ(icon, RenderFace(6, FaceStyle::Pips, pixels));
+            continue;
+        }
+        // The five at the top left, the six over it at the bottom right: the other two corners
+        // stay clear and the dice overlap in the middle.
+        EXPECT_EQ(qAlpha(icon.pixel(pixels - 1, 0)), 0);
+        EXPECT_EQ(qAlpha(icon.pixel(0, pixels - 1)), 0);
+        EXPECT_EQ(qAlpha(icon.pixel(pixels / 2, pixels / 2)), 255);
+        EXPECT_EQ(qAlpha(icon.pixel(pixels / 8, pixels / 8)), 255);
+        EXPECT_EQ(qAlpha(icon.pixel(pixels * 7 / 8, pixels * 7 / 8)), 255);
+    }
+    EXPECT_TRUE(ApplicationIcon(0).isNull());
+    EXPECT_TRUE(ApplicationIcon(kMaxRenderPixels + 1).isNull());
+}
+
 TEST(IconFileName, TwoDigitsAfterTheStyle) {
     EXPECT_EQ(IconFileName(0, FaceStyle::Pips), "sai00");
     EXPECT_EQ(IconFileName(7, FaceStyle::Pips), "sai07");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace velmora::ui {
@@ -13,6 +14,10 @@ struct PlatformCase {
     SessionEnvironment env;
     std::optional<std::string> platform;
 };
+
+void PrintTo(const PlatformCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ChoosePlatformTest : public ::testing::TestWithParam<PlatformCase> {};
 
