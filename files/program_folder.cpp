@@ -89,7 +89,10 @@ ProgramFolder::ProgramFolder(QString root, QString dataRoot)
     : root_(QDir::cleanPath(root)), dataRoot_(QDir::cleanPath(dataRoot)) {}
 
 ProgramFolder ProgramFolder::OfExecutable() {
-    const QString root = QCoreApplication::applicationDirPath();
+    return ForRoot(QCoreApplication::applicationDirPath());
+}
+
+ProgramFolder ProgramFolder::ForRoot(const QString& root) {
     const bool writable = IsWritableFolder(root);
     return Choose(
         root, writable,

@@ -38,9 +38,11 @@ class ProgramFolder {
     // dataRoot equal to root is the same as the one-argument form.
     ProgramFolder(QString root, QString dataRoot);
 
-    // The folder of the running executable if it can be written (needs a QCoreApplication);
-    // otherwise the user's data folder (QStandardPaths::AppDataLocation).
+    // The folder of the running executable (needs a QCoreApplication), as ForRoot.
     static ProgramFolder OfExecutable();
+    // root itself if this process can write it; otherwise root with the user's data folder
+    // (QStandardPaths::AppDataLocation, ~/.local/share/velmora for the application "velmora").
+    static ProgramFolder ForRoot(const QString& root);
     // root itself when rootWritable, else root with dataRoot, whose dat and icons are created
     // here when missing.
     static ProgramFolder Choose(const QString& root, bool rootWritable, const QString& dataRoot);

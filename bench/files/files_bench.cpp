@@ -3,8 +3,12 @@
 #include <benchmark/benchmark.h>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
+#include <chrono>
+#include <cstdio>
 
+#include "process_status.h"
 #include "settings_file.h"
 #include "timed_loop.h"
 
@@ -41,8 +45,9 @@ AppState SampleState() {
     return app;
 }
 
-// The whole routine on the disk: the question (answered OK), the flushed temporary file, the
-// rename over the earlier file, then reading it back.
+// The whole routine on the disk: the question (answered OK), the save lock, the flushed
+// temporary file, the rename over the earlier file with the flush of dat, then reading it back.
+// The target is under 1 % of the budget.
 void BM_SaveAndLoadOnDisk(benchmark::State& state) {
     QTemporaryDir dir;
     QDir(dir.path()).mkpath(QStringLiteral("dat"));
@@ -57,6 +62,44 @@ void BM_SaveAndLoadOnDisk(benchmark::State& state) {
     if (!ok) state.SkipWithError("save or load failed");
 }
 BENCHMARK(BM_SaveAndLoadOnDisk)->Unit(benchmark::kMicrosecond);
+
+// A 1 GiB file without a line end, sparse, fails to load: under 50 ms and no more than 2 MB of
+// extra memory. The extra memory is the peak resident size above the one before the load.
+void BM_LoadOfAHugeFileFails(benchmark::State& state) {
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("dat"));
+    const ProgramFolder folder(dir.path());
+    {
+        QFile file(folder.DatFile(QStringLiteral("huge")));
+        if (!file.open(QIODevice::WriteOnly) || !file.resize(qint64{1} << 30)) {
+            state.SkipWithError("cannot make the sparse file");
+            return;
+        }
+    }
+    AppState app;
+    SilentFeedback feedback;
+    bool failed = true;
+    const bool peakReset = bench::ResetPeakResident();
+    const long before = bench::StatusKb("VmHWM");
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        failed =
+            failed && LoadDiceFile(QStringLiteral("huge"), app, folder, feedback) == kStatusFailed;
+    }
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count() /
+        static_cast<double>(state.iterations());
+    const long extraKb = bench::StatusKb("VmHWM") - before;
+    char label[200];
+    std::snprintf(label, sizeof label,
+                  "load of 1 GiB fails in %.3f ms (target < 50 ms), extra memory %ld kB%s (target "
+                  "<= 2048 kB)",
+                  ms, extraKb, peakReset ? "" : " (peak not reset)");
+    state.SetLabel(label);
+    if (!failed) state.SkipWithError("the huge file loaded");
+}
+BENCHMARK(BM_LoadOfAHugeFileFails)->Unit(benchmark::kMicrosecond);
 
 // The format alone, without the file system.
 void BM_EncodeAndDecode(benchmark::State& state) {

@@ -6,7 +6,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <fstream>
 
+#include "cp932.h"
+#include "file_ops.h"
 #include "test_support.h"
 
 namespace velmora::files {
@@ -155,6 +158,54 @@ TEST_F(ListFolderTest, OnlyPlainFilesWithTheSuffix) {
 TEST_F(ListFolderTest, MissingOrEmptyFolderGivesEmptyList) {
     EXPECT_TRUE(ListFolder(root.Path("dat"), QStringLiteral(".sai")).empty());
     EXPECT_TRUE(ListFolder(root.Path("nowhere"), QStringLiteral(".sai")).empty());
+}
+
+// Icon files whose names Windows would refuse, or that are not UTF-8: each is listed, and the
+// name the picker answers finds the same file again for the editor's cell and the board.
+struct IconNameCase {
+    const char* what;
+    QByteArray fileName;  // without ".ico", as the bytes on the disk
+    const char* shown;    // UTF-8, as the list shows it
+};
+
+class ListedIconTest : public ::testing::TestWithParam<IconNameCase> {};
+
+TEST_P(ListedIconTest, TheAnsweredNameFindsTheListedFile) {
+    TempProgramFolder root;
+    const ProgramFolder folder(root.Root());
+    const std::string path = NativeOf(folder.IconsDir() + u'/').toStdString() +
+                             GetParam().fileName.toStdString() + ".ico";
+    {
+        std::ofstream file(path, std::ios::binary);
+        file << "icon bytes";
+    }
+    const std::vector<ListedFile> icons = folder.ListIcons();
+    ASSERT_EQ(icons.size(), 1u);
+    EXPECT_EQ(ShownText(icons[0].name), QString::fromUtf8(GetParam().shown));
+    EXPECT_EQ(folder.IconFileOf(icons[0]), NativePath::fromStdString(path));
+    EXPECT_EQ(folder.FindIcon(TrimSpaces(icons[0].name)), NativePath::fromStdString(path));
+    EXPECT_EQ(ReadIconFile(*folder.FindIcon(TrimSpaces(icons[0].name))), "icon bytes");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ListedIconTest,
+    ::testing::Values(IconNameCase{"Colon", "a:b", "a:b"}, IconNameCase{"Quote", "a\"b", "a\"b"},
+                      IconNameCase{"Star", "d*", "d*"},
+                      IconNameCase{"ShiftJis", "\x83\x5f\x83\x43\x83\x58", "ダイス"},
+                      IconNameCase{"BytesWithoutACharacter", "\x85\x40\xff",
+                                   "\xef\xbf\xbd@\xef\xbf\xbd"}),
+    [](const ::testing::TestParamInfo<IconNameCase>& info) {
+        return std::string(info.param.what);
+    });
+
+TEST(ContainedNameTest, OnlyWhatLeavesTheFolderIsRefused) {
+    for (const char* name : {"12:30", "d6|d8", "a\"b", "a*", "a\\b", " x ", "...", ""}) {
+        EXPECT_TRUE(IsContainedName(QString::fromUtf8(name))) << name;
+    }
+    for (const char* name : {".", "..", "a/b", "../x", "/etc/passwd"}) {
+        EXPECT_FALSE(IsContainedName(QString::fromUtf8(name))) << name;
+    }
+    EXPECT_FALSE(IsContainedName(QStringLiteral("a") + QChar(0)));
 }
 
 }  // namespace

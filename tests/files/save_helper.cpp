@@ -1,0 +1,73 @@
+// A second copy of the program's file routines in its own process, for the tests that need two
+// running copies, a kill in the middle of a save, or another user.
+//
+//   save_helper loop <root> <name> <dice> <times>  saves and reloads; exit 0 when all held
+//   save_helper forever <root> <name>              saves two configurations in turn until killed
+//   save_helper where <root>                       saves "probe" where the program would; prints
+//                                                  the dat folder and the status
+
+#include <QCoreApplication>
+#include <cstdio>
+#include <cstdlib>
+
+#include "settings_file.h"
+
+namespace {
+
+using namespace velmora;
+using namespace velmora::files;
+
+class SilentFeedback : public UserFeedback {
+  public:
+    bool AskOkCancel(const QString&) override { return true; }
+    void Tell(const QString&) override {}
+    void SetBusy(bool) override {}
+};
+
+AppState WithDice(int dice) {
+    AppState app;
+    app.CurrentSettings = BuiltInDefaults();
+    app.CurrentSettings.DiceCount = static_cast<std::int16_t>(dice);
+    return app;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication qt(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("velmora"));
+    const QStringList args = QCoreApplication::arguments();
+    SilentFeedback feedback;
+    if (args.size() == 6 && args[1] == u"loop") {
+        const ProgramFolder folder(args[2]);
+        const int dice = args[4].toInt();
+        AppState app = WithDice(dice);
+        for (int i = 0; i < args[5].toInt(); ++i) {
+            if (SaveDiceFile(args[3], app, folder, feedback) != kStatusOk) return 1;
+            AppState back;
+            if (LoadDiceFile(args[3], back, folder, feedback) != kStatusOk) return 1;
+            if (back.CurrentSettings.DiceCount != dice) return 2;
+        }
+        return 0;
+    }
+    if (args.size() == 4 && args[1] == u"forever") {
+        const ProgramFolder folder(args[2]);
+        AppState three = WithDice(3);
+        AppState four = WithDice(4);
+        std::puts("saving");
+        std::fflush(stdout);
+        for (;;) {
+            SaveDiceFile(args[3], three, folder, feedback);
+            SaveDiceFile(args[3], four, folder, feedback);
+        }
+    }
+    if (args.size() == 3 && args[1] == u"where") {
+        const ProgramFolder folder = ProgramFolder::ForRoot(args[2]);
+        AppState app = WithDice(7);
+        const int status = SaveDiceFile(QStringLiteral("probe"), app, folder, feedback);
+        std::printf("%s\n%d\n", qPrintable(folder.DatDir()), status);
+        return 0;
+    }
+    std::fputs("usage: save_helper loop|forever|where ...\n", stderr);
+    return EXIT_FAILURE;
+}
