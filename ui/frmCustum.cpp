@@ -218,6 +218,8 @@ void frmCustum::ShowNumber(QLineEdit* box, int limit, std::int16_t value) {
     const QString text = QString::number(value);
     box->setMaxLength(std::max<int>(limit, static_cast<int>(text.size())));
     box->setText(text);
+    // A text wider than the box shows its start, a minus sign included, not its end.
+    box->setCursorPosition(0);
 }
 
 void frmCustum::DispData() {

@@ -679,6 +679,32 @@ TEST_F(EditorTest, ValuesTheControlsCannotHoldAreShownAndReadBackSafely) {
     EXPECT_EQ(s.DiceCount, 3);
 }
 
+TEST_F(EditorTest, LongAndNegativeNumbersShowTheirStart) {
+    DiceSettings& s = state_.CurrentSettings;
+    const struct {
+        const char* box;
+        std::int16_t DiceSettings::*field;
+        std::int16_t value;
+    } cases[] = {
+        {"txtMin", &DiceSettings::MinFace, -32768},
+        {"txtMax", &DiceSettings::MaxFace, -7},
+        {"txtNum", &DiceSettings::DiceCount, 12345},
+        {"txtInLine", &DiceSettings::PerRow, -10},
+    };
+    for (const auto& c : cases) s.*c.field = c.value;
+    Edit([&](frmCustum& d) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.box);
+            QLineEdit* box = Box(d, c.box);
+            EXPECT_EQ(box->text(), QString::number(c.value));
+            // The text starts at the left edge: the first character is in view.
+            EXPECT_EQ(box->cursorPosition(), 0);
+            EXPECT_LT(box->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(),
+                      box->width() / 2);
+        }
+    });
+}
+
 TEST_F(EditorTest, UntouchedOddFlagsAndSizeReadAsTheBoardAlreadyShowsThem) {
     DiceSettings& s = state_.CurrentSettings;
     s.SizeCode = -4;
