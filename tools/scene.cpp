@@ -68,6 +68,10 @@ int main(int argc, char** argv) {
         {"size1", [](DiceSettings& s) { s.SizeCode = 1, s.DiceCount = 6, s.ShowTotal = 1; }},
         {"size2", [](DiceSettings& s) { s.SizeCode = 2, s.DiceCount = 6, s.PerRow = 3; }},
         {"size3", [](DiceSettings& s) { s.SizeCode = 3, s.DiceCount = 4, s.PerRow = 2; }},
+        {"locked",
+         [](DiceSettings& s) { s.SizeCode = 2, s.DiceCount = 6, s.PerRow = 3, s.ShowTotal = 1; }},
+        {"menu", [](DiceSettings& s) { s.DiceCount = 3, s.ShowTotal = 1; }},
+        {"history", [](DiceSettings& s) { s.DiceCount = 4, s.ShowTotal = 1; }},
         {"faces0to20",
          [](DiceSettings& s) {
              s.MinFace = 0, s.MaxFace = 20, s.DiceCount = 20, s.PerRow = 5, s.SizeCode = 2;
@@ -79,6 +83,37 @@ int main(int argc, char** argv) {
     }
     window.show();
 
+    // Locks are set with real clicks, the menu opens on a real right click.
+    auto lock = [&](std::initializer_list<int> dice) {
+        for (int i : dice) QTest::mouseClick(window.Die(i), Qt::LeftButton);
+    };
+    auto rightClickBoard = [&] {
+        QWidget* die = window.Die(0);
+        const QPoint at = die->mapTo(&window, die->rect().center() + QPoint(4, 4));
+        QTest::mouseClick(window.windowHandle(), Qt::RightButton, {}, at);
+    };
+    if (scene == "locked") Later(300, [&] { lock({1, 4}); });
+    if (scene == "menu") {
+        Later(300, [&] {
+            lock({2});
+            rightClickBoard();
+        });
+    }
+    if (scene == "history") {
+        // Rolls that came to a stop: rebuilds, then a few with two dice locked.
+        Later(200, [&] {
+            for (int n = 0; n < 40; ++n) window.FormRefresh();
+            lock({0, 2});
+        });
+        for (int n = 0; n < 3; ++n) {
+            Later(400 + n * 900, [&] { QTest::mousePress(window.StopButton(), Qt::LeftButton); });
+            Later(500 + n * 900, [&] { QTest::mouseRelease(window.StopButton(), Qt::LeftButton); });
+        }
+        Later(3300, [&] {
+            if (QAction* history = window.BoardMenu()->findChild<QAction*>("menuHistory"))
+                history->trigger();
+        });
+    }
     if (scene == "ver") Later(300, [&] { Trigger(window, "menuVer"); });
     if (scene == "edit") Later(300, [&] { Trigger(window, "menuEDit"); });
     if (scene == "save") {

@@ -76,12 +76,15 @@ void PaintLockMark(QPainter& painter, const QRectF& box) {
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(box.adjusted(frame / 2, frame / 2, -frame / 2, -frame / 2));
 
-    const qreal badge = std::max<qreal>(8.0, side / 3.0);
+    // A quarter of the side leaves most of a corner pip in view above 16 pixels.
+    const qreal badge = std::max<qreal>(7.0, side / 4.0);
     const QRectF corner(box.right() - badge, box.top(), badge, badge);
     painter.fillRect(corner, mark);
     // The padlock in white: a shackle arc over a solid body.
     const qreal u = badge / 10.0;
-    const QRectF body(corner.left() + 2 * u, corner.top() + 4.5 * u, 6 * u, 4 * u);
+    // The body on whole pixels, so that even the smallest padlock has a solid white block.
+    const QRectF body =
+        QRectF(corner.left() + 2 * u, corner.top() + 4.5 * u, 6 * u, 4 * u).toRect().toRectF();
     painter.fillRect(body, Qt::white);
     painter.setPen(QPen(Qt::white, std::max<qreal>(1.0, 1.2 * u)));
     const QRectF shackle(corner.left() + 3.3 * u, corner.top() + 1.5 * u, 3.4 * u, 6 * u);

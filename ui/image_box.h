@@ -54,7 +54,7 @@ class ImageBox : public QWidget {
 inline constexpr QRgb kLockMarkColour = 0x0a5bd6;
 
 // Draws the lock mark in box: a frame a sixteenth of the side wide (2 pixels at least) and, in
-// the top right corner, a padlock on a badge of a third of the side (8 pixels at least).
+// the top right corner, a padlock on a badge of a quarter of the side (7 pixels at least).
 void PaintLockMark(QPainter& painter, const QRectF& box);
 
 // Makes a pixmap of side logicalPixels at the given device pixel ratio from a source picture;

@@ -348,7 +348,7 @@ TEST_F(TableTest, HighDpiLockMarkIsDrawnOverThePictureAtEverySize) {
         const int frame = std::max(2, qRound(side / ratio / 16.0)) * qRound(ratio);
         EXPECT_EQ(marked.pixel(frame / 2, side / 2), ui::kLockMarkColour | 0xff000000u);
         // The padlock's badge in the top right corner: its colour, with white inside.
-        const int badge = qRound(std::max(8.0, side / ratio / 3.0) * ratio);
+        const int badge = qRound(std::max(7.0, side / ratio / 4.0) * ratio);
         EXPECT_EQ(marked.pixel(side - 1 - badge / 10, badge / 10),
                   ui::kLockMarkColour | 0xff000000u);
         int white = 0;
