@@ -3,9 +3,13 @@
 #include <canberra.h>
 #include <dlfcn.h>
 
+#include <QEvent>
 #include <QLoggingCategory>
 #include <QMetaObject>
+#include <QTimer>
+#include <QWidget>
 #include <exception>
+#include <utility>
 
 namespace velmora::ui {
 
@@ -63,8 +67,52 @@ struct EventSound::Canberra {
     }
 };
 
-EventSound::EventSound(std::function<void()> fallback) : fallback_(std::move(fallback)) {
+EventSound::EventSound(std::function<void()> fallback, Opening opening)
+    : fallback_(std::move(fallback)), open_(opening == Opening::Now) {
     worker_ = std::thread([this] { Run(); });
+}
+
+void EventSound::Open() {
+    {
+        const std::lock_guard lock(mutex_);
+        open_ = true;
+    }
+    wake_.notify_all();
+}
+
+namespace {
+
+// Calls open once after the first paint event of the watched widget has been handled.
+class FirstPaintWatch : public QObject {
+  public:
+    FirstPaintWatch(QWidget& window, std::function<void()> open)
+        : QObject(&window), open_(std::move(open)) {
+        window.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // Queued, so that it runs after this paint and the frame it belongs to.
+            QMetaObject::invokeMethod(
+                this, [this] { Fire(); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+    void Fire() {
+        if (open_) std::exchange(open_, nullptr)();
+    }
+
+  private:
+    std::function<void()> open_;
+};
+
+}  // namespace
+
+void EventSound::OpenAfterFirstPaint(QWidget& window) {
+    auto* watch = new FirstPaintWatch(window, [this] { Open(); });
+    QTimer::singleShot(1000, watch, [watch] { watch->Fire(); });
 }
 
 EventSound::~EventSound() {
@@ -72,7 +120,7 @@ EventSound::~EventSound() {
         const std::lock_guard lock(mutex_);
         stop_ = true;
     }
-    wake_.notify_one();
+    wake_.notify_all();
     worker_.join();
 }
 
@@ -85,7 +133,7 @@ void EventSound::Beep() {
         const std::lock_guard lock(mutex_);
         pending_ = true;
     }
-    wake_.notify_one();
+    wake_.notify_all();
 }
 
 bool EventSound::WaitUntilStarted(std::chrono::milliseconds timeout) const {
@@ -98,7 +146,7 @@ void EventSound::FallBack() {
     QMetaObject::invokeMethod(&anchor_, fallback_, Qt::QueuedConnection);
 }
 
-bool EventSound::Open() {
+bool EventSound::Connect() {
     auto canberra = std::make_unique<Canberra>();
     if (!canberra->Load()) return false;
     int error = canberra->create(&canberra->context);
@@ -144,7 +192,7 @@ bool EventSound::Play() {
     if (PlayOnce()) return true;
     // The server may have gone and come back: reach it again once, else the fallback for good.
     canberra_.reset();
-    if (Open() && PlayOnce()) return true;
+    if (Connect() && PlayOnce()) return true;
     canberra_.reset();
     state_ = State::Unavailable;
     return false;
@@ -152,7 +200,12 @@ bool EventSound::Play() {
 
 void EventSound::Run() {
     try {
-        const bool opened = Open();
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] { return stop_ || open_; });
+            if (stop_) return;
+        }
+        const bool opened = Connect();
         {
             const std::lock_guard lock(mutex_);
             state_ = opened ? State::Ready : State::Unavailable;

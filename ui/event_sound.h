@@ -13,21 +13,29 @@
 namespace velmora::ui {
 
 // Plays the sound theme's "bell" on a worker thread, so that a roll never waits for the sound
-// server. The worker opens libcanberra at construction and puts the sample in the server's cache
-// (its first play would otherwise come too late to be heard at 20 rolls a second). Each new bell
-// cuts off the one still playing; requests that arrive while the worker is busy are merged into
-// one. Where libcanberra or a sound server is missing, every bell goes to the fallback instead.
+// server. Once opened, the worker loads libcanberra, reaches the sound server and puts the
+// sample in its cache. Each new bell cuts off the one still playing; requests that arrive while
+// the worker is busy are merged into one, and requests before the opening wait for it. Where
+// libcanberra or a sound server is missing, every bell goes to the fallback instead.
 // Construct and use it on the user-interface thread.
 class EventSound {
   public:
     enum class State { Starting, Ready, Unavailable };
+    enum class Opening { Now, Later };
 
     // fallback runs on the constructing thread: directly from Beep, or queued there when the
-    // worker finds that no sound server answers.
-    explicit EventSound(std::function<void()> fallback);
+    // worker finds that no sound server answers. Opening::Later waits for Open or
+    // OpenAfterFirstPaint.
+    explicit EventSound(std::function<void()> fallback, Opening opening = Opening::Now);
     ~EventSound();
     EventSound(const EventSound&) = delete;
     EventSound& operator=(const EventSound&) = delete;
+
+    // Lets the worker open.
+    void Open();
+    // Opens once window has painted for the first time, so that loading the library and the
+    // sample never competes with the start-up; at the latest a second from now.
+    void OpenAfterFirstPaint(QWidget& window);
 
     // Asks for one bell and returns at once.
     void Beep();
@@ -42,7 +50,7 @@ class EventSound {
     struct Canberra;
 
     void Run();
-    bool Open();
+    bool Connect();
     bool PlayOnce();
     bool Play();
     void FallBack();
@@ -55,6 +63,7 @@ class EventSound {
     mutable std::condition_variable wake_;
     bool pending_ = false;
     bool stop_ = false;
+    bool open_ = false;
     std::unique_ptr<Canberra> canberra_;  // used by the worker only
     std::thread worker_;
 };

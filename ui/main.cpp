@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
     velmora::AppState state;
     velmora::ClockRandomSource random;
     velmora::ui::MessageFeedback feedback;
-    velmora::ui::EventSound sound([] { QApplication::beep(); });
+    velmora::ui::EventSound sound([] { QApplication::beep(); },
+                                  velmora::ui::EventSound::Opening::Later);
     velmora::ui::AppContext context{
         state,
         velmora::files::ProgramFolder::OfExecutable(),
@@ -30,5 +31,6 @@ int main(int argc, char** argv) {
     };
     velmora::ui::frmDice window(context);
     window.show();
+    sound.OpenAfterFirstPaint(window);
     return app.exec();
 }

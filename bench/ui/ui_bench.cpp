@@ -1,6 +1,8 @@
 // The main window's figures on the offscreen platform: start-up to the first painted window, one
 // 50 ms tick with 100 large dice (also with half of them locked), the cadence of a held roll
 // button, the resident memory, and the History window's cost of one entry and of 10,000.
+// With sound: a tick with the bell on, how soon a bell is heard, and the start-up with the sound
+// against the start-up without it, both in child processes of this run.
 // Each figure is printed with its target and its share of the budget.
 
 #include <benchmark/benchmark.h>
@@ -13,6 +15,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QListView>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -25,11 +28,13 @@
 #include <vector>
 
 #include "app_context.h"
+#include "event_sound.h"
 #include "fairness_chart.h"
 #include "frmDice.h"
 #include "frmHistory.h"
 #include "history_model.h"
 #include "image_box.h"
+#include "private_pulse.h"
 #include "process_status.h"
 #include "roll.h"
 #include "user_feedback.h"
@@ -45,6 +50,9 @@ constexpr double kRollsPerSecond = 20.0;
 constexpr double kRateTolerance = 0.02;
 constexpr double kGapBudgetMs = 75.0;
 constexpr int kHoldMs = 5000;
+constexpr double kBellStartBudgetMs = 30.0;
+constexpr double kStartWithSoundShare = 10.0;  // per cent above the start-up without sound
+constexpr int kStartupProbePairs = 7;
 
 QElapsedTimer& Clock() {
     static QElapsedTimer clock;
@@ -159,6 +167,7 @@ bool PrepareProgramFolder(const QTemporaryDir& dir) {
 struct BeepLog {
     bool recording = false;
     std::vector<double> atMs;
+    std::unique_ptr<ui::EventSound> sound;  // the real bell, when set
 };
 
 // Keeps what Google Benchmark reports per run: the median when repetitions were asked for,
@@ -298,8 +307,111 @@ void PrintTick(const char* what, double ms, bool withTarget) {
     }
 }
 
+using test::PrivatePulse;
+
+// How a run of this program was asked to start: the whole benchmark, or only the start-up to
+// the first painted window, with or without the sound, as a child process of a whole run.
+enum class Startup { Benchmark, ProbeSilent, ProbeSound };
+
+Startup TakeStartupArgument(int& argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg != "--startup-probe=silent" && arg != "--startup-probe=sound") continue;
+        std::copy(argv + i + 1, argv + argc + 1, argv + i);
+        --argc;
+        return arg == "--startup-probe=sound" ? Startup::ProbeSound : Startup::ProbeSilent;
+    }
+    return Startup::Benchmark;
+}
+
+// Median start-up to the first painted window of child processes, ms; -1 when one failed.
+double MedianStartupMs(const char* mode, std::vector<double>& runs) {
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--startup-probe=") + QLatin1String(mode)});
+    if (!child.waitForFinished(20000) || child.exitCode() != 0) return -1;
+    bool ok = false;
+    const double ms = QString::fromLatin1(child.readAllStandardOutput()).trimmed().toDouble(&ok);
+    if (!ok) return -1;
+    runs.push_back(ms);
+    return Percentile(runs, 0.5);
+}
+
+// The figures of the sound: a tick with the bell on, how soon a bell is heard on a private
+// sound server, and the start-up with the sound against the start-up without it.
+void PrintSoundFigures(ui::frmDice& window, AppState& state, BeepLog& beeps, PrivatePulse& pulse) {
+    if (!pulse.Started() || !beeps.sound) {
+        std::printf("sound figures: not run (%s)\n", qPrintable(pulse.Error()));
+        return;
+    }
+    state.CurrentSettings.Sound = 1;
+    std::vector<double> ticks;
+    for (int i = 0; i < 500; ++i) {
+        const double begin = NowMs();
+        window.RollDice();
+        ticks.push_back(NowMs() - begin);
+    }
+    state.CurrentSettings.Sound = 0;
+    PrintTick("tick (100 dice, x4, sound 1 through the desktop's bell; median of 500)",
+              Percentile(ticks, 0.5), true);
+    std::printf("  99th percentile %.3f ms, longest %.3f ms; bells handed to the server: %ld\n",
+                Percentile(ticks, 0.99), *std::max_element(ticks.begin(), ticks.end()),
+                beeps.sound->Plays());
+
+    // From the request to the first sounding sample on the sink's monitor, recorded in 5 ms
+    // fragments, so the figure is at most 5 ms late.
+    std::vector<double> starts;
+    if (pulse.StartRecording(5)) {
+        for (int i = 0; i < 20; ++i) {
+            QTest::qWait(300);  // the bell before has rung out
+            pulse.ListenAgain();
+            beeps.sound->Beep();
+            QElapsedTimer waited;
+            waited.start();
+            while (pulse.FirstSoundMs() < 0 && waited.elapsed() < 1000) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            }
+            if (pulse.FirstSoundMs() >= 0) starts.push_back(pulse.FirstSoundMs());
+        }
+        pulse.StopRecording();
+    }
+    if (starts.size() < 20) {
+        std::printf("bell start: heard %zu of 20 bells\n", starts.size());
+    } else {
+        const double median = Percentile(starts, 0.5);
+        std::printf(
+            "bell start (request to the first sound on the sink, 20 bells): median %.1f ms, "
+            "longest %.1f ms = %.0f %% of %.0f ms (target < %.0f ms) %s\n",
+            median, *std::max_element(starts.begin(), starts.end()),
+            100.0 * *std::max_element(starts.begin(), starts.end()) / kBellStartBudgetMs,
+            kBellStartBudgetMs, kBellStartBudgetMs,
+            Verdict(*std::max_element(starts.begin(), starts.end()) < kBellStartBudgetMs));
+    }
+
+    // Start-up in fresh processes, taking turns so that both see the same machine.
+    std::vector<double> silent;
+    std::vector<double> sound;
+    double silentMs = -1;
+    double soundMs = -1;
+    for (int i = 0; i < kStartupProbePairs; ++i) {
+        silentMs = MedianStartupMs("silent", silent);
+        soundMs = MedianStartupMs("sound", sound);
+        if (silentMs < 0 || soundMs < 0) {
+            std::printf("start-up with sound: a child process failed\n");
+            return;
+        }
+    }
+    const double share = 100.0 * (soundMs - silentMs) / silentMs;
+    std::printf(
+        "start to first painted window with the sound (median of %d fresh processes): %.1f ms, "
+        "without: %.1f ms; %+.1f %% (target < +%.0f %%) %s\n",
+        kStartupProbePairs, soundMs, silentMs, share, kStartWithSoundShare,
+        Verdict(share < kStartWithSoundShare));
+}
+
 int Run(int argc, char** argv) {
     Clock().start();
+    const Startup startup = TakeStartupArgument(argc, argv);
     const double processAgeAtMainMs = ProcessAgeMs();
     const double mainMs = NowMs();
     benchmark::Initialize(&argc, argv);
@@ -318,6 +430,12 @@ int Run(int argc, char** argv) {
     ClockRandomSource random;
     SilentFeedback feedback;
     BeepLog beeps;
+    // As the program starts it: the sound right after the application object, opened once the
+    // window has painted.
+    if (startup == Startup::ProbeSound) {
+        beeps.sound = std::make_unique<ui::EventSound>([] { QApplication::beep(); },
+                                                       ui::EventSound::Opening::Later);
+    }
     ui::AppContext context{
         state,
         files::ProgramFolder(dir.path()),
@@ -325,6 +443,7 @@ int Run(int argc, char** argv) {
         feedback,
         [&beeps] {
             if (beeps.recording) beeps.atMs.push_back(NowMs());
+            if (beeps.sound) beeps.sound->Beep();
         },
         [] {},
     };
@@ -332,11 +451,16 @@ int Run(int argc, char** argv) {
     ui::frmDice window(context);
     app.Watch(&window);
     window.show();
+    if (beeps.sound) beeps.sound->OpenAfterFirstPaint(window);
     if (!SpinUntilPainted(app)) {
         std::fprintf(stderr, "the main window was never painted\n");
         return 1;
     }
     const double firstFrameMs = app.lastPaintEndMs;
+    if (startup != Startup::Benchmark) {
+        std::printf("%.3f\n", firstFrameMs - startMs);
+        return 0;
+    }
 
     std::printf("platform %s, icons %s, %s\n", qPrintable(QGuiApplication::platformName()),
                 haveIcons ? "from the build" : "built-in only (no icon files found)",
@@ -495,6 +619,17 @@ int Run(int argc, char** argv) {
         longestGap, 100.0 * longestGap / kGapBudgetMs, kGapBudgetMs, kGapBudgetMs,
         Verdict(longestGap < kGapBudgetMs));
     PrintHistoryFigures(window);
+
+    // The sound on a private server, which the children of the start-up comparison use too.
+    PrivatePulse pulse;
+    if (pulse.Started()) {
+        qputenv("PULSE_SERVER", pulse.Server().toLocal8Bit());
+        qputenv("CANBERRA_DRIVER", "pulse");
+        beeps.sound = std::make_unique<ui::EventSound>([] {});
+        beeps.sound->WaitUntilStarted(std::chrono::seconds(5));
+    }
+    PrintSoundFigures(window, state, beeps, pulse);
+    beeps.sound.reset();
     std::printf("peak resident memory (VmHWM) at the end: %.1f MB\n",
                 static_cast<double>(StatusKb("VmHWM")) / 1024.0);
     return 0;

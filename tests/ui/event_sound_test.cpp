@@ -37,8 +37,8 @@ class ScopedServer {
 class EventSoundTest : public GuiFixture {
   protected:
     // Makes the main window beep through sound_, with the fallback counted in fallbacks_.
-    void UseSound() {
-        sound_ = std::make_unique<EventSound>([this] { ++fallbacks_; });
+    void UseSound(EventSound::Opening opening = EventSound::Opening::Now) {
+        sound_ = std::make_unique<EventSound>([this] { ++fallbacks_; }, opening);
         ctx_.beep = [this] { sound_->Beep(); };
     }
 
@@ -130,6 +130,23 @@ TEST_F(EventSoundTest, WithoutAServerEveryBeepFallsBackIncludingOneAskedDuringSt
     EXPECT_TRUE(SpinUntil([this] { return fallbacks_ == 3; })) << fallbacks_;
     Spin(100);
     EXPECT_EQ(fallbacks_, 3);
+}
+
+TEST_F(EventSoundTest, OpenedLaterItWaitsForTheFirstPaintThenServesTheBellAskedBefore) {
+    const ScopedServer server(QStringLiteral("unix:") + Root() + QStringLiteral("/no-server"));
+    UseSound(EventSound::Opening::Later);
+    sound_->Beep();
+    EXPECT_FALSE(sound_->WaitUntilStarted(200ms));
+    EXPECT_EQ(sound_->CurrentState(), EventSound::State::Starting);
+    QWidget window;
+    window.resize(100, 100);
+    sound_->OpenAfterFirstPaint(window);
+    Spin(100);
+    EXPECT_EQ(sound_->CurrentState(), EventSound::State::Starting) << "opened before a paint";
+    window.show();
+    ASSERT_TRUE(
+        SpinUntil([this] { return sound_->CurrentState() != EventSound::State::Starting; }));
+    EXPECT_TRUE(SpinUntil([this] { return fallbacks_ == 1; })) << fallbacks_;
 }
 
 }  // namespace

@@ -86,8 +86,9 @@ class PrivatePulse {
         return env;
     }
 
-    // Starts recording the sink's monitor (raw 16-bit mono, 44.1 kHz) and returns once it runs.
-    bool StartRecording() {
+    // Starts recording the sink's monitor (raw 16-bit mono, 44.1 kHz) in fragments of latencyMs
+    // and returns once it runs.
+    bool StartRecording(int latencyMs = 20) {
         recorded_.clear();
         firstSoundMs_ = -1;
         clock_.start();
@@ -95,7 +96,7 @@ class PrivatePulse {
         QObject::connect(&recorder_, &QProcess::readyReadStandardOutput, [this] { Collect(); });
         recorder_.setProcessEnvironment(Environment());
         recorder_.start(QStringLiteral("parec"),
-                        {QStringLiteral("--latency-msec=20"), QStringLiteral("-d"),
+                        {QStringLiteral("--latency-msec=%1").arg(latencyMs), QStringLiteral("-d"),
                          QString::fromLatin1(kSink) + QStringLiteral(".monitor"),
                          QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
                          QStringLiteral("--channels=1"), QStringLiteral("--rate=44100")});
@@ -113,8 +114,15 @@ class PrivatePulse {
         return recorded_;
     }
 
-    // Milliseconds from StartRecording until the first sounding sample arrived; -1 for none yet.
-    qint64 FirstSoundMs() const { return firstSoundMs_; }
+    // Milliseconds from StartRecording (or the last ListenAgain) until the first sounding sample
+    // arrived; -1 for none yet. Needs the event loop to run.
+    double FirstSoundMs() const { return firstSoundMs_; }
+    // Forgets the sound heard so far and measures FirstSoundMs from now.
+    void ListenAgain() {
+        Collect();
+        firstSoundMs_ = -1;
+        clock_.restart();
+    }
 
     // The streams playing into the sink at this moment, the silent one aside.
     int PlayingStreams() const {
@@ -130,7 +138,9 @@ class PrivatePulse {
   private:
     void Collect() {
         const QByteArray data = recorder_.readAllStandardOutput();
-        if (firstSoundMs_ < 0 && SoundingSamples(data) > 0) firstSoundMs_ = clock_.elapsed();
+        if (firstSoundMs_ < 0 && SoundingSamples(data) > 0) {
+            firstSoundMs_ = static_cast<double>(clock_.nsecsElapsed()) / 1e6;
+        }
         recorded_ += data;
     }
 
@@ -178,7 +188,7 @@ class PrivatePulse {
     QProcess keeper_;
     QByteArray recorded_;
     QElapsedTimer clock_;
-    qint64 firstSoundMs_ = -1;
+    double firstSoundMs_ = -1;
 };
 
 }  // namespace velmora::test
