@@ -184,6 +184,11 @@ std::optional<NativePath> ProgramFolder::FindIcon(const QString& name) const {
     if (UsesDataFolder()) dirs.append(IconsDir());
     for (const QString& dir : dirs) {
         if (auto path = FirstExisting(SpellingsIn(dir, name, ".ico"), true)) return path;
+        // The picker answers trimmed names, so " x .ico" stands for "x" where there is no x.ico.
+        if (!IsContainedName(name)) continue;
+        for (const ListedFile& icon : ListFolder(dir, QStringLiteral(".ico"))) {
+            if (TrimSpaces(icon.name) == name) return icon.path;
+        }
     }
     return std::nullopt;
 }

@@ -70,8 +70,9 @@ class ProgramFolder {
     std::vector<ListedFile> ListIcons() const;
 
     // The file an icon name stands for: the user's icons first, then the shipped ones, each by
-    // its UTF-8 spelling and then by its code page 932 spelling. Empty when no regular file
-    // answers or the name is not IsContainedName.
+    // its UTF-8 spelling, then by its code page 932 spelling, then by the first icon whose name
+    // trims to it (" x .ico" for "x"). Empty when no regular file answers or the name is not
+    // IsContainedName.
     std::optional<NativePath> FindIcon(const QString& name) const;
     // FindIcon of "saiNN".
     std::optional<NativePath> FindNumberedIcon(int face) const;

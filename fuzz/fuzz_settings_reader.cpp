@@ -1,5 +1,5 @@
 // Any bytes as a settings file: the reader gives a record or refuses, never crashes, and a record
-// it gives is written and read back unchanged (or refused whole by the writer).
+// it gives is always written (face names byte for byte) and read back unchanged.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,9 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!read->Name.empty()) std::abort();
 
     const std::optional<QByteArray> written = EncodeSettingsFile(*read);
-    if (!written) return 0;  // a face name code page 932 cannot hold, e.g. a substitute
+    if (!written) std::abort();  // bytes that are no character come back as themselves
     if (written->count("\r\n") != 30 || !written->endsWith("\r\n")) std::abort();
     const std::optional<velmora::DiceSettings> again = DecodeSettingsFile(*written);
     if (!again || !(*again == *read)) std::abort();
+    if (EncodeSettingsFile(*again) != written) std::abort();
     return 0;
 }

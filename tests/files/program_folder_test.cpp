@@ -190,7 +190,7 @@ TEST_P(ListedIconTest, TheAnsweredNameFindsTheListedFile) {
 INSTANTIATE_TEST_SUITE_P(
     Names, ListedIconTest,
     ::testing::Values(IconNameCase{"Colon", "a:b", "a:b"}, IconNameCase{"Quote", "a\"b", "a\"b"},
-                      IconNameCase{"Star", "d*", "d*"},
+                      IconNameCase{"Star", "d*", "d*"}, IconNameCase{"SpacesAround", " x ", " x "},
                       IconNameCase{"ShiftJis", "\x83\x5f\x83\x43\x83\x58", "ダイス"},
                       IconNameCase{"BytesWithoutACharacter", "\x85\x40\xff",
                                    "\xef\xbf\xbd@\xef\xbf\xbd"}),

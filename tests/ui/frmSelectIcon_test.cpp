@@ -11,7 +11,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <cstdio>
 
+#include "frmCustum.h"
 #include "frmDice.h"
 #include "gui_fixture.h"
 #include "image_box.h"
@@ -276,6 +278,42 @@ TEST_F(PickerTest, EnterAndEscapeDoNothing) {
                    }),
               "a");
     EXPECT_EQ(quits_, 0);
+}
+
+// Icons named as Linux allows and Windows does not, or not in UTF-8 (Shift_JIS bytes out of an
+// archive): the picker shows each one's picture, and the name it answers shows the same picture
+// in the editor's cell and on the board.
+TEST_F(PickerTest, EveryListedIconShowsInTheSampleTheCellAndOnTheBoard) {
+    WriteIcon(QStringLiteral("a:b"), Qt::green);
+    WriteIcon(QStringLiteral("raw"), Qt::blue);
+    const QByteArray icons = QFile::encodeName(Root() + QStringLiteral("/icons/"));
+    ASSERT_EQ(::rename((icons + "raw.ico").constData(),
+                       (icons + "\x83\x5f\x83\x43\x83\x58\x85\x40.ico").constData()),
+              0);
+    const QString shownRaw = QStringLiteral("ダイス\uFFFD@");
+    struct Case {
+        QString shown;
+        QColor colour;
+    };
+    for (const Case& c : {Case{QStringLiteral("a:b"), Qt::green}, Case{shownRaw, Qt::blue}}) {
+        SCOPED_TRACE(c.shown.toStdString());
+        const std::string answer = Pick("", [&](frmSelectIcon& p) {
+            EXPECT_EQ(Entries(p), (QStringList{"a:b", shownRaw}));
+            ClickEntry(p, c.shown);
+            EXPECT_EQ(SampleColour(p), c.colour);
+            Press(p, "cmdReadMap");
+        });
+        ASSERT_FALSE(answer.empty());
+        state_.CurrentSettings.FaceIcon[3] = answer;
+        {
+            ui::frmCustum editor(ctx_, &Main());
+            const auto* cell = editor.findChild<ui::ImageBox*>(QStringLiteral("imgSai(3)"));
+            ASSERT_NE(cell, nullptr);
+            EXPECT_EQ(CentreColour(cell->Picture()), c.colour);
+        }
+        Main().FormRefresh();
+        EXPECT_EQ(CentreColour(Main().CachedPicture(3)), c.colour);
+    }
 }
 
 }  // namespace
