@@ -93,7 +93,15 @@ ProgramFolder ProgramFolder::OfExecutable() {
 }
 
 ProgramFolder ProgramFolder::ForRoot(const QString& root) {
-    const bool writable = IsWritableFolder(root);
+    bool writable = IsWritableFolder(root);
+#if defined(Q_OS_UNIX)
+    // Root can write any folder, so for root an installed program (its folder ships no dat) is
+    // told apart by the missing dat; the build and the archive both have one.
+    if (::geteuid() == 0 &&
+        !QFileInfo(Join(QDir::cleanPath(root), QStringLiteral("dat"))).isDir()) {
+        writable = false;
+    }
+#endif
     return Choose(
         root, writable,
         writable ? root : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));

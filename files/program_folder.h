@@ -40,7 +40,8 @@ class ProgramFolder {
 
     // The folder of the running executable (needs a QCoreApplication), as ForRoot.
     static ProgramFolder OfExecutable();
-    // root itself if this process can write it; otherwise root with the user's data folder
+    // root itself if this process can write it (for root: and it has a dat folder, as the build
+    // and the archive do and the package does not); otherwise root with the user's data folder
     // (QStandardPaths::AppDataLocation, ~/.local/share/velmora for the application "velmora").
     static ProgramFolder ForRoot(const QString& root);
     // root itself when rootWritable, else root with dataRoot, whose dat and icons are created

@@ -245,5 +245,32 @@ TEST(InstalledProgramTest, AnUnprivilegedUserSavesIntoTheDataFolder) {
     EXPECT_FALSE(QFileInfo::exists(program + QStringLiteral("/dat/probe.sai")));
 }
 
+// Root writes anywhere, so for root the folder tells: a program folder with dat (the build, the
+// archive) is used as it is, one without (the package) sends the files to the data folder.
+TEST(InstalledProgramTest, ForRootADatFolderTellsAPortableFolderFromAnInstalledOne) {
+    if (::geteuid() != 0) GTEST_SKIP() << "the rule for root needs root";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString home = dir.path() + QStringLiteral("/home");
+    const QString data = home + QStringLiteral("/.local/share/velmora/dat");
+    for (const bool withDat : {true, false}) {
+        SCOPED_TRACE(withDat ? "with dat" : "without dat");
+        const QString program =
+            dir.path() + (withDat ? QStringLiteral("/portable") : QStringLiteral("/installed"));
+        ASSERT_TRUE(QDir().mkpath(withDat ? program + QStringLiteral("/dat") : program));
+        QProcess run;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home);
+        env.remove(QStringLiteral("XDG_DATA_HOME"));
+        run.setProcessEnvironment(env);
+        run.start(kHelper, {QStringLiteral("where"), program});
+        ASSERT_TRUE(run.waitForFinished(30000));
+        const QStringList out = QString::fromUtf8(run.readAllStandardOutput()).split(u'\n');
+        ASSERT_GE(out.size(), 2);
+        EXPECT_EQ(out[0], withDat ? program + QStringLiteral("/dat") : data);
+        EXPECT_EQ(out[1], u"1");
+    }
+}
+
 }  // namespace
 }  // namespace velmora::files
