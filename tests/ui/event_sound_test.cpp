@@ -5,9 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
 #include <QTest>
 #include <algorithm>
+#include <cmath>
 #include <memory>
+#include <utility>
 
 #include "frmDice.h"
 #include "gui_fixture.h"
@@ -53,6 +58,8 @@ class HeardSoundTest : public EventSoundTest {
         if (!pulse_.Started()) {
             GTEST_SKIP() << "no private sound server: " << pulse_.Error().toStdString();
         }
+        PrepareDesktop();
+        if (IsSkipped()) return;
         server_ = std::make_unique<ScopedServer>(pulse_.Server());
         UseSound();
         ASSERT_TRUE(sound_->WaitUntilStarted(5s));
@@ -61,6 +68,9 @@ class HeardSoundTest : public EventSoundTest {
 
     // Holds Space on the main window for ms, lets the roll-out finish and the last bell ring
     // out, and returns the number of sounding samples recorded meanwhile.
+    // Runs before the sound opens.
+    virtual void PrepareDesktop() {}
+
     long HoldSpaceAndRecord(int ms) {
         QWidget* button = Main().StopButton();
         button->setFocus();
@@ -117,6 +127,92 @@ TEST_F(HeardSoundTest, ManyRequestsAtOnceAreMergedNotQueued) {
     EXPECT_LT(plays, 1000);
     Spin(300);
     EXPECT_EQ(sound_->Plays(), plays) << "the worker was still working off a queue";
+}
+
+// The user's sound settings, as GNOME keeps them, in a settings file of a private home.
+// GSettings keeps its first settings for the life of the process, so each case needs a process of
+// its own, as ctest gives it.
+class DesktopSettingsTest : public HeardSoundTest {
+  protected:
+    void PrepareDesktop() override {
+        static bool used = false;
+        if (std::exchange(used, true)) GTEST_SKIP() << "needs a process of its own (ctest)";
+        if (!QFile::exists(QStringLiteral(
+                "/usr/share/glib-2.0/schemas/org.gnome.desktop.sound.gschema.xml"))) {
+            GTEST_SKIP() << "GNOME's sound settings are not installed "
+                            "(gsettings-desktop-schemas; scripts/setup.sh installs it)";
+        }
+        const QString config = Root() + QStringLiteral("/config");
+        ASSERT_TRUE(QDir().mkpath(config + QStringLiteral("/glib-2.0/settings")));
+        QFile keyfile(config + QStringLiteral("/glib-2.0/settings/keyfile"));
+        ASSERT_TRUE(keyfile.open(QIODevice::WriteOnly));
+        keyfile.write("[org/gnome/desktop/sound]\n" + settings_ + "\n");
+        keyfile.close();
+        qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
+        qputenv("XDG_DATA_HOME", (Root() + QStringLiteral("/data")).toLocal8Bit());
+        qputenv("GSETTINGS_BACKEND", "keyfile");
+    }
+
+    // Writes a sound theme of the given name into the private home whose bell is a tone of ms
+    // milliseconds: 16-bit mono WAV at 44.1 kHz.
+    void WriteTheme(const QString& name, int ms) {
+        const QString dir = Root() + QStringLiteral("/data/sounds/") + name;
+        ASSERT_TRUE(QDir().mkpath(dir + QStringLiteral("/stereo")));
+        QFile index(dir + QStringLiteral("/index.theme"));
+        ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+        index.write("[Sound Theme]\nName=" + name.toUtf8() +
+                    "\nDirectories=stereo\n\n[stereo]\nOutputProfile=stereo\n");
+        index.close();
+        constexpr quint32 kRate = 44100;
+        const quint32 samples = kRate * static_cast<quint32>(ms) / 1000;
+        QByteArray wav;
+        QDataStream out(&wav, QIODevice::WriteOnly);
+        out.setByteOrder(QDataStream::LittleEndian);
+        out.writeRawData("RIFF", 4);
+        out << quint32(36 + 2 * samples);
+        out.writeRawData("WAVEfmt ", 8);
+        out << quint32(16) << quint16(1) << quint16(1) << kRate << quint32(2 * kRate) << quint16(2)
+            << quint16(16);
+        out.writeRawData("data", 4);
+        out << quint32(2 * samples);
+        for (quint32 i = 0; i < samples; ++i) {
+            out << qint16(8000 * std::sin(2 * M_PI * 880.0 * i / kRate));
+        }
+        QFile bell(dir + QStringLiteral("/stereo/bell.wav"));
+        ASSERT_TRUE(bell.open(QIODevice::WriteOnly));
+        bell.write(wav);
+    }
+
+    QByteArray settings_;
+};
+
+class EventSoundsSwitchedOff : public DesktopSettingsTest {
+  protected:
+    EventSoundsSwitchedOff() { settings_ = "event-sounds=false"; }
+};
+
+TEST_F(EventSoundsSwitchedOff, HeldSpaceWithSoundOneIsSilentAndRingsNoXBell) {
+    OpenMain();
+    state_.CurrentSettings.Sound = 1;
+    EXPECT_EQ(HoldSpaceAndRecord(600), 0);
+    EXPECT_EQ(fallbacks_, 0);
+}
+
+class UserSoundTheme : public DesktopSettingsTest {
+  protected:
+    UserSoundTheme() { settings_ = "theme-name='velmora-test'\nevent-sounds=true"; }
+    void PrepareDesktop() override {
+        DesktopSettingsTest::PrepareDesktop();
+        if (!IsSkipped()) WriteTheme(QStringLiteral("velmora-test"), 400);
+    }
+};
+
+TEST_F(UserSoundTheme, TheBellIsTheThemesOwn) {
+    ASSERT_TRUE(pulse_.StartRecording());
+    sound_->Beep();
+    Spin(800);
+    // The theme's tone lasts 400 ms, freedesktop's bell 139 ms.
+    EXPECT_GT(SoundingSamples(pulse_.StopRecording()), 44100 * 300 / 1000);
 }
 
 TEST_F(EventSoundTest, WithoutAServerEveryBeepFallsBackIncludingOneAskedDuringStartUp) {
