@@ -37,6 +37,14 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
     auto* w = static_cast<QWidget*>(object);
     if (className == QLatin1String("velmora::ui::ImageBox")) return new DieAccessible(w);
     if (className == QLatin1String("velmora::ui::BoardArea")) return new BoardAccessible(w);
+    // A plain widget would read as a filler: the History tool window is a window, its
+    // chart a chart.
+    if (className == QLatin1String("velmora::ui::frmHistory")) {
+        return new QAccessibleWidget(w, QAccessible::Window);
+    }
+    if (className == QLatin1String("velmora::ui::FairnessChart")) {
+        return new QAccessibleWidget(w, QAccessible::Chart);
+    }
     return nullptr;
 }
 

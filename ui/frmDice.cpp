@@ -348,9 +348,11 @@ bool frmDice::eventFilter(QObject* watched, QEvent* event) {
     }
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (widget == nullptr || widget->window() != this) return false;
-    if (QApplication::activeModalWidget() != nullptr) return false;
+    if (widget == nullptr) return false;
     auto* key = static_cast<QKeyEvent*>(event);
+    if (BoardMenuEscape(widget, *key)) return true;
+    if (widget->window() != this) return false;
+    if (QApplication::activeModalWidget() != nullptr) return false;
     if (type == QEvent::KeyPress && IsBoardMenuKey(*key)) {
         ShowBoardMenu(KeyboardMenuPlace());
         return true;

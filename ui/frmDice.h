@@ -125,6 +125,7 @@ class frmDice : public QMainWindow, private RollView, private AnimationPlatform 
     void ShowLockMarks();
     void RecordStop();
     bool BoardContextMenu(QObject* watched, QContextMenuEvent* event);
+    bool BoardMenuEscape(const QWidget* widget, const QKeyEvent& key);
     static bool IsBoardMenuKey(const QKeyEvent& key);
     QPoint KeyboardMenuPlace() const;
     void ShowBoardMenu(const QPoint& globalPos);
@@ -154,6 +155,7 @@ class frmDice : public QMainWindow, private RollView, private AnimationPlatform 
     QMenu* boardMenu_ = nullptr;
     QAction* menuUnlockAll_ = nullptr;
     frmHistory* historyWindow_ = nullptr;
+    bool menuTookEscape_ = false;  // the menu closed on an Escape press not yet released
 };
 
 }  // namespace velmora::ui

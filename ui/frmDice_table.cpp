@@ -98,6 +98,20 @@ bool frmDice::BoardContextMenu(QObject* watched, QContextMenuEvent* event) {
     return true;
 }
 
+bool frmDice::BoardMenuEscape(const QWidget* widget, const QKeyEvent& key) {
+    if (key.key() != Qt::Key_Escape) return false;
+    // Escape closes the open menu on its press, and its release (with the key repeat of a held
+    // key before it) then reaches the main window: none of that may end the program.
+    if (widget->window() == boardMenu_) {
+        menuTookEscape_ = key.type() == QEvent::KeyPress;
+        return false;  // the menu handles it
+    }
+    if (widget->window() != this || !menuTookEscape_) return false;
+    if (key.isAutoRepeat()) return true;
+    menuTookEscape_ = false;
+    return key.type() == QEvent::KeyRelease;
+}
+
 bool frmDice::IsBoardMenuKey(const QKeyEvent& key) {
     const Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;
     return (key.key() == Qt::Key_Menu && mods == Qt::NoModifier) ||

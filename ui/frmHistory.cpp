@@ -7,6 +7,7 @@
 #include <QListView>
 
 #include "KeepOnScreen.h"
+#include "accessibility.h"
 #include "fairness_chart.h"
 #include "fonts.h"
 #include "history_model.h"
@@ -57,6 +58,7 @@ frmHistory::frmHistory(HistoryModel& model, QWidget* mainWindow)
     setWindowTitle(QStringLiteral("History"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFont(JapaneseFont(FontFace::Gothic, 9));
+    InstallAccessibility();
 
     auto* list = new HistoryList(this);
     list->setObjectName(QStringLiteral("lstHistory"));

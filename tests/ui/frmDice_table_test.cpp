@@ -51,6 +51,10 @@ class TableTest : public GuiFixture {
         QTest::mouseClick(Main().windowHandle(), button, {}, at);
         QApplication::processEvents();
     }
+    void SendKey(QEvent::Type type, int key, bool autoRepeat = false) {
+        QKeyEvent event(type, key, Qt::NoModifier, QString(), autoRepeat);
+        QApplication::sendEvent(Main().StopButton(), &event);
+    }
     QMenu* OpenMenu() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
     void CloseMenu() {
         if (QMenu* menu = OpenMenu()) menu->close();
@@ -215,10 +219,14 @@ TEST_F(TableTest, MenuKeyAndShiftF10OpenTheMenuAndEscapeClosesItWithoutQuitting)
         EXPECT_EQ(menu != nullptr, c.opens);
         if (menu == nullptr) continue;
         EXPECT_EQ(menu, w.BoardMenu());
-        // Escape goes to the open menu and closes it; the program goes on.
-        QTest::keyClick(menu, Qt::Key_Escape);
+        // Escape goes to the open menu and closes it on its press; its release, and the key
+        // repeat of a held Escape, then reach the main window, and the program goes on.
+        QTest::keyPress(menu, Qt::Key_Escape);
         QApplication::processEvents();
         EXPECT_EQ(OpenMenu(), nullptr);
+        SendKey(QEvent::KeyRelease, Qt::Key_Escape, true);
+        SendKey(QEvent::KeyPress, Qt::Key_Escape, true);
+        SendKey(QEvent::KeyRelease, Qt::Key_Escape);
         EXPECT_EQ(quits_, 0);
     }
     // Once the menu is closed, Escape in the main window ends the program as before.

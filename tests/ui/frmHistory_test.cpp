@@ -161,7 +161,9 @@ TEST_F(HistoryWindowTest, ScreenReadersReadTheEntriesAndTheChartsText) {
     }
     EXPECT_TRUE(read.contains(QStringLiteral("01:00:01 [3], 4 = 7")))
         << read.join('|').toStdString();
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&window_)->role(), QAccessible::Window);
     QAccessibleInterface* chart = QAccessible::queryAccessibleInterface(window_.Chart());
+    EXPECT_EQ(chart->role(), QAccessible::Chart);
     EXPECT_EQ(chart->text(QAccessible::Description), window_.FairnessText()->text());
 }
 
