@@ -1,13 +1,13 @@
 #!/bin/sh
 # Installs the Debian 12 packages the build, the tests and the program need; does nothing when
-# they are all present. Beyond the compilers and libraries: the sound library and theme, a sound
-# server to hear them and GNOME's sound settings (sound tests), weston with XWayland (Wayland
-# session test), the desktop file and AppStream validators, and the Debian package tools CPack
-# uses.
+# they are all present. Beyond the compilers and libraries (Qt's platform headers among them, for
+# window frames in device pixels): the sound library and theme, a sound server to hear them and
+# GNOME's sound settings (sound tests), weston with XWayland (Wayland session test), the desktop
+# file and AppStream validators, and the Debian package tools CPack uses.
 set -eu
 
-PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
-libbenchmark-dev fonts-ipafont-gothic clang libclang-rt-14-dev \
+PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-private-dev libgl-dev \
+libgtest-dev libgmock-dev libbenchmark-dev fonts-ipafont-gothic clang libclang-rt-14-dev \
 libcanberra-dev libcanberra-pulse sound-theme-freedesktop pulseaudio pulseaudio-utils \
 qt6-wayland weston xwayland x11-utils \
 gsettings-desktop-schemas desktop-file-utils appstream dpkg-dev fakeroot file"

@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <QWidget>
 
+#include "device_pixels.h"
 #include "twips.h"
 
 namespace velmora::ui {
@@ -40,15 +41,24 @@ void KeepOnScreen(QWidget* window) {
     QPoint pos = window->pos();  // frame position of a top-level window
     int left = tw.ToTwipsX(pos.x() - screenPx.x());
     int top = tw.ToTwipsY(pos.y() - screenPx.y());
-    if (left + width > screenW) left = screenW - width - 500;
-    if (top + height > screenH) top = screenH - height - 500;
+    const bool beyondRight = left + width > screenW;
+    const bool beyondBottom = top + height > screenH;
+    if (!beyondRight && !beyondBottom) return;  // a window inside the screen stays where it is
+    if (beyondRight) left = screenW - width - 500;
+    if (beyondBottom) top = screenH - height - 500;
     window->move(screenPx.x() + tw.X(left), screenPx.y() + tw.Y(top));
 }
 
 void PlaceDialog(QWidget* dialog, const QWidget* mainWindow, int dxTwips, int dyTwips) {
+    // Kept in device pixels, where logical ones would round the offset and the frame apart. The
+    // client area is placed, not the frame, so that Qt adds no rounded frame of its own.
     const Twips tw = Twips::ForWidget(mainWindow);
-    const QPoint origin = mainWindow->pos();
-    dialog->move(origin.x() + tw.X(dxTwips), origin.y() + tw.Y(dyTwips));
+    const double scale = DeviceScale(mainWindow);
+    const QMargins frame = DeviceFrameMargins(dialog);
+    const QPoint client = DeviceFramePosition(mainWindow) +
+                          QPoint(tw.DeviceX(dxTwips, scale), tw.DeviceY(dyTwips, scale)) +
+                          QPoint(frame.left(), frame.top());
+    dialog->setGeometry(QRect(LogicalPositionFor(dialog, client), dialog->size()));
     KeepOnScreen(dialog);
 }
 

@@ -11,7 +11,8 @@ namespace velmora::ui {
 // screen width - outer width - 500 twips, and independently top likewise. Nothing else moves.
 void KeepOnScreen(QWidget* window);
 
-// Places dialog at the main window's left + dxTwips, top + dyTwips, then KeepOnScreen.
+// Places dialog's frame at the main window's frame corner + dxTwips, dyTwips, counted in device
+// pixels, then KeepOnScreen.
 void PlaceDialog(QWidget* dialog, const QWidget* mainWindow, int dxTwips, int dyTwips);
 
 // The outer (frame) size of a top-level window in pixels, estimated from the main window's frame

@@ -15,6 +15,7 @@
 #include "accessibility.h"
 #include "board_area.h"
 #include "controls.h"
+#include "device_pixels.h"
 #include "face_pictures.h"
 #include "fonts.h"
 #include "frmCustum.h"
@@ -305,10 +306,16 @@ void frmDice::SetOuterSize(int widthTwips, int heightTwips) {
 
 void frmDice::ApplyOuterSize() {
     if (outerWidth_ <= 0 || outerHeight_ <= 0) return;
-    const QSize margins = isVisible() ? frameGeometry().size() - geometry().size() : QSize(0, 0);
-    appliedMargins_ = margins;
-    const QSize inner(std::max(1, twips_.X(outerWidth_) - margins.width()),
-                      std::max(1, twips_.Y(outerHeight_) - margins.height()));
+    // In device pixels: the outer size in twips, less the window system's frame, is what the
+    // client area must cover. Where Qt's whole logical pixels cannot land on that exactly, the
+    // nearest device size is taken (and a window manager may round it to its own size steps).
+    const QMargins frame = isVisible() ? DeviceFrameMargins(this) : QMargins();
+    appliedMargins_ = frame;
+    const double scale = DeviceScale(this);
+    const int width = twips_.DeviceX(outerWidth_, scale) - frame.left() - frame.right();
+    const int height = twips_.DeviceY(outerHeight_, scale) - frame.top() - frame.bottom();
+    const QSize inner(std::max(1, LogicalLengthFor(width, scale)),
+                      std::max(1, LogicalLengthFor(height, scale)));
     if (size() != inner || minimumSize() != inner || maximumSize() != inner) setFixedSize(inner);
     ResizeRule();
 }
@@ -389,7 +396,7 @@ void frmDice::moveEvent(QMoveEvent* event) {
 }
 
 void frmDice::ReapplyOuterSizeIfFrameChanged() {
-    if (frameGeometry().size() - geometry().size() != appliedMargins_) ApplyOuterSize();
+    if (DeviceFrameMargins(this) != appliedMargins_) ApplyOuterSize();
 }
 
 void frmDice::closeEvent(QCloseEvent* event) {

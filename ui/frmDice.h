@@ -146,7 +146,7 @@ class frmDice : public QMainWindow, private RollView, private AnimationPlatform 
     FaceArray faces_{};
     int outerWidth_ = 0;
     int outerHeight_ = 0;
-    QSize appliedMargins_{-1, -1};
+    QMargins appliedMargins_{-1, -1, -1, -1};  // the frame, in device pixels, last sized for
     QPixmap separator_;
     int stopNotifications_ = 0;
     DiceLocks locks_;

@@ -23,6 +23,12 @@ int Twips::X(int twips) const {
 int Twips::Y(int twips) const {
     return static_cast<int>(std::lround(twips * dpiY_ / kTwipsPerInch));
 }
+int Twips::DeviceX(int twips, double scale) const {
+    return static_cast<int>(std::lround(twips * dpiX_ * scale / kTwipsPerInch));
+}
+int Twips::DeviceY(int twips, double scale) const {
+    return static_cast<int>(std::lround(twips * dpiY_ * scale / kTwipsPerInch));
+}
 int Twips::ToTwipsX(int px) const {
     return static_cast<int>(std::lround(px * kTwipsPerInch / dpiX_));
 }

@@ -22,6 +22,9 @@ class Twips {
 
     int X(int twips) const;  // horizontal length or position, rounded to the nearest pixel
     int Y(int twips) const;
+    // The same in device pixels at scale device pixels a logical pixel, rounded once there.
+    int DeviceX(int twips, double scale) const;
+    int DeviceY(int twips, double scale) const;
     int ToTwipsX(int px) const;
     int ToTwipsY(int px) const;
     QRect Rect(int left, int top, int width, int height) const;
