@@ -104,14 +104,15 @@ void frmHistory::resizeEvent(QResizeEvent* event) {
     const QSize design = twips_.Size(kClientWidth, kClientHeight);
     const int dx = std::max(0, width() - design.width());
     const int dy = std::max(0, height() - design.height());
-    auto place = [&](QWidget* w, const Place& p, int grow) {
+    // The list grows with the window; the chart and its text move down with its bottom edge.
+    auto place = [&](QWidget* w, const Place& p, bool grows) {
         const QRect r = twips_.Rect(p.left, p.top, p.width, p.height);
-        w->setGeometry(r.left(), r.top() + (grow ? 0 : dy), r.width() + dx,
-                       r.height() + (grow ? dy : 0));
+        w->setGeometry(r.left(), r.top() + (grows ? 0 : dy), r.width() + dx,
+                       r.height() + (grows ? dy : 0));
     };
-    place(lstHistory_, kList, 1);
-    place(picChart_, kChart, 0);
-    place(lblFairness_, kText, 0);
+    place(lstHistory_, kList, true);
+    place(picChart_, kChart, false);
+    place(lblFairness_, kText, false);
 }
 
 }  // namespace velmora::ui

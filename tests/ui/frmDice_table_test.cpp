@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
@@ -149,6 +150,20 @@ TEST_F(TableTest, EveryRebuildEndsTheLocks) {
     EXPECT_FALSE(w.Die(1)->Locked());
 }
 
+TEST_F(TableTest, ADieLocksAtTheFaceItShowsEvenAfterAFailedRoll) {
+    frmDice& w = Open(2);
+    const int shown = w.Die(0)->FaceValue();
+    // A hand-edited file with faces beyond the pictures: the rebuild's roll fails at die 0,
+    // which keeps showing its old face.
+    state_.CurrentSettings.MinFace = 30;
+    state_.CurrentSettings.MaxFace = 30;
+    w.FormRefresh();
+    ASSERT_EQ(w.Die(0)->FaceValue(), shown);
+    QTest::mouseClick(w.Die(0), Qt::LeftButton);
+    EXPECT_TRUE(w.Locks().Locked(0));
+    EXPECT_EQ(Face(0), shown) << "the total counts the face the die shows";
+}
+
 TEST_F(TableTest, RightClickOnTheBoardOpensTheMenuButNotOnTheRollButton) {
     frmDice& w = Open(2);
     for (QWidget* target :
@@ -229,6 +244,13 @@ TEST_F(TableTest, MenuKeyAndShiftF10OpenTheMenuAndEscapeClosesItWithoutQuitting)
         SendKey(QEvent::KeyRelease, Qt::Key_Escape);
         EXPECT_EQ(quits_, 0);
     }
+    // A menu event that the platform raises for the Menu key itself is dropped: the key's own
+    // press opens the menu, once.
+    QWidget* board = w.centralWidget();
+    QContextMenuEvent fromKey(QContextMenuEvent::Keyboard, QPoint(2, 2),
+                              board->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(board, &fromKey);
+    EXPECT_EQ(OpenMenu(), nullptr);
     // Once the menu is closed, Escape in the main window ends the program as before.
     QTest::keyClick(w.StopButton(), Qt::Key_Escape);
     EXPECT_EQ(quits_, 2) << "on the press and on the release";
