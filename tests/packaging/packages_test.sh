@@ -1,0 +1,52 @@
+#!/bin/sh
+# CPack makes a Debian package of the system install, with the libraries' dependencies and a
+# Japanese font, and an archive of the portable program folder. Exits 77 (skipped) where the
+# Debian package tools are missing.
+#   packages_test.sh <build folder>
+set -u
+build="$1"
+skip() { echo "SKIPPED: $*"; exit 77; }
+failures=0
+fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
+
+for tool in cpack dpkg-deb dpkg-shlibdeps fakeroot tar; do
+  command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed (scripts/setup.sh installs it)"
+done
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+for generator in DEB TGZ; do
+  cpack -G "$generator" --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
+    { cat "$work/cpack.log"; fail "cpack -G $generator"; exit 1; }
+done
+
+deb=$(ls "$work"/velmora_*.deb 2>/dev/null | head -n 1)
+[ -n "$deb" ] || { fail "no velmora_*.deb"; exit 1; }
+depends=$(dpkg-deb -f "$deb" Depends)
+for needed in "fonts-ipafont-gothic | fonts-noto-cjk" libqt6widgets6 libcanberra0 \
+  sound-theme-freedesktop; do
+  case "$depends" in
+    *"$needed"*) ;;
+    *) fail "the package does not depend on $needed: $depends" ;;
+  esac
+done
+contents=$(dpkg-deb -c "$deb")
+for path in "./usr/bin/velmora -> ../lib/velmora/velmora" ./usr/lib/velmora/velmora \
+  ./usr/lib/velmora/icons/sai06.ico ./usr/share/applications/org.velmora.Velmora.desktop \
+  ./usr/share/metainfo/org.velmora.Velmora.metainfo.xml \
+  ./usr/share/icons/hicolor/256x256/apps/org.velmora.Velmora.png; do
+  echo "$contents" | grep -qF " $path" || fail "the package lacks $path"
+done
+echo "$contents" | grep -q '/dat/' && fail "the package ships a dat folder"
+
+archive=$(ls "$work"/velmora-*.tar.gz 2>/dev/null | head -n 1)
+[ -n "$archive" ] || { fail "no velmora-*.tar.gz"; exit 1; }
+top=$(tar tzf "$archive" | cut -d/ -f1 | sort -u)
+[ "$(echo "$top" | wc -l)" -eq 1 ] || fail "the archive has more than one top folder: $top"
+for path in velmora dat/ icons/num06.ico; do
+  tar tzf "$archive" | grep -qx "$top/$path" || fail "the archive lacks $top/$path"
+done
+tar tzf "$archive" | grep -q 'share/' && fail "the archive holds the system install's share"
+
+[ "$failures" -eq 0 ] || exit 1
+echo "passed"
