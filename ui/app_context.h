@@ -15,7 +15,7 @@ struct AppContext {
     files::ProgramFolder folder;
     RandomSource& random;
     files::UserFeedback& feedback;
-    std::function<void()> beep;  // one system beep
+    std::function<void()> beep;  // one beep; returns at once, since a tick calls it
     std::function<void()> quit;  // ends the program at once; the program's own does not return
 };
 

@@ -10,6 +10,8 @@
 #include <mutex>
 #include <thread>
 
+class QWidget;
+
 namespace velmora::ui {
 
 // Plays the sound theme's "bell" on a worker thread, so that a roll never waits for the sound
@@ -33,7 +35,7 @@ class EventSound {
 
     // Lets the worker open.
     void Open();
-    // Opens once window has painted for the first time, so that loading the library and the
+    // Opens once the window has painted for the first time, so that loading the library and the
     // sample never competes with the start-up; at the latest a second from now.
     void OpenAfterFirstPaint(QWidget& window);
 
