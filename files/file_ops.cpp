@@ -6,6 +6,7 @@
 #include <QThread>
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -16,6 +17,8 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#elif defined(Q_OS_WIN)
+#include <io.h>
 #endif
 
 namespace velmora::files {
@@ -28,6 +31,8 @@ bool SyncToDisk(QFile& file) {
     if (!file.flush()) return false;
 #if defined(Q_OS_UNIX)
     return ::fsync(file.handle()) == 0;
+#elif defined(Q_OS_WIN)
+    return ::_commit(file.handle()) == 0;
 #else
     return true;
 #endif
@@ -126,7 +131,10 @@ class RealOps final : public FileOps {
             return RenameResult::Failed;
         }
         if (::rename(source.constData(), target.constData()) != 0) {
-            return errno == EXDEV ? RenameResult::OtherDevice : RenameResult::Failed;
+            if (errno == EXDEV) return RenameResult::OtherDevice;
+            qCWarning(lcFiles) << "cannot rename" << from << "to" << to << ":"
+                               << std::strerror(errno);
+            return RenameResult::Failed;
         }
         return SyncFolderOf(to) ? RenameResult::Done : RenameResult::Failed;
 #else
@@ -180,6 +188,7 @@ class RealOps final : public FileOps {
             if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return std::make_unique<FlockLock>(fd);
             const bool busy = errno == EWOULDBLOCK || errno == EINTR;
             if (!busy || std::chrono::steady_clock::now() >= deadline) {
+                qCWarning(lcFiles) << "another save holds" << lockPath << "or it cannot be locked";
                 ::close(fd);
                 return nullptr;
             }

@@ -145,14 +145,6 @@ QString ProgramFolder::DatFile(const QString& name) const {
     return DatDir() + u'/' + name + QStringLiteral(".sai");
 }
 
-QString ProgramFolder::IconFile(const QString& name) const {
-    return IconsDir() + u'/' + name + QStringLiteral(".ico");
-}
-
-QString ProgramFolder::NumberedIconFile(int face) const {
-    return IconFile(QStringLiteral("sai") + TwoDigits(face));
-}
-
 QString ProgramFolder::TempFile() const {
     return Join(dataRoot_, QStringLiteral("temp"));
 }

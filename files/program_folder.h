@@ -54,15 +54,13 @@ class ProgramFolder {
     const QString& DataRoot() const { return dataRoot_; }
     bool UsesDataFolder() const { return root_ != dataRoot_; }
 
-    QString DatDir() const;                       // <data>/dat
-    QString IconsDir() const;                     // <root>/icons, the shipped pictures
-    QString UserIconsDir() const;                 // <data>/icons; IconsDir() in a writable folder
-    QString DatFile(const QString& name) const;   // <data>/dat/<name>.sai, name as given
-    QString IconFile(const QString& name) const;  // <root>/icons/<name>.ico, name as given
-    QString NumberedIconFile(int face) const;     // <root>/icons/saiNN.ico
-    QString TempFile() const;                     // <data>/temp
-    QString DatTempFile() const;                  // <data>/dat/.temp, never listed
-    QString LockFile() const;                     // <data>/temp.lock
+    QString DatDir() const;                      // <data>/dat
+    QString IconsDir() const;                    // <root>/icons, the shipped pictures
+    QString UserIconsDir() const;                // <data>/icons; IconsDir() in a writable folder
+    QString DatFile(const QString& name) const;  // <data>/dat/<name>.sai, name as given
+    QString TempFile() const;                    // <data>/temp
+    QString DatTempFile() const;                 // <data>/dat/.temp, never listed
+    QString LockFile() const;                    // <data>/temp.lock
 
     // The settings files of dat, sorted by name.
     std::vector<ListedFile> ListDat() const;

@@ -24,9 +24,6 @@ TEST(ProgramFolderTest, FixedPathsJoinOntoTheRoot) {
     EXPECT_EQ(folder.DatDir(), u"/opt/velmora/dat");
     EXPECT_EQ(folder.IconsDir(), u"/opt/velmora/icons");
     EXPECT_EQ(folder.DatFile(QStringLiteral(" a b ")), u"/opt/velmora/dat/ a b .sai");
-    EXPECT_EQ(folder.IconFile(QStringLiteral("sai01")), u"/opt/velmora/icons/sai01.ico");
-    EXPECT_EQ(folder.NumberedIconFile(3), u"/opt/velmora/icons/sai03.ico");
-    EXPECT_EQ(folder.NumberedIconFile(20), u"/opt/velmora/icons/sai20.ico");
     EXPECT_EQ(folder.TempFile(), u"/opt/velmora/temp");
     EXPECT_EQ(folder.LockFile(), u"/opt/velmora/temp.lock");
     EXPECT_EQ(folder.UserIconsDir(), u"/opt/velmora/icons");
