@@ -122,7 +122,7 @@ TEST_F(HistoryWindowTest, CtrlCCopiesEverySelectedEntryInListOrder) {
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("kept")) << "nothing selected";
 }
 
-TEST_F(HistoryWindowTest, TheChartHasABarPerValueAndTheFairLineAndReadsAsText) {
+TEST_F(HistoryWindowTest, HighDpiChartHasABarPerValueAndTheFairLineAndReadsAsText) {
     ui::FairnessChart* chart = window_.Chart();
     // Faces drawn: 1, 2, 4 (3 was locked), 5, 6.
     const QString text =
