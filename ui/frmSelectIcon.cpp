@@ -55,7 +55,8 @@ frmSelectIcon::frmSelectIcon(AppContext& context, QWidget* mainWindow, QWidget* 
     ShowSample(ctx_.folder.FindIcon(wanted));
     for (int row = 0; row < lstFile_->count(); ++row) {
         QListWidgetItem* item = lstFile_->item(row);
-        if (files::TrimSpaces(lstFile_->FileAt(item)->name) == wanted) {
+        const files::ListedFile* file = lstFile_->FileAt(item);
+        if (file != nullptr && files::TrimSpaces(file->name) == wanted) {
             lstFile_->setCurrentItem(item);  // selects it, which shows its picture
             break;
         }

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
@@ -48,20 +49,40 @@ AppState SampleState() {
 // The whole routine on the disk: the question (answered OK), the save lock, the flushed
 // temporary file, the rename over the earlier file with the flush of dat, then reading it back.
 // The target is under 1 % of the budget.
-void BM_SaveAndLoadOnDisk(benchmark::State& state) {
-    QTemporaryDir dir;
+// Saves and loads in a program folder under parent, labelled with what.
+void SaveAndLoadIn(benchmark::State& state, const QString& parent, const char* what) {
+    QTemporaryDir dir(parent + QStringLiteral("/velmora-bench-XXXXXX"));
+    if (!dir.isValid()) {
+        state.SkipWithError("no folder to save in");
+        return;
+    }
     QDir(dir.path()).mkpath(QStringLiteral("dat"));
     const ProgramFolder folder(dir.path());
     AppState app = SampleState();
     SilentFeedback feedback;
     bool ok = true;
-    TimedLoop(state, "SaveDiceFile + LoadDiceFile", [&] {
+    TimedLoop(state, what, [&] {
         ok = ok && SaveDiceFile(QStringLiteral("bench"), app, folder, feedback) == kStatusOk;
         ok = ok && LoadDiceFile(QStringLiteral("bench"), app, folder, feedback) == kStatusOk;
     });
     if (!ok) state.SkipWithError("save or load failed");
 }
+
+void BM_SaveAndLoadOnDisk(benchmark::State& state) {
+    SaveAndLoadIn(state, QDir::tempPath(), "SaveDiceFile + LoadDiceFile on the disk");
+}
 BENCHMARK(BM_SaveAndLoadOnDisk)->Unit(benchmark::kMicrosecond);
+
+// The same in memory (/dev/shm), where a flush waits for no disk: the program's own share. The
+// disk figure above adds the two flushes a save needs, which a busy disk makes slower.
+void BM_SaveAndLoadInMemory(benchmark::State& state) {
+    if (!QFileInfo(QStringLiteral("/dev/shm")).isWritable()) {
+        state.SkipWithError("no /dev/shm");
+        return;
+    }
+    SaveAndLoadIn(state, QStringLiteral("/dev/shm"), "SaveDiceFile + LoadDiceFile in memory");
+}
+BENCHMARK(BM_SaveAndLoadInMemory)->Unit(benchmark::kMicrosecond);
 
 // A 1 GiB file without a line end, sparse, fails to load: under 50 ms and no more than 2 MB of
 // extra memory. The extra memory is the peak resident size above the one before the load.
