@@ -344,19 +344,31 @@ void PrintSoundFigures(ui::frmDice& window, AppState& state, BeepLog& beeps, Pri
         std::printf("sound figures: not run (%s)\n", qPrintable(pulse.Error()));
         return;
     }
-    state.CurrentSettings.Sound = 1;
-    std::vector<double> ticks;
-    for (int i = 0; i < 500; ++i) {
-        const double begin = NowMs();
-        window.RollDice();
-        ticks.push_back(NowMs() - begin);
-    }
-    state.CurrentSettings.Sound = 0;
+    // Back to back like the tick above, where the worker competes with the ticks for the
+    // processor; then 50 ms apart, as a held button rolls, with the sound and without it: a tick
+    // after an idle gap costs more either way (cold caches), the difference is the sound's.
+    const auto timeTicks = [&window, &state](std::int16_t sound, int count, int gapMs) {
+        state.CurrentSettings.Sound = sound;
+        std::vector<double> ticks;
+        for (int i = 0; i < count; ++i) {
+            const double begin = NowMs();
+            window.RollDice();
+            ticks.push_back(NowMs() - begin);
+            if (gapMs > 0) QTest::qWait(gapMs);
+        }
+        state.CurrentSettings.Sound = 0;
+        return ticks;
+    };
+    const std::vector<double> packed = timeTicks(1, 500, 0);
+    const std::vector<double> paced = timeTicks(1, 100, 50);
+    const std::vector<double> pacedSilent = timeTicks(0, 100, 50);
     PrintTick("tick (100 dice, x4, sound 1 through the desktop's bell; median of 500)",
-              Percentile(ticks, 0.5), true);
-    std::printf("  99th percentile %.3f ms, longest %.3f ms; bells handed to the server: %ld\n",
-                Percentile(ticks, 0.99), *std::max_element(ticks.begin(), ticks.end()),
-                beeps.sound->Plays());
+              Percentile(packed, 0.5), true);
+    std::printf(
+        "  99th percentile %.3f ms, longest %.3f ms; 50 ms apart (100 each): median %.3f ms "
+        "with the sound, %.3f ms without; bells handed to the server: %ld\n",
+        Percentile(packed, 0.99), *std::max_element(packed.begin(), packed.end()),
+        Percentile(paced, 0.5), Percentile(pacedSilent, 0.5), beeps.sound->Plays());
 
     // From the request to the first sounding sample on the sink's monitor, recorded in 5 ms
     // fragments, so the figure is at most 5 ms late.

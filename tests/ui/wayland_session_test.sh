@@ -39,6 +39,13 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ -n "$display" ] || skip "weston with XWayland did not start: $(tail -n 5 "$work/weston.log" 2>/dev/null)"
+# Weston starts XWayland for its first X client; make sure it can.
+xwayland=""
+for _ in $(seq 100); do
+  DISPLAY="$display" xwininfo -root >/dev/null 2>&1 && { xwayland=up; break; }
+  sleep 0.1
+done
+[ -n "$xwayland" ] || skip "XWayland did not start: $(tail -n 5 "$work/weston.log" 2>/dev/null)"
 
 # Starts the program in the Wayland session with the given extra variables.
 start() {
