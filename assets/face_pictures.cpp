@@ -6,6 +6,7 @@
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <span>
 
 namespace velmora::assets {
@@ -259,12 +260,12 @@ const std::array<QRgb, 16>& Vga16Palette() {
 }
 
 QImage BuiltInFace(int face) {
-    static const std::array<QImage, 10> faces = [] {
-        std::array<QImage, 10> all;
-        for (int f = 0; f < 10; ++f) all[static_cast<std::size_t>(f)] = MakeBuiltIn(f);
-        return all;
-    }();
-    return faces[static_cast<std::size_t>(HasPips(face) ? face : 0)];
+    // Each picture is drawn the first time it is asked for, then shared.
+    static std::array<QImage, 10> faces;
+    static std::array<std::once_flag, 10> drawn;
+    const auto slot = static_cast<std::size_t>(HasPips(face) ? face : 0);
+    std::call_once(drawn[slot], [slot] { faces[slot] = MakeBuiltIn(static_cast<int>(slot)); });
+    return faces[slot];
 }
 
 QImage DieSixPicture() {

@@ -109,10 +109,8 @@ frmDice::frmDice(AppContext& context)
         }
         imgDice_[static_cast<std::size_t>(i)] = die;
     }
-    // The built-in pictures until a rebuild loads files; the start-up rebuild prepares them for
-    // the dice and gives every die in use its face.
-    for (int v = 0; v < kFaceValues; ++v)
-        faceSource_[static_cast<std::size_t>(v)] = assets::BuiltInFace(v);
+    // A face without a loaded picture shows its built-in one, drawn when first needed; the
+    // start-up rebuild prepares the faces in range for the dice and gives every die its face.
 
     lblTotal_ = new QLabel(QStringLiteral("12"), client_);
     lblTotal_->setObjectName(QStringLiteral("lblTotal"));
@@ -161,7 +159,9 @@ QPushButton* frmDice::StopButton() const {
 }
 
 const QImage& frmDice::CachedSource(int face) const {
-    return faceSource_.at(static_cast<std::size_t>(face));
+    QImage& source = faceSource_.at(static_cast<std::size_t>(face));
+    if (source.isNull()) source = assets::BuiltInFace(face);
+    return source;
 }
 
 const QPixmap& frmDice::CachedPicture(int face) const {
@@ -236,11 +236,20 @@ bool frmDice::LoadFaceFile(assets::IconFileCache& icons, int face,
 }
 
 void frmDice::PrepareFacePictures() {
-    const int side = twips_.X(DieSizeFor(ctx_.state.CurrentSettings.SizeCode));
+    // Only the faces a roll can draw get a picture at the die size. With MinFace above MaxFace
+    // the draw gives faces between the two, so the range runs from the lower to the higher.
+    const DiceSettings& s = ctx_.state.CurrentSettings;
+    const int low = std::min(s.MinFace, s.MaxFace);
+    const int high = std::max(s.MinFace, s.MaxFace);
+    const int side = twips_.X(DieSizeFor(s.SizeCode));
     for (int v = 0; v < kFaceValues; ++v) {
-        facePicture_[static_cast<std::size_t>(v)] =
-            PreparePicture(faceSource_[static_cast<std::size_t>(v)], side, devicePixelRatioF(),
-                           palette().color(QPalette::Window));
+        QPixmap& picture = facePicture_[static_cast<std::size_t>(v)];
+        if (v < low || v > high) {
+            picture = QPixmap();
+            continue;
+        }
+        picture = PreparePicture(CachedSource(v), side, devicePixelRatioF(),
+                                 palette().color(QPalette::Window));
     }
 }
 

@@ -60,7 +60,8 @@ class frmDice : public QMainWindow, private RollView, private AnimationPlatform 
     const RollAnimation& Animation() const { return animation_; }
     const FaceArray& Faces() const { return faces_; }
     const QTimer& Timer() const { return tmrDice_; }
-    // The picture held for face v (0..20), as loaded (the built-in one at first).
+    // The picture held for face v (0..20), as loaded (the built-in one at first), and the same
+    // made for the die size (null for a face outside the range).
     const QImage& CachedSource(int face) const;
     const QPixmap& CachedPicture(int face) const;
     // Outer width and height in twips as last set by the board layout.
@@ -139,8 +140,9 @@ class frmDice : public QMainWindow, private RollView, private AnimationPlatform 
     RollButton* cmdStop_ = nullptr;
     QLabel* lblTotal_ = nullptr;
     std::array<ImageBox*, kDiceSlots> imgDice_{};
-    std::array<QImage, kFaceValues> faceSource_;    // the picture of each face, as loaded
-    std::array<QPixmap, kFaceValues> facePicture_;  // the same, made for the die size
+    // The picture of each face as loaded; null for the built-in one, filled in when asked for.
+    mutable std::array<QImage, kFaceValues> faceSource_;
+    std::array<QPixmap, kFaceValues> facePicture_;  // the same at the die size, faces in range
     QTimer tmrDice_;
     RollAnimation animation_;
     FaceArray faces_{};

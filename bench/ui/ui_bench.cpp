@@ -45,7 +45,7 @@ namespace {
 constexpr double kTickBudgetMs = 50.0;
 constexpr double kTickTargetShare = 2.0;  // per cent of the tick
 constexpr double kStartBudgetMs = 150.0;
-constexpr double kRssBudgetMb = 60.0;
+constexpr double kRssBudgetMb = 40.0;
 constexpr double kRollsPerSecond = 20.0;
 constexpr double kRateTolerance = 0.02;
 constexpr double kGapBudgetMs = 75.0;

@@ -290,13 +290,14 @@ TEST_F(MainWindowTest, FacePicturesComeFromIconThenNumberedFileThenTheOldPicture
         EXPECT_EQ(w.Die(i)->Picture().cacheKey(), w.CachedPicture(3).cacheKey());
         EXPECT_EQ(w.Die(i)->Picture().deviceIndependentSize().toSize(), w.Die(i)->size());
     }
-    // Faces outside the range are not reloaded; back in range they are.
+    // Faces outside the range are not reloaded, nor made for the dice; back in range they are.
     WriteIcon(QStringLiteral("sai03"), Qt::yellow);
     Rebuild([&](DiceSettings& s) {
         s.MinFace = 1;
         s.MaxFace = 2;
     });
-    EXPECT_EQ(CentreColour(w.CachedPicture(3)), QColor(Qt::green));
+    EXPECT_EQ(CentreColour(QPixmap::fromImage(w.CachedSource(3))), QColor(Qt::green));
+    EXPECT_TRUE(w.CachedPicture(3).isNull());
     Rebuild([&](DiceSettings& s) { s.MaxFace = 4; });
     EXPECT_EQ(CentreColour(w.CachedPicture(3)), QColor(Qt::yellow));
 }
