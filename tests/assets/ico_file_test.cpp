@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QTemporaryDir>
 #include <cstdint>
 #include <random>
@@ -240,6 +241,8 @@ QByteArray PngIco(const QImage& image) {
 }
 
 TEST(IcoPngEntry, APictureLargerThan1024OnASideIsUnreadable) {
+    // The reader lowers Qt's decoding allocation limit for its own reads only.
+    const int limitBefore = QImageReader::allocationLimit();
     const struct {
         int width, height;
         QImage::Format format;
@@ -259,6 +262,7 @@ TEST(IcoPngEntry, APictureLargerThan1024OnASideIsUnreadable) {
         image.fill(Qt::red);
         const auto back = ReadIcoBestFromData(PngIco(image), 32);
         EXPECT_EQ(back.has_value(), c.readable);
+        EXPECT_EQ(QImageReader::allocationLimit(), limitBefore);
         if (back) {
             EXPECT_EQ(back->size(), image.size());
         }
