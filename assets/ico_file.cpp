@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QLoggingCategory>
 #include <QPixelFormat>
 #include <QSaveFile>
 #include <cstdint>
@@ -12,6 +13,22 @@
 namespace velmora::assets {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcIcons, "velmora.assets")
+
+// Whether Qt can read icon files here; a missing plugin is reported once.
+bool HaveIconPlugin() {
+    static const bool have = [] {
+        const bool found = QImageReader::supportedImageFormats().contains("ico");
+        if (!found) {
+            qCWarning(lcIcons,
+                      "Qt's icon image plugin is missing: the dice show their built-in "
+                      "pictures");
+        }
+        return found;
+    }();
+    return have;
+}
 
 constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
 // What Qt's decoders may allocate for one entry, in megabytes: a 1024 x 1024 picture at 8 bytes a
@@ -117,6 +134,7 @@ QByteArray EncodeDib(const QImage& image) {
 }  // namespace
 
 std::optional<QImage> ReadIcoBestFromData(const QByteArray& data, int targetPixels) {
+    if (!HaveIconPlugin()) return std::nullopt;
     QBuffer buffer;
     buffer.setData(data);
     if (!buffer.open(QIODevice::ReadOnly)) return std::nullopt;
