@@ -8,7 +8,7 @@ set -eu
 
 PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-private-dev libgl-dev \
 libgtest-dev libgmock-dev libbenchmark-dev fonts-ipafont-gothic clang libclang-rt-14-dev \
-libcanberra-dev libcanberra-pulse sound-theme-freedesktop pulseaudio pulseaudio-utils \
+libcanberra-dev libglib2.0-dev libcanberra-pulse sound-theme-freedesktop pulseaudio pulseaudio-utils \
 qt6-wayland weston xwayland x11-utils \
 gsettings-desktop-schemas desktop-file-utils appstream dpkg-dev fakeroot file"
 if [ "${1:-}" = "--screenshots" ]; then

@@ -12,6 +12,8 @@
 #include <string>
 #include <utility>
 
+#include "desktop_sound_settings.h"
+
 namespace velmora::ui {
 
 namespace {
@@ -22,80 +24,6 @@ constexpr std::uint32_t kBellId = 1;
 constexpr const char* kBellEvent = "bell";
 
 }  // namespace
-
-// The sound settings of GNOME and the desktops built on its settings (org.gnome.desktop.sound):
-// the sound theme and the switch for event sounds. libcanberra reads neither itself; GTK
-// programs hand them over from GTK's settings, this program reads them through GIO, opened at
-// run time like libcanberra (GIO's headers clash with Qt's keywords, hence the declarations).
-class DesktopSoundSettings {
-  public:
-    DesktopSoundSettings() {
-        library_ = dlopen("libgio-2.0.so.0", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-        if (library_ == nullptr) return;
-        using SourceFn = void* (*)();
-        using LookupFn = void* (*)(void*, const char*, int);
-        using HasKeyFn = int (*)(void*, const char*);
-        using UnrefFn = void (*)(void*);
-        using NewFn = void* (*)(const char*);
-        const auto source =
-            reinterpret_cast<SourceFn>(Find("g_settings_schema_source_get_default"));
-        const auto lookup = reinterpret_cast<LookupFn>(Find("g_settings_schema_source_lookup"));
-        const auto hasKey = reinterpret_cast<HasKeyFn>(Find("g_settings_schema_has_key"));
-        const auto unrefSchema = reinterpret_cast<UnrefFn>(Find("g_settings_schema_unref"));
-        const auto create = reinterpret_cast<NewFn>(Find("g_settings_new"));
-        getBoolean_ = reinterpret_cast<GetBooleanFn>(Find("g_settings_get_boolean"));
-        getString_ = reinterpret_cast<GetStringFn>(Find("g_settings_get_string"));
-        free_ = reinterpret_cast<UnrefFn>(Find("g_free"));
-        unref_ = reinterpret_cast<UnrefFn>(Find("g_object_unref"));
-        if (!source || !lookup || !hasKey || !unrefSchema || !create || !getBoolean_ ||
-            !getString_ || !free_ || !unref_ || source() == nullptr) {
-            return;
-        }
-        // g_settings_new aborts the program for a schema that is not installed: look first.
-        void* schema = lookup(source(), kSchema, 1);
-        if (schema == nullptr) return;
-        const bool complete = hasKey(schema, kThemeKey) && hasKey(schema, kSwitchKey);
-        unrefSchema(schema);
-        if (complete) settings_ = create(kSchema);
-    }
-
-    ~DesktopSoundSettings() {
-        if (settings_ != nullptr) unref_(settings_);
-    }
-    DesktopSoundSettings(const DesktopSoundSettings&) = delete;
-    DesktopSoundSettings& operator=(const DesktopSoundSettings&) = delete;
-
-    // The user's sound theme; empty where the desktop has no such setting.
-    std::string ThemeName() const {
-        if (settings_ == nullptr) return {};
-        char* value = getString_(settings_, kThemeKey);
-        std::string theme = value != nullptr ? value : "";
-        free_(value);
-        return theme;
-    }
-
-    // False when the user switched event sounds off; true where there is no such setting.
-    bool EventSoundsOn() const {
-        return settings_ == nullptr || getBoolean_(settings_, kSwitchKey);
-    }
-
-  private:
-    using GetBooleanFn = int (*)(void*, const char*);
-    using GetStringFn = char* (*)(void*, const char*);
-
-    static constexpr const char* kSchema = "org.gnome.desktop.sound";
-    static constexpr const char* kThemeKey = "theme-name";
-    static constexpr const char* kSwitchKey = "event-sounds";
-
-    void* Find(const char* name) const { return dlsym(library_, name); }
-
-    void* library_ = nullptr;
-    void* settings_ = nullptr;
-    GetBooleanFn getBoolean_ = nullptr;
-    GetStringFn getString_ = nullptr;
-    void (*free_)(void*) = nullptr;
-    void (*unref_)(void*) = nullptr;
-};
 
 // libcanberra is opened at run time by the worker: loading it (and its codecs) costs the start-up
 // nothing, and a machine without it still starts and beeps through the fallback.
