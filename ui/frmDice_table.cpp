@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTime>
+#include <algorithm>
 
 #include "board_area.h"
 #include "frmDice.h"
@@ -81,7 +82,8 @@ void frmDice::ShowLockMarks() {
 void frmDice::RecordStop() {
     if (!lastRollComplete_) return;  // a failed roll left no result
     const DiceSettings& s = ctx_.state.CurrentSettings;
-    history_->UseFaceRange(s.MinFace, s.MaxFace);
+    // With MinFace above MaxFace the draw still gives faces between the two.
+    history_->UseFaceRange(std::min(s.MinFace, s.MaxFace), std::max(s.MinFace, s.MaxFace));
     const int second = QTime::currentTime().msecsSinceStartOfDay() / 1000;
     history_->Add(MakeRecord(second, faces_, locks_, s.DiceCount, ctx_.state.RollTotal));
 }

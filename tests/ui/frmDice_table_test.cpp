@@ -315,6 +315,21 @@ TEST_F(TableTest, OneHistoryEntryPerStopNewestFirstWithLockedDiceMarked) {
     EXPECT_FALSE(Row(0).contains(QLatin1Char('[')));
 }
 
+TEST_F(TableTest, TheTallyCountsTheFacesAReversedRangeDraws) {
+    // A hand-edited file may give MinFace above MaxFace; the dice then show faces between the
+    // two, and the chart counts them.
+    frmDice& w = Open(3);
+    state_.CurrentSettings.MinFace = 5;
+    state_.CurrentSettings.MaxFace = 2;
+    w.FormRefresh();
+    RollOnce();
+    const FaceTally& tally = w.History().Tally();
+    EXPECT_EQ(tally.Lo(), 2);
+    EXPECT_EQ(tally.Hi(), 5);
+    EXPECT_EQ(tally.Total(), 6) << "the rebuild's roll and one more, of three dice each";
+    for (int i = 0; i < 3; ++i) EXPECT_GE(tally.Count(Face(i)), 1) << i;
+}
+
 TEST_F(TableTest, TheHistoryWindowLeavesTheFocusWithTheMainWindowAndSpaceGoesOnRolling) {
     frmDice& w = Open(2);
     ClickThroughWindow(w.Die(0), Qt::RightButton);
