@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <algorithm>
+#include <new>
 #include <stdexcept>
 
 #include "KeepOnScreen.h"
@@ -178,7 +179,7 @@ void frmDice::FormRefresh() {
     const DiceSettings& s = ctx_.state.CurrentSettings;
     try {
         LoadFacePictures();
-    } catch (const std::exception& error) {  // no memory for a picture: the old ones stay
+    } catch (const std::bad_alloc& error) {  // no memory for a picture: the old ones stay
         qCWarning(lcUi) << "loading the face pictures failed:" << error.what();
     }
     lblTotal_->setVisible(s.ShowTotal == 1);
