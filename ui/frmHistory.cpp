@@ -99,6 +99,15 @@ void frmHistory::TallyChanged() {
     lblFairness_->setText(QString::fromStdString(model_.Tally().Text()));
 }
 
+void frmHistory::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void frmHistory::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     const QSize design = twips_.Size(kClientWidth, kClientHeight);

@@ -29,6 +29,9 @@ class frmHistory : public QWidget {
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Escape closes the window, as it does a tool window on the desktop; without a window
+    // manager it is the only way to close it.
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void TallyChanged();

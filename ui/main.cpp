@@ -16,6 +16,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // Names the user's data folder: ~/.local/share/velmora.
     QApplication::setApplicationName(QStringLiteral("velmora"));
+    // Ties the windows to the desktop entry (the app id on Wayland, the icon in task lists).
+    QGuiApplication::setDesktopFileName(QStringLiteral(VELMORA_APP_ID));
     velmora::AppState state;
     velmora::ClockRandomSource random;
     velmora::ui::MessageFeedback feedback;

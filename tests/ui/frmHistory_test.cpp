@@ -122,6 +122,14 @@ TEST_F(HistoryWindowTest, CtrlCCopiesEverySelectedEntryInListOrder) {
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("kept")) << "nothing selected";
 }
 
+TEST_F(HistoryWindowTest, EscapeInTheListClosesTheWindowAndNothingElse) {
+    QListView* list = window_.List();
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_FALSE(window_.isVisible());
+    EXPECT_EQ(model_.rowCount(), 3) << "closing keeps the history";
+}
+
 TEST_F(HistoryWindowTest, HighDpiChartHasABarPerValueAndTheFairLineAndReadsAsText) {
     ui::FairnessChart* chart = window_.Chart();
     // Faces drawn: 1, 2, 4 (3 was locked), 5, 6.
