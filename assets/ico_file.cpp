@@ -30,7 +30,6 @@ bool HaveIconPlugin() {
     return have;
 }
 
-constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
 // What Qt's decoders may allocate for one entry, in megabytes: a 1024 x 1024 picture at 8 bytes a
 // pixel. Each decoder checks it against the size in the entry's own header before decoding.
 constexpr int kDecodeLimitMegabytes = 8;
@@ -178,9 +177,9 @@ std::optional<QByteArray> ReadIcoFile(const QString& path) {
     // Only a regular file is opened: a pipe or device under that name would block the read.
     if (!QFileInfo(path).isFile()) return std::nullopt;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes) return std::nullopt;
-    QByteArray data = file.read(kMaxFileBytes + 1);
-    if (data.size() > kMaxFileBytes) return std::nullopt;
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxIcoFileBytes) return std::nullopt;
+    QByteArray data = file.read(kMaxIcoFileBytes + 1);
+    if (data.size() > kMaxIcoFileBytes) return std::nullopt;
     return data;
 }
 

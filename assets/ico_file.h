@@ -13,6 +13,9 @@ namespace velmora::assets {
 
 // Largest side of a picture the readers return; an entry larger than this is unreadable.
 inline constexpr int kMaxReadSide = 1024;
+// Largest icon file the readers take. No icon comes near it (a 256 x 256 entry at 32 bits is
+// 262 KiB); a larger file named like one is not read, so it cannot stall the board.
+inline constexpr qint64 kMaxIcoFileBytes = 64 * 1024 * 1024;
 
 // The entry of an icon file that suits a picture targetPixels wide, read through Qt's icon
 // plugin: the smallest entry at least targetPixels wide, else the widest; among entries of equal

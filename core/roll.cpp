@@ -43,6 +43,11 @@ float RandomFace(std::int16_t lo, std::int16_t hi, RandomSource& rng) {
     return static_cast<float>(std::floor(x));
 }
 
+FaceRange DrawnFaceRange(std::int16_t lo, std::int16_t hi) {
+    if (hi >= lo) return {lo, hi};
+    return {hi + 1, lo};
+}
+
 void DiceLocks::Set(int die, bool locked) {
     if (die >= 0 && die < kDiceSlots) bits_.set(static_cast<std::size_t>(die), locked);
 }

@@ -38,6 +38,14 @@ class ClockRandomSource : public RandomSource {
 // sum formed in double. Throws OverflowError when hi - lo or hi - lo + 1 leaves the 16-bit range.
 float RandomFace(std::int16_t lo, std::int16_t hi, RandomSource& rng);
 
+// The lowest and the highest face RandomFace(lo, hi) can give. Bounds given high to low (only a
+// hand-edited file holds them) draw between hi + 1 and lo, and lo alone when hi is lo - 1.
+struct FaceRange {
+    int low;
+    int high;
+};
+FaceRange DrawnFaceRange(std::int16_t lo, std::int16_t hi);
+
 // What a roll asks of the main window, in order of use.
 class RollView {
   public:

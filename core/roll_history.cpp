@@ -16,29 +16,32 @@ RollRecord MakeRecord(std::int32_t secondOfDay, const FaceArray& faces, const Di
     return record;
 }
 
+namespace {
+
+// The first count faces joined by ", ", a locked die in brackets when locks are given.
+std::string JoinFaces(const FaceArray& faces, int count, const DiceLocks* locks) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) text += ", ";
+        const std::string face = std::to_string(faces[static_cast<std::size_t>(i)]);
+        text += locks != nullptr && locks->Locked(i) ? "[" + face + "]" : face;
+    }
+    return text;
+}
+
+}  // namespace
+
 std::string FormatRecord(const RollRecord& record) {
     const int s = std::clamp(record.secondOfDay, 0, 86399);
     char time[32];
     std::snprintf(time, sizeof time, "%02d:%02d:%02d ", s / 3600, s / 60 % 60, s % 60);
-    std::string text = time;
-    for (int i = 0; i < record.count; ++i) {
-        if (i > 0) text += ", ";
-        const std::string face = std::to_string(record.faces[static_cast<std::size_t>(i)]);
-        text += record.locked.Locked(i) ? "[" + face + "]" : face;
-    }
-    text += " = " + std::to_string(record.total);
-    return text;
+    return time + JoinFaces(record.faces, record.count, &record.locked) + " = " +
+           std::to_string(record.total);
 }
 
 std::string FormatResult(const FaceArray& faces, int diceCount, int total) {
-    std::string text;
-    const int count = std::clamp(diceCount, 0, kDiceSlots);
-    for (int i = 0; i < count; ++i) {
-        if (i > 0) text += ", ";
-        text += std::to_string(faces[static_cast<std::size_t>(i)]);
-    }
-    text += " = " + std::to_string(total);
-    return text;
+    return JoinFaces(faces, std::clamp(diceCount, 0, kDiceSlots), nullptr) + " = " +
+           std::to_string(total);
 }
 
 bool RollHistory::Add(const RollRecord& record) {
@@ -54,10 +57,9 @@ bool RollHistory::Add(const RollRecord& record) {
 }
 
 const RollRecord& RollHistory::Newest(std::size_t i) const {
-    // Before the ring is full the newest is the last pushed; after, the one before next_.
+    // next_ stays 0 until the ring is full, so the newest record always stands just before it.
     const std::size_t n = ring_.size();
-    const std::size_t newest = ring_.size() < capacity_ ? n - 1 : (next_ + n - 1) % n;
-    return ring_[(newest + n - i % n) % n];
+    return ring_[(next_ + n - 1 - i % n) % n];
 }
 
 }  // namespace velmora

@@ -246,8 +246,4 @@ QString FileKey(const NativePath& path) {
 #endif
 }
 
-std::optional<QByteArray> ReadIconFile(const NativePath& path) {
-    return ReadSmallFile(path, kMaxIconFileBytes);
-}
-
 }  // namespace velmora::files

@@ -65,15 +65,8 @@ std::optional<QByteArray> ReadBounded(QIODevice& device, qint64 maxBytes);
 // than maxBytes or unreadable. Reads no more than maxBytes + 1 bytes.
 std::optional<QByteArray> ReadSmallFile(const NativePath& path, qint64 maxBytes);
 
-// No icon comes near this (a 256 x 256 entry at 32 bits is 262 KiB), and the icon reader takes
-// no more; a larger file named like one is not read, so it cannot stall the board.
-inline constexpr qint64 kMaxIconFileBytes = 64 * 1024 * 1024;
-
 // Tells one file and one version of it from another: path, modification time and size; empty
 // when there is no file of that path.
 QString FileKey(const NativePath& path);
-
-// The bytes of the icon file path (ReadSmallFile with kMaxIconFileBytes).
-std::optional<QByteArray> ReadIconFile(const NativePath& path);
 
 }  // namespace velmora::files

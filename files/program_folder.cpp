@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStandardPaths>
 #include <algorithm>
 #include <filesystem>
@@ -164,15 +165,13 @@ std::vector<ListedFile> ProgramFolder::ListDat() const {
 std::vector<ListedFile> ProgramFolder::ListIcons() const {
     std::vector<ListedFile> icons = ListFolder(UserIconsDir(), QStringLiteral(".ico"));
     if (!UsesDataFolder()) return icons;
-    const std::size_t userCount = icons.size();
+    auto fileName = [](const ListedFile& file) {
+        return file.path.mid(file.path.lastIndexOf('/') + 1);
+    };
+    QSet<NativePath> userNames;
+    for (const ListedFile& user : icons) userNames.insert(fileName(user));
     for (ListedFile& shipped : ListFolder(IconsDir(), QStringLiteral(".ico"))) {
-        const NativePath fileName = shipped.path.mid(shipped.path.lastIndexOf('/') + 1);
-        const bool clash =
-            std::any_of(icons.begin(), icons.begin() + static_cast<std::ptrdiff_t>(userCount),
-                        [&](const ListedFile& user) {
-                            return user.path.mid(user.path.lastIndexOf('/') + 1) == fileName;
-                        });
-        if (!clash) icons.push_back(std::move(shipped));
+        if (!userNames.contains(fileName(shipped))) icons.push_back(std::move(shipped));
     }
     std::stable_sort(icons.begin(), icons.end(),
                      [](const ListedFile& a, const ListedFile& b) { return a.name < b.name; });

@@ -1,8 +1,11 @@
 // No Qt header in this file: GIO's headers use names that Qt defines as keywords.
 #include "desktop_sound_settings.h"
 
-#include <dlfcn.h>
 #include <gio/gio.h>
+
+#include <memory>
+
+#include "runtime_library.h"
 
 namespace velmora::ui {
 
@@ -16,7 +19,7 @@ constexpr const char* kSwitchKey = "event-sounds";
 
 // The GIO functions used, resolved from the library opened at run time; their types are GIO's own.
 struct DesktopSoundSettings::Gio {
-    void* library = nullptr;
+    RuntimeLibrary library{"libgio-2.0.so.0"};
     decltype(&g_settings_schema_source_get_default) sourceGetDefault = nullptr;
     decltype(&g_settings_schema_source_lookup) lookup = nullptr;
     decltype(&g_settings_schema_has_key) hasKey = nullptr;
@@ -28,34 +31,26 @@ struct DesktopSoundSettings::Gio {
     decltype(&g_object_unref) unref = nullptr;
     GSettings* settings = nullptr;
 
-    template <typename F>
-    bool Resolve(F& function, const char* name) {
-        function = reinterpret_cast<F>(dlsym(library, name));
-        return function != nullptr;
+    ~Gio() {
+        if (settings != nullptr) unref(settings);
     }
 
     bool Load() {
-        // RTLD_NODELETE: GLib's type system keeps process-wide state that must outlive us.
-        library = dlopen("libgio-2.0.so.0", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-        return library != nullptr &&
-               Resolve(sourceGetDefault, "g_settings_schema_source_get_default") &&
-               Resolve(lookup, "g_settings_schema_source_lookup") &&
-               Resolve(hasKey, "g_settings_schema_has_key") &&
-               Resolve(unrefSchema, "g_settings_schema_unref") &&
-               Resolve(create, "g_settings_new") && Resolve(getBoolean, "g_settings_get_boolean") &&
-               Resolve(getString, "g_settings_get_string") && Resolve(freeText, "g_free") &&
-               Resolve(unref, "g_object_unref");
+        const RuntimeLibrary& l = library;
+        return l.Resolve(sourceGetDefault, "g_settings_schema_source_get_default") &&
+               l.Resolve(lookup, "g_settings_schema_source_lookup") &&
+               l.Resolve(hasKey, "g_settings_schema_has_key") &&
+               l.Resolve(unrefSchema, "g_settings_schema_unref") &&
+               l.Resolve(create, "g_settings_new") &&
+               l.Resolve(getBoolean, "g_settings_get_boolean") &&
+               l.Resolve(getString, "g_settings_get_string") && l.Resolve(freeText, "g_free") &&
+               l.Resolve(unref, "g_object_unref");
     }
 };
 
 DesktopSoundSettings::DesktopSoundSettings() {
-    auto* gio = new Gio;
-    if (!gio->Load()) {
-        if (gio->library != nullptr) dlclose(gio->library);
-        delete gio;
-        return;
-    }
-    gio_ = gio;
+    auto gio = std::make_unique<Gio>();
+    if (!gio->Load()) return;
     GSettingsSchemaSource* source = gio->sourceGetDefault();
     if (source == nullptr) return;
     // g_settings_new aborts the program for a schema that is not installed: look first.
@@ -63,18 +58,15 @@ DesktopSoundSettings::DesktopSoundSettings() {
     if (schema == nullptr) return;
     const bool complete = gio->hasKey(schema, kThemeKey) && gio->hasKey(schema, kSwitchKey);
     gio->unrefSchema(schema);
-    if (complete) gio->settings = gio->create(kSchema);
+    if (!complete) return;
+    gio->settings = gio->create(kSchema);
+    if (gio->settings != nullptr) gio_ = std::move(gio);
 }
 
-DesktopSoundSettings::~DesktopSoundSettings() {
-    if (gio_ == nullptr) return;
-    if (gio_->settings != nullptr) gio_->unref(gio_->settings);
-    dlclose(gio_->library);
-    delete gio_;
-}
+DesktopSoundSettings::~DesktopSoundSettings() = default;
 
 std::string DesktopSoundSettings::ThemeName() const {
-    if (gio_ == nullptr || gio_->settings == nullptr) return {};
+    if (gio_ == nullptr) return {};
     gchar* value = gio_->getString(gio_->settings, kThemeKey);
     std::string theme = value != nullptr ? value : "";
     gio_->freeText(value);
@@ -82,8 +74,7 @@ std::string DesktopSoundSettings::ThemeName() const {
 }
 
 bool DesktopSoundSettings::EventSoundsOn() const {
-    return gio_ == nullptr || gio_->settings == nullptr ||
-           gio_->getBoolean(gio_->settings, kSwitchKey) != FALSE;
+    return gio_ == nullptr || gio_->getBoolean(gio_->settings, kSwitchKey) != FALSE;
 }
 
 }  // namespace velmora::ui

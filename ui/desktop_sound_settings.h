@@ -3,6 +3,7 @@
 // the switch for event sounds. libcanberra reads neither itself; GTK programs hand them over from
 // GTK's settings, this program reads them through GIO.
 
+#include <memory>
 #include <string>
 
 namespace velmora::ui {
@@ -23,7 +24,7 @@ class DesktopSoundSettings {
 
   private:
     struct Gio;
-    Gio* gio_ = nullptr;
+    std::unique_ptr<Gio> gio_;  // null where the desktop has no such settings
 };
 
 }  // namespace velmora::ui

@@ -1,7 +1,6 @@
 #include "event_sound.h"
 
 #include <canberra.h>
-#include <dlfcn.h>
 
 #include <QEvent>
 #include <QLoggingCategory>
@@ -13,6 +12,7 @@
 #include <utility>
 
 #include "desktop_sound_settings.h"
+#include "runtime_library.h"
 
 namespace velmora::ui {
 
@@ -28,7 +28,7 @@ constexpr const char* kBellEvent = "bell";
 // libcanberra is opened at run time by the worker: loading it (and its codecs) costs the start-up
 // nothing, and a machine without it still starts and beeps through the fallback.
 struct EventSound::Canberra {
-    void* library = nullptr;
+    RuntimeLibrary library{"libcanberra.so.0"};
     decltype(&ca_context_create) create = nullptr;
     decltype(&ca_context_destroy) destroy = nullptr;
     decltype(&ca_context_change_props) changeProps = nullptr;
@@ -40,30 +40,23 @@ struct EventSound::Canberra {
     ca_context* context = nullptr;
     DesktopSoundSettings desktop;
 
-    // The library stays loaded (RTLD_NODELETE): the sound server client it loads keeps
-    // process-wide state that outlives every context.
     ~Canberra() {
         if (context != nullptr) destroy(context);
-        if (library != nullptr) dlclose(library);
     }
 
-    template <typename F>
-    bool Resolve(F& function, const char* name) {
-        function = reinterpret_cast<F>(dlsym(library, name));
-        return function != nullptr;
-    }
-
-    // Loads the library and resolves every function used; false (and logged) when one is missing.
+    // Resolves every function used; false (and logged) when the library or one is missing.
     bool Load() {
-        library = dlopen("libcanberra.so.0", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-        if (library == nullptr) {
-            qCInfo(lcSound, "libcanberra is not available (%s); the X bell serves", dlerror());
+        if (!library.IsOpen()) {
+            qCInfo(lcSound, "libcanberra is not available (%s); the X bell serves",
+                   library.Error());
             return false;
         }
-        if (Resolve(create, "ca_context_create") && Resolve(destroy, "ca_context_destroy") &&
-            Resolve(changeProps, "ca_context_change_props") && Resolve(open, "ca_context_open") &&
-            Resolve(cache, "ca_context_cache") && Resolve(play, "ca_context_play") &&
-            Resolve(cancel, "ca_context_cancel") && Resolve(strerror, "ca_strerror")) {
+        auto& l = library;
+        if (l.Resolve(create, "ca_context_create") && l.Resolve(destroy, "ca_context_destroy") &&
+            l.Resolve(changeProps, "ca_context_change_props") &&
+            l.Resolve(open, "ca_context_open") && l.Resolve(cache, "ca_context_cache") &&
+            l.Resolve(play, "ca_context_play") && l.Resolve(cancel, "ca_context_cancel") &&
+            l.Resolve(strerror, "ca_strerror")) {
             return true;
         }
         qCWarning(lcSound, "libcanberra lacks a function the program needs; the X bell serves");

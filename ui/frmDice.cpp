@@ -237,11 +237,9 @@ bool frmDice::LoadFaceFile(assets::IconFileCache& icons, int face,
 }
 
 void frmDice::PrepareFacePictures() {
-    // Only the faces a roll can draw get a picture at the die size. With MinFace above MaxFace
-    // the draw gives faces between the two, so the range runs from the lower to the higher.
+    // Only the faces a roll can draw get a picture at the die size.
     const DiceSettings& s = ctx_.state.CurrentSettings;
-    const int low = std::min(s.MinFace, s.MaxFace);
-    const int high = std::max(s.MinFace, s.MaxFace);
+    const auto [low, high] = DrawnFaceRange(s.MinFace, s.MaxFace);
     const int side = twips_.X(DieSizeFor(s.SizeCode));
     for (int v = 0; v < kFaceValues; ++v) {
         QPixmap& picture = facePicture_[static_cast<std::size_t>(v)];

@@ -82,8 +82,8 @@ void frmDice::ShowLockMarks() {
 void frmDice::RecordStop() {
     if (!lastRollComplete_) return;  // a failed roll left no result
     const DiceSettings& s = ctx_.state.CurrentSettings;
-    // With MinFace above MaxFace the draw still gives faces between the two.
-    history_->UseFaceRange(std::min(s.MinFace, s.MaxFace), std::max(s.MinFace, s.MaxFace));
+    const auto [low, high] = DrawnFaceRange(s.MinFace, s.MaxFace);
+    history_->UseFaceRange(low, high);
     const int second = QTime::currentTime().msecsSinceStartOfDay() / 1000;
     history_->Add(MakeRecord(second, faces_, locks_, s.DiceCount, ctx_.state.RollTotal));
 }

@@ -126,8 +126,8 @@ std::optional<QImage> ReadIconPicture(assets::IconFileCache& icons,
     if (!path) return std::nullopt;
     const QString key = files::FileKey(*path);
     if (key.isEmpty()) return std::nullopt;
-    std::optional<QImage> image =
-        icons.Best(key, pixels, [&] { return files::ReadIconFile(*path); });
+    std::optional<QImage> image = icons.Best(
+        key, pixels, [&] { return files::ReadSmallFile(*path, assets::kMaxIcoFileBytes); });
     if (!image || image->isNull()) return std::nullopt;
     return image;
 }

@@ -23,6 +23,16 @@ class NoOpView : public RollView {
     void PumpEvents() override {}
 };
 
+// 100 dice showing 0 to 20, the largest roll there is.
+AppState HundredDiceOfTwentyOne() {
+    AppState app;
+    app.CurrentSettings = BuiltInDefaults();
+    app.CurrentSettings.MinFace = 0;
+    app.CurrentSettings.MaxFace = 20;
+    app.CurrentSettings.DiceCount = 100;
+    return app;
+}
+
 // Each figure is labelled with its share of the 50 ms tick.
 template <typename Body>
 void TimedLoop(benchmark::State& state, const char* what, Body body) {
@@ -30,11 +40,7 @@ void TimedLoop(benchmark::State& state, const char* what, Body body) {
 }
 
 void BM_RollDice100(benchmark::State& state) {
-    AppState app;
-    app.CurrentSettings = BuiltInDefaults();
-    app.CurrentSettings.MinFace = 0;
-    app.CurrentSettings.MaxFace = 20;
-    app.CurrentSettings.DiceCount = 100;
+    AppState app = HundredDiceOfTwentyOne();
     FaceArray faces{};
     ClockRandomSource rng;
     NoOpView view;
@@ -47,11 +53,7 @@ void BM_RollDice100(benchmark::State& state) {
 BENCHMARK(BM_RollDice100);
 
 void BM_RollDice100HalfLocked(benchmark::State& state) {
-    AppState app;
-    app.CurrentSettings = BuiltInDefaults();
-    app.CurrentSettings.MinFace = 0;
-    app.CurrentSettings.MaxFace = 20;
-    app.CurrentSettings.DiceCount = 100;
+    AppState app = HundredDiceOfTwentyOne();
     FaceArray faces{};
     DiceLocks locks;
     for (int i = 0; i < kDiceSlots; i += 2) locks.Set(i, true);

@@ -11,19 +11,15 @@
 
 #include "process_status.h"
 #include "settings_file.h"
+#include "silent_feedback.h"
 #include "timed_loop.h"
 
 namespace velmora::files {
 namespace {
 
-constexpr double kBudgetNs = 100e6;
+using bench::SilentFeedback;
 
-class SilentFeedback : public UserFeedback {
-  public:
-    bool AskOkCancel(const QString&) override { return true; }
-    void Tell(const QString&) override {}
-    void SetBusy(bool) override {}
-};
+constexpr double kBudgetNs = 100e6;
 
 // Each figure is labelled with its share of the 100 ms budget.
 template <typename Body>

@@ -19,6 +19,7 @@
 #include "ico_file.h"
 #include "process_status.h"
 #include "roll.h"
+#include "silent_feedback.h"
 #include "user_feedback.h"
 
 namespace velmora::bench {
@@ -28,13 +29,6 @@ constexpr double kOpenBudgetMs = 500.0;
 constexpr double kPeakBudgetMb = 100.0;
 constexpr int kHugeSide = 5000;
 constexpr int kRounds = 5;
-
-class SilentFeedback : public files::UserFeedback {
-  public:
-    bool AskOkCancel(const QString&) override { return true; }
-    void Tell(const QString&) override {}
-    void SetBusy(bool) override {}
-};
 
 // An icon file of one entry, a PNG of side x side pixels: mostly one colour, so it stays small.
 // The picture it is made from is freed on return.

@@ -37,6 +37,7 @@
 #include "private_pulse.h"
 #include "process_status.h"
 #include "roll.h"
+#include "silent_feedback.h"
 #include "user_feedback.h"
 
 namespace velmora::bench {
@@ -66,13 +67,6 @@ double NowMs() {
 const char* Verdict(bool met) {
     return met ? "met" : "MISSED";
 }
-
-class SilentFeedback : public files::UserFeedback {
-  public:
-    bool AskOkCancel(const QString&) override { return true; }
-    void Tell(const QString&) override {}
-    void SetBusy(bool) override {}
-};
 
 // Times every paint of the watched window's widgets: the first one that begins, the last one
 // that ends, and how many went to the dice.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -90,6 +91,22 @@ TEST(RandomFace, SpanOutsideSixteenBitsIsAnOverflow) {
         SCOPED_TRACE(testing::Message() << "lo " << lo << " hi " << hi);
         ScriptedSource rng({0.5f});
         EXPECT_THROW(RandomFace(lo, hi, rng), OverflowError);
+    }
+}
+
+TEST(RandomFace, DrawnFaceRangeIsWhatTheLowestAndHighestDrawGive) {
+    // The draw grows with r, so r = 0 and the largest r below 1 give its two ends.
+    const std::pair<std::int16_t, std::int16_t> bounds[] = {
+        {1, 6}, {5, 5}, {0, 20}, {5, 4}, {5, 2}, {20, 0},
+    };
+    for (const auto& [lo, hi] : bounds) {
+        SCOPED_TRACE(testing::Message() << "lo " << lo << " hi " << hi);
+        ScriptedSource rng({0.0f, kTop});
+        const float first = RandomFace(lo, hi, rng);
+        const float second = RandomFace(lo, hi, rng);
+        const FaceRange range = DrawnFaceRange(lo, hi);
+        EXPECT_EQ(range.low, static_cast<int>(std::min(first, second)));
+        EXPECT_EQ(range.high, static_cast<int>(std::max(first, second)));
     }
 }
 

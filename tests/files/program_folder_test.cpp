@@ -181,7 +181,7 @@ TEST_P(ListedIconTest, TheAnsweredNameFindsTheListedFile) {
     EXPECT_EQ(ShownText(icons[0].name), QString::fromUtf8(GetParam().shown));
     EXPECT_EQ(folder.IconFileOf(icons[0]), NativePath::fromStdString(path));
     EXPECT_EQ(folder.FindIcon(TrimSpaces(icons[0].name)), NativePath::fromStdString(path));
-    EXPECT_EQ(ReadIconFile(*folder.FindIcon(TrimSpaces(icons[0].name))), "icon bytes");
+    EXPECT_EQ(ReadSmallFile(*folder.FindIcon(TrimSpaces(icons[0].name)), 1024), "icon bytes");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -316,15 +316,15 @@ TEST_F(TableTest, OneHistoryEntryPerStopNewestFirstWithLockedDiceMarked) {
 }
 
 TEST_F(TableTest, TheTallyCountsTheFacesAReversedRangeDraws) {
-    // A hand-edited file may give MinFace above MaxFace; the dice then show faces between the
-    // two, and the chart counts them.
+    // A hand-edited file may give MinFace above MaxFace; the dice then show faces from
+    // MaxFace + 1 to MinFace, and the chart counts those values.
     frmDice& w = Open(3);
     state_.CurrentSettings.MinFace = 5;
     state_.CurrentSettings.MaxFace = 2;
     w.FormRefresh();
     RollOnce();
     const FaceTally& tally = w.History().Tally();
-    EXPECT_EQ(tally.Lo(), 2);
+    EXPECT_EQ(tally.Lo(), 3) << "5 to 2 never draws a 2";
     EXPECT_EQ(tally.Hi(), 5);
     EXPECT_EQ(tally.Total(), 6) << "the rebuild's roll and one more, of three dice each";
     for (int i = 0; i < 3; ++i) EXPECT_GE(tally.Count(Face(i)), 1) << i;

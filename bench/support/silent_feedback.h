@@ -1,0 +1,15 @@
+#pragma once
+// Feedback for benchmarks: every question answered OK, nothing shown.
+
+#include "user_feedback.h"
+
+namespace velmora::bench {
+
+class SilentFeedback : public files::UserFeedback {
+  public:
+    bool AskOkCancel(const QString&) override { return true; }
+    void Tell(const QString&) override {}
+    void SetBusy(bool) override {}
+};
+
+}  // namespace velmora::bench
