@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Installs what is missing, builds everything with warnings as errors and runs every test.
 # With BUILD_DIR and EXTRA_CMAKE_ARGS set, the same in another build folder (the sanitizer run).
 set -eu

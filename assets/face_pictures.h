@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The die face pictures: the 32 x 32 16-colour built-ins and the vector faces of the icon files.
 

@@ -1,4 +1,5 @@
-#include "ico_file.h"
+// SPDX-License-Identifier: MIT
+#include "assets/ico_file.h"
 
 #include <QBuffer>
 #include <QDateTime>

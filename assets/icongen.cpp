@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Build tool: writes the shipped icon files sai00..sai20 and num00..num20 into a folder, or the
 // application icon into an icon theme folder.
 //
@@ -20,8 +21,8 @@
 #include <cstdio>
 #include <optional>
 
-#include "face_pictures.h"
-#include "ico_file.h"
+#include "assets/face_pictures.h"
+#include "assets/ico_file.h"
 
 namespace {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Board geometry in twips from a configuration.
 
@@ -5,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "dice_settings.h"
+#include "core/dice_settings.h"
 
 namespace velmora {
 

@@ -1,4 +1,5 @@
-#include "checked.h"
+// SPDX-License-Identifier: MIT
+#include "core/checked.h"
 
 #include <limits>
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // 16-bit signed arithmetic that reports overflow instead of wrapping.
 

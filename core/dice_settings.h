@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The dice configuration record and the application-wide state the windows share.
 

@@ -1,4 +1,5 @@
-#include "fairness.h"
+// SPDX-License-Identifier: MIT
+#include "core/fairness.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // How often each face value came up, and how well that fits fair dice.
 
@@ -5,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "dice_settings.h"
-#include "roll_history.h"
+#include "core/dice_settings.h"
+#include "core/roll_history.h"
 
 namespace velmora {
 

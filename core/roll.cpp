@@ -1,11 +1,12 @@
-#include "roll.h"
+// SPDX-License-Identifier: MIT
+#include "core/roll.h"
 
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <string>
 
-#include "checked.h"
+#include "core/checked.h"
 
 namespace velmora {
 

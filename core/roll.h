@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Random face draw and the roll of all dice.
 
@@ -8,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "dice_settings.h"
+#include "core/dice_settings.h"
 
 namespace velmora {
 

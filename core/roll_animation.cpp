@@ -1,8 +1,9 @@
-#include "roll_animation.h"
+// SPDX-License-Identifier: MIT
+#include "core/roll_animation.h"
 
 #include <stdexcept>
 
-#include "checked.h"
+#include "core/checked.h"
 
 namespace velmora {
 

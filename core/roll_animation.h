@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The roll animation: press, release, quit and the 50 ms tick.
 

@@ -1,4 +1,5 @@
-#include "roll_history.h"
+// SPDX-License-Identifier: MIT
+#include "core/roll_history.h"
 
 #include <algorithm>
 #include <cstdio>

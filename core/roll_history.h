@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The rolls that came to a stop, newest first, in a bounded ring.
 
@@ -6,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "roll.h"
+#include "core/roll.h"
 
 namespace velmora {
 

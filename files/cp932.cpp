@@ -1,4 +1,5 @@
-#include "cp932.h"
+// SPDX-License-Identifier: MIT
+#include "files/cp932.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Code page 932 (Shift_JIS in its Windows form), the encoding of the settings files and of file
 // names that come out of archives made on Windows.

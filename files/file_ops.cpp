@@ -1,4 +1,5 @@
-#include "file_ops.h"
+// SPDX-License-Identifier: MIT
+#include "files/file_ops.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -10,7 +11,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "files_logging.h"
+#include "files/files_logging.h"
 
 #if defined(Q_OS_UNIX)
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The file system steps of a save and a load. The settings file routines reach the disk only
 // through this interface, so that a test can make one step fail where no file system makes it
@@ -10,7 +11,7 @@
 #include <memory>
 #include <optional>
 
-#include "program_folder.h"
+#include "files/program_folder.h"
 
 namespace velmora::files {
 

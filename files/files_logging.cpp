@@ -1,4 +1,5 @@
-#include "files_logging.h"
+// SPDX-License-Identifier: MIT
+#include "files/files_logging.h"
 
 namespace velmora::files {
 

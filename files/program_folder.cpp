@@ -1,4 +1,5 @@
-#include "program_folder.h"
+// SPDX-License-Identifier: MIT
+#include "files/program_folder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,7 +12,7 @@
 #include <limits>
 #include <system_error>
 
-#include "cp932.h"
+#include "files/cp932.h"
 
 #if defined(Q_OS_UNIX)
 #include <sys/stat.h>

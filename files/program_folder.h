@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The program folder, its fixed paths and the small file and text helpers.
 

@@ -1,4 +1,5 @@
-#include "settings_file.h"
+// SPDX-License-Identifier: MIT
+#include "files/settings_file.h"
 
 #include <array>
 #include <chrono>
@@ -8,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "cp932.h"
-#include "files_logging.h"
+#include "files/cp932.h"
+#include "files/files_logging.h"
 
 namespace velmora::files {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The 30-line Shift_JIS settings file: writer and reader.
 
@@ -6,10 +7,10 @@
 #include <cstdint>
 #include <optional>
 
-#include "dice_settings.h"
-#include "file_ops.h"
-#include "program_folder.h"
-#include "user_feedback.h"
+#include "core/dice_settings.h"
+#include "files/file_ops.h"
+#include "files/program_folder.h"
+#include "files/user_feedback.h"
 
 namespace velmora::files {
 

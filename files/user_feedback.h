@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // How the file routines talk to the user; the window layer supplies the real one.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any bytes as an icon file: the reader gives a picture of at most kMaxReadSide a side, or
 // nothing; it never crashes and never decodes a huge picture.
 #include <QByteArray>
@@ -6,7 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "ico_file.h"
+#include "assets/ico_file.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // Qt reports every broken file on stderr, which would drown the fuzzer's own output.

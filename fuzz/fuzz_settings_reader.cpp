@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: MIT
 // Any bytes as a settings file: the reader gives a record or refuses, never crashes, and a record
 // it gives is always written (face names byte for byte) and read back unchanged.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
-#include "settings_file.h"
+#include "files/settings_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace velmora::files;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ToInteger and SplitText on any text. ToInteger is checked against a plain reading of the forms
 // it accepts, SplitText against the pieces joined back.
 #include <cmath>
@@ -8,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "program_folder.h"
+#include "files/program_folder.h"
 
 namespace {
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Per generator: the Debian package holds the system install, an archive the portable folder.
 if(CPACK_GENERATOR STREQUAL "DEB")
   set(CPACK_COMPONENTS_ALL program desktop)

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Runs the program's windows under Xvfb with a window manager and writes screenshots to
 # docs/screenshots/ (or the folder given).
 set -eu

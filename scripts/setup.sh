@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Installs the Debian 12 packages the build, the tests and the program need; does nothing when
 # they are all present. Beyond the compilers and libraries (Qt's platform headers among them, for
 # window frames in device pixels): the sound library and theme, a sound server to hear them and

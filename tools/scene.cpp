@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shows the program's windows in a named state, for screenshots: velmora_scene <folder> <scene>.
 // The windows are the program's own; only the way into a state is scripted.
 
@@ -15,9 +16,9 @@
 #include <map>
 #include <string>
 
-#include "app_context.h"
-#include "frmDice.h"
-#include "message_feedback.h"
+#include "ui/windows/app_context.h"
+#include "ui/windows/frmDice.h"
+#include "ui/windows/message_feedback.h"
 
 namespace {
 

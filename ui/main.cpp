@@ -1,12 +1,13 @@
+// SPDX-License-Identifier: MIT
 // Velmora: a dice roller.
 
 #include <QApplication>
 
-#include "app_context.h"
-#include "event_sound.h"
-#include "frmDice.h"
-#include "message_feedback.h"
-#include "session_platform.h"
+#include "ui/windows/app_context.h"
+#include "ui/desktop/event_sound.h"
+#include "ui/windows/frmDice.h"
+#include "ui/windows/message_feedback.h"
+#include "ui/desktop/session_platform.h"
 
 int main(int argc, char** argv) {
     if (const auto platform =

@@ -1,4 +1,5 @@
-#include "ui_logging.h"
+// SPDX-License-Identifier: MIT
+#include "ui/ui_logging.h"
 
 namespace velmora::ui {
 

@@ -1,13 +1,14 @@
+// SPDX-License-Identifier: MIT
 // Each figure is also shown as a share of the 50 ms animation tick.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <string>
 
-#include "board_layout.h"
-#include "fairness.h"
-#include "roll.h"
-#include "roll_history.h"
+#include "core/board_layout.h"
+#include "core/fairness.h"
+#include "core/roll.h"
+#include "core/roll_history.h"
 #include "timed_loop.h"
 
 namespace velmora {

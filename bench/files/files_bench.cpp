@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Save plus load of one settings file, shown as a share of the 100 ms a user-visible action may
 // take.
 #include <benchmark/benchmark.h>
@@ -10,7 +11,7 @@
 #include <cstdio>
 
 #include "process_status.h"
-#include "settings_file.h"
+#include "files/settings_file.h"
 #include "silent_feedback.h"
 #include "timed_loop.h"
 

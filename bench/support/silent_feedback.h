@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Feedback for benchmarks: every question answered OK, nothing shown.
 
-#include "user_feedback.h"
+#include "files/user_feedback.h"
 
 namespace velmora::bench {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Times a benchmark's loop itself so that its label can give the figure as a share of a budget.
 

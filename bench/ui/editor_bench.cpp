@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opening the settings editor when all 21 faces name one icon file that holds a 5000 x 5000 PNG
 // picture (about 110 KB on disk), and rebuilding the board with it. Prints the time of each and
 // the peak resident memory against their targets.
@@ -13,14 +14,14 @@
 #include <cstdio>
 #include <vector>
 
-#include "app_context.h"
-#include "frmCustum.h"
-#include "frmDice.h"
-#include "ico_file.h"
+#include "ui/windows/app_context.h"
+#include "ui/windows/frmCustum.h"
+#include "ui/windows/frmDice.h"
+#include "assets/ico_file.h"
 #include "process_status.h"
-#include "roll.h"
+#include "core/roll.h"
 #include "silent_feedback.h"
-#include "user_feedback.h"
+#include "files/user_feedback.h"
 
 namespace velmora::bench {
 namespace {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's figures on the offscreen platform: start-up to the first painted window, one
 // 50 ms tick with 100 large dice (also with half of them locked), the cadence of a held roll
 // button, the resident memory, and the History window's cost of one entry and of 10,000.
@@ -27,18 +28,18 @@
 #include <string>
 #include <vector>
 
-#include "app_context.h"
-#include "event_sound.h"
-#include "fairness_chart.h"
-#include "frmDice.h"
-#include "frmHistory.h"
-#include "history_model.h"
-#include "image_box.h"
+#include "ui/windows/app_context.h"
+#include "ui/desktop/event_sound.h"
+#include "ui/widgets/fairness_chart.h"
+#include "ui/windows/frmDice.h"
+#include "ui/windows/frmHistory.h"
+#include "ui/widgets/history_model.h"
+#include "ui/board/image_box.h"
 #include "private_pulse.h"
 #include "process_status.h"
-#include "roll.h"
+#include "core/roll.h"
 #include "silent_feedback.h"
-#include "user_feedback.h"
+#include "files/user_feedback.h"
 
 namespace velmora::bench {
 namespace {

@@ -1,4 +1,5 @@
-#include "face_pictures.h"
+// SPDX-License-Identifier: MIT
+#include "assets/face_pictures.h"
 
 #include <gtest/gtest.h>
 

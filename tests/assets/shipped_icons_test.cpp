@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The icon files the build made in the program folder.
 
 #include <gtest/gtest.h>
@@ -5,8 +6,8 @@
 #include <QDir>
 #include <QImageReader>
 
-#include "face_pictures.h"
-#include "ico_file.h"
+#include "assets/face_pictures.h"
+#include "assets/ico_file.h"
 
 namespace velmora::assets {
 namespace {

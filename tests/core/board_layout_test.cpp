@@ -1,4 +1,5 @@
-#include "board_layout.h"
+// SPDX-License-Identifier: MIT
+#include "core/board_layout.h"
 
 #include <gtest/gtest.h>
 

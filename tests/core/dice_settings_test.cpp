@@ -1,4 +1,5 @@
-#include "dice_settings.h"
+// SPDX-License-Identifier: MIT
+#include "core/dice_settings.h"
 
 #include <gtest/gtest.h>
 

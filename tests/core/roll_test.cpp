@@ -1,4 +1,5 @@
-#include "roll.h"
+// SPDX-License-Identifier: MIT
+#include "core/roll.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "checked.h"
+#include "core/checked.h"
 
 namespace velmora {
 namespace {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Saving against real file systems and real processes: two running copies, a kill in the middle
 // of a save, dat on a file system of its own (full or not), the user's data folder.
 
@@ -17,7 +18,7 @@
 #include <chrono>
 #include <thread>
 
-#include "settings_file.h"
+#include "files/settings_file.h"
 #include "test_support.h"
 
 namespace velmora::files {

@@ -1,4 +1,5 @@
-#include "program_folder.h"
+// SPDX-License-Identifier: MIT
+#include "files/program_folder.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,8 +9,8 @@
 #include <QFile>
 #include <fstream>
 
-#include "cp932.h"
-#include "file_ops.h"
+#include "files/cp932.h"
+#include "files/file_ops.h"
 #include "test_support.h"
 
 namespace velmora::files {

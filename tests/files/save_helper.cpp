@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A second copy of the program's file routines in its own process, for the tests that need two
 // running copies, a kill in the middle of a save, or another user.
 //
@@ -10,7 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "settings_file.h"
+#include "files/settings_file.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
-#include "settings_file.h"
+// SPDX-License-Identifier: MIT
+#include "files/settings_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QList>
 
-#include "cp932.h"
-#include "settings_file.h"
+#include "files/cp932.h"
+#include "files/settings_file.h"
 #include "test_support.h"
 
 namespace velmora::files {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Shared pieces of the files tests: a recording UserFeedback, a FileOps with injectable faults,
 // and a temporary program folder.
@@ -18,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "dice_settings.h"
-#include "file_ops.h"
+#include "core/dice_settings.h"
+#include "files/file_ops.h"
 #include "printers.h"
-#include "user_feedback.h"
+#include "files/user_feedback.h"
 
 namespace velmora::files::testing {
 

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "program_folder.h"
+#include "files/program_folder.h"
 
 namespace velmora::files {
 namespace {

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The desktop entry and the AppStream metainfo validate, and both install layouts hold what the
 # desktop and the program need. Exits 77 (skipped) where a validator is missing.
 #   installed_layout_test.sh <build folder> <application id>

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # CPack makes a Debian package of the system install, with the libraries' dependencies and a
 # Japanese font, and an archive of the portable program folder. Exits 77 (skipped) where the
 # Debian package tools are missing.

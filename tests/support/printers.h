@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Readable values in test failures.
 
@@ -6,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "dice_settings.h"
+#include "core/dice_settings.h"
 
 inline void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';

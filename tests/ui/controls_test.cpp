@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: MIT
 // The table of controls: a misspelt name fails where it is used, not later at a null pointer.
 
-#include "controls.h"
+#include "ui/widgets/controls.h"
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The settings editor and the icon picker.
 velmora_gui_test(ui_editor_tests frmCustum_test.cpp frmSelectIcon_test.cpp)
 

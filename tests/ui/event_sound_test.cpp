@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: MIT
 // The roll's bell through libcanberra: heard on a private PulseAudio server, the fallback where
 // no server answers.
 
-#include "event_sound.h"
+#include "ui/desktop/event_sound.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@
 #include <memory>
 #include <utility>
 
-#include "frmDice.h"
+#include "ui/windows/frmDice.h"
 #include "gui_fixture.h"
 #include "private_pulse.h"
 

@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: MIT
 // The settings editor, opened from the main window's menu bar and driven by mouse and keys.
 
-#include "frmCustum.h"
+#include "ui/windows/frmCustum.h"
 
 #include <gtest/gtest.h>
 
@@ -18,13 +19,13 @@
 #include <QTest>
 #include <cctype>
 
-#include "board_layout.h"
-#include "fonts.h"
-#include "frmDice.h"
-#include "frmSelectIcon.h"
+#include "core/board_layout.h"
+#include "ui/desktop/fonts.h"
+#include "ui/windows/frmDice.h"
+#include "ui/windows/frmSelectIcon.h"
 #include "gui_fixture.h"
-#include "ico_file.h"
-#include "image_box.h"
+#include "assets/ico_file.h"
+#include "ui/board/image_box.h"
 #include "modal_driver.h"
 
 namespace velmora::test {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's total label, and holds of the roll button or Space that a dialog interrupts.
 
 #include <gtest/gtest.h>
@@ -10,8 +11,8 @@
 #include <QTest>
 
 #include "file_dialog_support.h"
-#include "frmDice.h"
-#include "frmVer.h"
+#include "ui/windows/frmDice.h"
+#include "ui/windows/frmVer.h"
 #include "gui_fixture.h"
 
 namespace velmora::test {

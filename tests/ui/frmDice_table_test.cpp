@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Locked dice, the board's context menu, copying the result and the history, driven by real
 // mouse and key events on the main window.
 
@@ -17,10 +18,10 @@
 #include <QRegularExpression>
 #include <QTest>
 
-#include "frmDice.h"
-#include "frmHistory.h"
+#include "ui/windows/frmDice.h"
+#include "ui/windows/frmHistory.h"
 #include "gui_fixture.h"
-#include "history_model.h"
+#include "ui/widgets/history_model.h"
 #include "printers.h"
 
 namespace velmora::test {

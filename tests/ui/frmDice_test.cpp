@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: MIT
 // The main window driven by mouse and key events on the offscreen platform.
 
-#include "frmDice.h"
+#include "ui/windows/frmDice.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +18,10 @@
 #include <QScreen>
 #include <QTest>
 
-#include "face_pictures.h"
-#include "fonts.h"
+#include "assets/face_pictures.h"
+#include "ui/desktop/fonts.h"
 #include "gui_fixture.h"
-#include "ico_file.h"
+#include "assets/ico_file.h"
 
 namespace velmora::test {
 namespace {

@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: MIT
 // The History window on its own: its list model, copying entries and the fairness chart.
 
-#include "frmHistory.h"
+#include "ui/windows/frmHistory.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +14,9 @@
 #include <QListView>
 #include <QTest>
 
-#include "fairness_chart.h"
+#include "ui/widgets/fairness_chart.h"
 #include "gui_fixture.h"
-#include "history_model.h"
+#include "ui/widgets/history_model.h"
 #include "printers.h"
 
 namespace velmora::test {

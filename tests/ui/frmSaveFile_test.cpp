@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: MIT
 // The save dialog, opened from "Save" and driven by mouse and keys, saving into a real folder.
 
-#include "frmSaveFile.h"
+#include "ui/windows/frmSaveFile.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@
 #include <QTemporaryDir>
 
 #include "file_dialog_support.h"
-#include "frmDice.h"
+#include "ui/windows/frmDice.h"
 #include "gui_fixture.h"
 
 namespace velmora::test {

@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: MIT
 // The load dialog, opened from "Load" and driven by mouse and keys over a real dat folder; the
 // round trip through save and load; hand-edited files loaded and then used.
 
-#include "frmSelectFile.h"
+#include "ui/windows/frmSelectFile.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +12,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "board_layout.h"
+#include "core/board_layout.h"
 #include "file_dialog_support.h"
-#include "frmCustum.h"
-#include "frmDice.h"
-#include "frmSaveFile.h"
-#include "frmSelectIcon.h"
+#include "ui/windows/frmCustum.h"
+#include "ui/windows/frmDice.h"
+#include "ui/windows/frmSaveFile.h"
+#include "ui/windows/frmSelectIcon.h"
 #include "gui_fixture.h"
 
 namespace velmora::test {

@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: MIT
 // The icon picker, opened the way the settings editor opens it and driven by mouse and keys.
 
-#include "frmSelectIcon.h"
+#include "ui/windows/frmSelectIcon.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +14,10 @@
 #include <QTest>
 #include <cstdio>
 
-#include "frmCustum.h"
-#include "frmDice.h"
+#include "ui/windows/frmCustum.h"
+#include "ui/windows/frmDice.h"
 #include "gui_fixture.h"
-#include "image_box.h"
+#include "ui/board/image_box.h"
 #include "modal_driver.h"
 
 namespace velmora::test {

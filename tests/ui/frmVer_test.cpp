@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: MIT
 // The version dialog, opened from the menu bar by the mouse.
 
-#include "frmVer.h"
+#include "ui/windows/frmVer.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +13,10 @@
 #include <QTest>
 #include <QTimer>
 
-#include "KeepOnScreen.h"
-#include "frmDice.h"
+#include "ui/placement/KeepOnScreen.h"
+#include "ui/windows/frmDice.h"
 #include "gui_fixture.h"
-#include "image_box.h"
+#include "ui/board/image_box.h"
 
 namespace velmora::test {
 namespace {

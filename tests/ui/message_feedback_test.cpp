@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: MIT
 // The program's message boxes and hourglass, answered by key and mouse while they are up.
 
-#include "message_feedback.h"
+#include "ui/windows/message_feedback.h"
 
 #include <gtest/gtest.h>
 

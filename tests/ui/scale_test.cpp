@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Outer sizes and dialog offsets in the window system's device pixels. The same tests run once per
 // scale factor (QT_SCALE_FACTOR, one ctest entry each): whatever the factor, a length in twips
 // becomes the device pixels it converts to, wherever Qt's whole logical pixels can reach them.
@@ -12,10 +13,10 @@
 #include <cstdlib>
 
 #include "file_dialog_support.h"
-#include "frmDice.h"
-#include "frmSaveFile.h"
-#include "frmSelectFile.h"
-#include "frmVer.h"
+#include "ui/windows/frmDice.h"
+#include "ui/windows/frmSaveFile.h"
+#include "ui/windows/frmSelectFile.h"
+#include "ui/windows/frmVer.h"
 #include "gui_fixture.h"
 
 namespace velmora::test {

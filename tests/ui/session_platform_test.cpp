@@ -1,4 +1,5 @@
-#include "session_platform.h"
+// SPDX-License-Identifier: MIT
+#include "ui/desktop/session_platform.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # On a Wayland session (weston, headless, with XWayland) the program runs as an X client at its
 # usual size; a QT_QPA_PLATFORM of the user's wins, and without an X display it starts on native
 # Wayland. Exits 77 (skipped) where weston cannot start.

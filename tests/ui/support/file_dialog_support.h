@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Pieces of the load and save dialog tests: opening a dialog from the menu bar, clicks by name,
 // settings files as bytes, a snapshot of a folder tree and a file that cannot be removed.
@@ -20,10 +21,10 @@
 #include <optional>
 #include <ostream>
 
-#include "dice_settings.h"
+#include "core/dice_settings.h"
 #include "gui_fixture.h"
 #include "modal_driver.h"
-#include "settings_file.h"
+#include "files/settings_file.h"
 
 #ifdef __linux__
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gui_fixture.h"
 
 #include <QApplication>
@@ -10,8 +11,8 @@
 #include <QScreen>
 #include <QThread>
 
-#include "frmDice.h"
-#include "ico_file.h"
+#include "ui/windows/frmDice.h"
+#include "assets/ico_file.h"
 
 namespace velmora::test {
 

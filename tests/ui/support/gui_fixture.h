@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A program folder in a temporary directory, the shared state and recording platform hooks.
 
@@ -9,11 +10,11 @@
 #include <functional>
 #include <memory>
 
-#include "app_context.h"
-#include "dice_settings.h"
-#include "roll.h"
-#include "twips.h"
-#include "user_feedback.h"
+#include "ui/windows/app_context.h"
+#include "core/dice_settings.h"
+#include "core/roll.h"
+#include "ui/placement/twips.h"
+#include "files/user_feedback.h"
 
 class QWidget;
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test main for the window tests: one QApplication on the offscreen platform.
 
 #include <gtest/gtest.h>

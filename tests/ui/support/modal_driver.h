@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Acting inside a modal dialog from a test, and typing into text boxes by keys.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A PulseAudio server of our own with one null sink, in a private runtime folder and home, for
 // hearing what the program plays without touching the user's sound setup.

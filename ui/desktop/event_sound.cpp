@@ -1,0 +1,241 @@
+// SPDX-License-Identifier: MIT
+#include "ui/desktop/event_sound.h"
+
+#include <canberra.h>
+
+#include <QEvent>
+#include <QLoggingCategory>
+#include <QMetaObject>
+#include <QTimer>
+#include <QWidget>
+#include <exception>
+#include <string>
+#include <utility>
+
+#include "ui/desktop/desktop_sound_settings.h"
+#include "ui/desktop/runtime_library.h"
+
+namespace velmora::ui {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcSound, "velmora.sound")
+
+constexpr std::uint32_t kBellId = 1;
+constexpr const char* kBellEvent = "bell";
+
+}  // namespace
+
+// libcanberra is opened at run time by the worker: loading it (and its codecs) costs the start-up
+// nothing, and a machine without it still starts and beeps through the fallback.
+struct EventSound::Canberra {
+    RuntimeLibrary library{"libcanberra.so.0"};
+    decltype(&ca_context_create) create = nullptr;
+    decltype(&ca_context_destroy) destroy = nullptr;
+    decltype(&ca_context_change_props) changeProps = nullptr;
+    decltype(&ca_context_open) open = nullptr;
+    decltype(&ca_context_cache) cache = nullptr;
+    decltype(&ca_context_play) play = nullptr;
+    decltype(&ca_context_cancel) cancel = nullptr;
+    decltype(&ca_strerror) strerror = nullptr;
+    ca_context* context = nullptr;
+    DesktopSoundSettings desktop;
+
+    ~Canberra() {
+        if (context != nullptr) destroy(context);
+    }
+
+    // Resolves every function used; false (and logged) when the library or one is missing.
+    bool Load() {
+        if (!library.IsOpen()) {
+            qCInfo(lcSound, "libcanberra is not available (%s); the X bell serves",
+                   library.Error());
+            return false;
+        }
+        auto& l = library;
+        if (l.Resolve(create, "ca_context_create") && l.Resolve(destroy, "ca_context_destroy") &&
+            l.Resolve(changeProps, "ca_context_change_props") &&
+            l.Resolve(open, "ca_context_open") && l.Resolve(cache, "ca_context_cache") &&
+            l.Resolve(play, "ca_context_play") && l.Resolve(cancel, "ca_context_cancel") &&
+            l.Resolve(strerror, "ca_strerror")) {
+            return true;
+        }
+        qCWarning(lcSound, "libcanberra lacks a function the program needs; the X bell serves");
+        return false;
+    }
+};
+
+EventSound::EventSound(std::function<void()> fallback, Opening opening)
+    : fallback_(std::move(fallback)), open_(opening == Opening::Now) {
+    worker_ = std::thread([this] { Run(); });
+}
+
+void EventSound::Open() {
+    {
+        const std::lock_guard lock(mutex_);
+        open_ = true;
+    }
+    wake_.notify_all();
+}
+
+namespace {
+
+// Calls open once after the first paint event of the watched widget has been handled.
+class FirstPaintWatch : public QObject {
+  public:
+    FirstPaintWatch(QWidget& window, std::function<void()> open)
+        : QObject(&window), open_(std::move(open)) {
+        window.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // Queued, so that it runs after this paint and the frame it belongs to.
+            QMetaObject::invokeMethod(
+                this, [this] { Fire(); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+    void Fire() {
+        if (open_) std::exchange(open_, nullptr)();
+    }
+
+  private:
+    std::function<void()> open_;
+};
+
+}  // namespace
+
+void EventSound::OpenAfterFirstPaint(QWidget& window) {
+    auto* watch = new FirstPaintWatch(window, [this] { Open(); });
+    QTimer::singleShot(1000, watch, [watch] { watch->Fire(); });
+}
+
+EventSound::~EventSound() {
+    {
+        const std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    worker_.join();
+}
+
+void EventSound::Beep() {
+    if (state_.load() == State::Unavailable) {
+        if (fallback_) fallback_();
+        return;
+    }
+    {
+        const std::lock_guard lock(mutex_);
+        pending_ = true;
+    }
+    wake_.notify_all();
+}
+
+bool EventSound::WaitUntilStarted(std::chrono::milliseconds timeout) const {
+    std::unique_lock lock(mutex_);
+    return wake_.wait_for(lock, timeout, [this] { return state_.load() != State::Starting; });
+}
+
+void EventSound::FallBack() {
+    if (!fallback_) return;
+    QMetaObject::invokeMethod(&anchor_, fallback_, Qt::QueuedConnection);
+}
+
+bool EventSound::Connect() {
+    auto canberra = std::make_unique<Canberra>();
+    if (!canberra->Load()) return false;
+    int error = canberra->create(&canberra->context);
+    if (error == CA_SUCCESS) {
+        error = canberra->changeProps(canberra->context, CA_PROP_APPLICATION_NAME, "Velmora",
+                                      CA_PROP_APPLICATION_ID, VELMORA_APP_ID,
+                                      CA_PROP_APPLICATION_ICON_NAME, VELMORA_APP_ID, nullptr);
+    }
+    // The theme is taken once, before the bell goes into the server's cache.
+    const std::string theme = canberra->desktop.ThemeName();
+    if (error == CA_SUCCESS && !theme.empty()) {
+        error = canberra->changeProps(canberra->context, CA_PROP_CANBERRA_XDG_THEME_NAME,
+                                      theme.c_str(), nullptr);
+    }
+    if (error == CA_SUCCESS) error = canberra->open(canberra->context);
+    if (error != CA_SUCCESS) {
+        qCInfo(lcSound, "no sound server answers (%s); the X bell serves",
+               canberra->strerror(error));
+        return false;
+    }
+    // A server without a sample cache (ALSA, for one) plays from the file each time.
+    error = canberra->cache(canberra->context, CA_PROP_EVENT_ID, kBellEvent, nullptr);
+    if (error != CA_SUCCESS && error != CA_ERROR_NOTSUPPORTED) {
+        qCInfo(lcSound, "the bell cannot be cached (%s)", canberra->strerror(error));
+    }
+    canberra_ = std::move(canberra);
+    return true;
+}
+
+bool EventSound::PlayOnce() {
+    // Cancelling first cuts off the bell still playing, so rolls never pile sounds up.
+    canberra_->cancel(canberra_->context, kBellId);
+    // Asked at every bell, so that switching event sounds off takes effect at once.
+    if (!canberra_->desktop.EventSoundsOn()) return true;
+    const int error = canberra_->play(canberra_->context, kBellId, CA_PROP_EVENT_ID, kBellEvent,
+                                      CA_PROP_EVENT_DESCRIPTION, "Dice roll",
+                                      CA_PROP_CANBERRA_CACHE_CONTROL, "permanent", nullptr);
+    ++plays_;
+    switch (error) {
+        case CA_SUCCESS:
+        case CA_ERROR_DISABLED:  // the user switched event sounds off
+        case CA_ERROR_CANCELED:
+            return true;
+        default:
+            qCInfo(lcSound, "the bell did not play (%s)", canberra_->strerror(error));
+            return false;
+    }
+}
+
+bool EventSound::Play() {
+    if (PlayOnce()) return true;
+    // The server may have gone and come back: reach it again once, else the fallback for good.
+    canberra_.reset();
+    if (Connect() && PlayOnce()) return true;
+    canberra_.reset();
+    state_ = State::Unavailable;
+    return false;
+}
+
+void EventSound::Run() {
+    try {
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] { return stop_ || open_; });
+            if (stop_) return;
+        }
+        const bool opened = Connect();
+        {
+            const std::lock_guard lock(mutex_);
+            state_ = opened ? State::Ready : State::Unavailable;
+        }
+        wake_.notify_all();
+        std::unique_lock lock(mutex_);
+        while (true) {
+            wake_.wait(lock, [this] { return stop_ || pending_; });
+            if (stop_) break;
+            pending_ = false;
+            lock.unlock();
+            const bool played = state_.load() == State::Ready && Play();
+            if (!played) FallBack();
+            lock.lock();
+        }
+    } catch (const std::exception& e) {
+        qCWarning(lcSound, "the sound worker stopped: %s; the X bell serves", e.what());
+        {
+            const std::lock_guard lock(mutex_);
+            state_ = State::Unavailable;
+        }
+        wake_.notify_all();
+    }
+    canberra_.reset();
+}
+
+}  // namespace velmora::ui

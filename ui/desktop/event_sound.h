@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// The roll's beep as the desktop's "bell" event sound, played through libcanberra.
+
+#include <QObject>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+class QWidget;
+
+namespace velmora::ui {
+
+// Plays the sound theme's "bell" on a worker thread, so that a roll never waits for the sound
+// server. Once opened, the worker loads libcanberra, reaches the sound server and puts the
+// sample in its cache. Each new bell cuts off the one still playing; requests that arrive while
+// the worker is busy are merged into one, and requests before the opening wait for it. Where
+// libcanberra or a sound server is missing, every bell goes to the fallback instead.
+// Construct and use it on the user-interface thread.
+class EventSound {
+  public:
+    enum class State { Starting, Ready, Unavailable };
+    enum class Opening { Now, Later };
+
+    // fallback runs on the constructing thread: directly from Beep, or queued there when the
+    // worker finds that no sound server answers. Opening::Later waits for Open or
+    // OpenAfterFirstPaint.
+    explicit EventSound(std::function<void()> fallback, Opening opening = Opening::Now);
+    ~EventSound();
+    EventSound(const EventSound&) = delete;
+    EventSound& operator=(const EventSound&) = delete;
+
+    // Lets the worker open.
+    void Open();
+    // Opens once the window has painted for the first time, so that loading the library and the
+    // sample never competes with the start-up; at the latest a second from now.
+    void OpenAfterFirstPaint(QWidget& window);
+
+    // Asks for one bell and returns at once.
+    void Beep();
+
+    State CurrentState() const { return state_.load(); }
+    // Waits until the worker has finished opening (Ready or Unavailable); false on timeout.
+    bool WaitUntilStarted(std::chrono::milliseconds timeout) const;
+    // How many bells the worker has handed to the sound server so far.
+    long Plays() const { return plays_.load(); }
+
+  private:
+    struct Canberra;
+
+    void Run();
+    bool Connect();
+    bool PlayOnce();
+    bool Play();
+    void FallBack();
+
+    std::function<void()> fallback_;
+    QObject anchor_;  // lives on the constructing thread; the worker queues the fallback on it
+    std::atomic<State> state_{State::Starting};
+    std::atomic<long> plays_{0};
+    mutable std::mutex mutex_;
+    mutable std::condition_variable wake_;
+    bool pending_ = false;
+    bool stop_ = false;
+    bool open_ = false;
+    std::unique_ptr<Canberra> canberra_;  // used by the worker only
+    std::thread worker_;
+};
+
+}  // namespace velmora::ui

@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// The settings editor: face range, number and arrangement of the dice, die size, total, sound and
+// the picture of every face value. It edits its own copy of the settings and hands it back only
+// through "セット".
+
+#include <array>
+#include <cstdint>
+
+#include "ui/windows/app_context.h"
+#include "ui/windows/dialog_base.h"
+#include "core/dice_settings.h"
+#include "assets/ico_file.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+
+namespace velmora::ui {
+
+class ImageBox;
+
+class frmCustum : public DialogBase {
+    Q_OBJECT
+  public:
+    // Sets DialogResult to 0, copies CurrentSettings, lays out the face cells, shows the settings
+    // and places itself at the main window's left + 300, top + 650 twips.
+    frmCustum(AppContext& context, QWidget* mainWindow);
+
+    const DiceSettings& WorkingSettings() const { return working_; }
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    // Shows CurrentSettings in the controls and loads the 21 face pictures.
+    void DispData();
+    // Reads the controls into WorkingSettings: 0 when every field is valid, -1 otherwise. Invalid
+    // boxes turn red, valid ones white; the focus ends in the failing box nearest the top.
+    std::int16_t GetData();
+    // Loads the icon file pPath into imgSai(pIdx), pIdx 0..20. Anything that cannot be read (no
+    // path, no file, not an icon) leaves the cell without a picture; nothing is shown to the user.
+    void LoadPicToImgBox(std::int16_t pIdx, const std::optional<files::NativePath>& pPath);
+
+    void LayOutCells();
+    void ShowNumber(QLineEdit* box, int limit, std::int16_t value);
+    void lblNo_Click(int face);
+    void lblNo_DblClick(int face);
+    void cmdSet_Click();
+    std::optional<files::NativePath> IconPath(const QString& trimmedName) const;
+
+    AppContext& ctx_;
+    Controls controls_;
+    DiceSettings working_;
+    assets::IconFileCache icons_;  // each file decoded once while the dialog is open
+    QLineEdit* txtMin_ = nullptr;
+    QLineEdit* txtMax_ = nullptr;
+    QLineEdit* txtNum_ = nullptr;
+    QLineEdit* txtInLine_ = nullptr;
+    std::array<QRadioButton*, 4> optSize_{};
+    QCheckBox* chkTotal_ = nullptr;
+    QCheckBox* chkSound_ = nullptr;
+    std::array<QLabel*, kFaceValues> lblNo_{};
+    std::array<ImageBox*, kFaceValues> imgSai_{};
+};
+
+}  // namespace velmora::ui

@@ -1,0 +1,477 @@
+// SPDX-License-Identifier: MIT
+#include "ui/windows/frmDice.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScreen>
+#include <algorithm>
+#include <new>
+#include <stdexcept>
+
+#include "ui/placement/KeepOnScreen.h"
+#include "ui/board/accessibility.h"
+#include "ui/board/board_area.h"
+#include "ui/widgets/controls.h"
+#include "ui/placement/device_pixels.h"
+#include "assets/face_pictures.h"
+#include "ui/desktop/fonts.h"
+#include "ui/windows/frmCustum.h"
+#include "ui/windows/frmSaveFile.h"
+#include "ui/windows/frmSelectFile.h"
+#include "ui/windows/frmVer.h"
+#include "assets/ico_file.h"
+#include "ui/ui_logging.h"
+
+namespace velmora::ui {
+
+namespace {
+
+constexpr int kButtonWidth = 1005;
+constexpr int kButtonHeight = 345;
+constexpr int kTotalWidth = 1005;
+constexpr int kTotalHeight = 375;
+
+}  // namespace
+
+void RollButton::mousePressEvent(QMouseEvent* event) {
+    // Every mouse button rolls; there is no click action.
+    setDown(true);
+    event->accept();
+    emit MouseDown();
+}
+
+void RollButton::mouseReleaseEvent(QMouseEvent* event) {
+    setDown(false);
+    event->accept();
+    emit MouseUp();
+}
+
+void RollButton::mouseDoubleClickEvent(QMouseEvent* event) {
+    // The second press of a double click is a press like any other.
+    mousePressEvent(event);
+}
+
+frmDice::frmDice(AppContext& context)
+    : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                               Qt::WindowCloseButtonHint),
+      ctx_(context),
+      twips_(Twips::ForScreen(QGuiApplication::primaryScreen())),
+      animation_(*this) {
+    setObjectName(QStringLiteral("frmDice"));
+    setWindowTitle(QStringLiteral("Dice"));
+    setWindowIcon(QIcon(QPixmap::fromImage(assets::DieSixPicture())));
+    setFont(JapaneseFont(FontFace::Gothic, 9));
+    InstallAccessibility();
+
+    auto* board = new BoardArea(this);
+    board->setObjectName(QStringLiteral("board"));
+    board->setAccessibleName(QStringLiteral("Dice"));
+    board->describe = [this] {
+        QStringList faces;
+        for (const ImageBox* die : imgDice_) {
+            if (die->isVisibleTo(client_) && die->FaceValue() >= 0) {
+                faces << QString::number(die->FaceValue());
+            }
+        }
+        return faces.join(QStringLiteral(", "));
+    };
+    client_ = board;
+    setCentralWidget(board);
+
+    QMenuBar* bar = menuBar();
+    const struct {
+        const char* name;
+        const char* caption;
+        void (frmDice::*open)();
+    } items[] = {
+        {"menuLoad", "Load", &frmDice::menuLoad_Click},
+        {"menuSave", "Save", &frmDice::menuSave_Click},
+        {"menuEDit", "Edit", &frmDice::menuEDit_Click},
+        {"menuVer", "Ver", &frmDice::menuVer_Click},
+    };
+    for (const auto& item : items) {
+        QAction* action = bar->addAction(QString::fromLatin1(item.caption));
+        action->setObjectName(QString::fromLatin1(item.name));
+        connect(action, &QAction::triggered, this, item.open);
+    }
+
+    // Dice 2..99 start in a grid; they are seen there only where no layout places them.
+    for (int i = 0; i < kDiceSlots; ++i) {
+        auto* die = new ImageBox(client_);
+        die->setObjectName(QStringLiteral("imgDice(%1)").arg(i));
+        if (i < 2) {
+            die->setGeometry(twips_.Rect(180 + i * 570, 180, 480, 480));
+        } else {
+            die->setGeometry(twips_.Rect(180 + (i % 10) * 540, 720 + (i / 10) * 540, 465, 465));
+        }
+        imgDice_[static_cast<std::size_t>(i)] = die;
+    }
+    // A face without a loaded picture shows its built-in one, drawn when first needed; the
+    // start-up rebuild prepares the faces in range for the dice and gives every die its face.
+
+    lblTotal_ = new QLabel(QStringLiteral("12"), client_);
+    lblTotal_->setObjectName(QStringLiteral("lblTotal"));
+    lblTotal_->setFont(JapaneseFont(FontFace::PGothic, 15.75, true));
+    lblTotal_->setAlignment(Qt::AlignCenter);
+    SetBackground(lblTotal_, lblTotal_->palette().color(QPalette::Base));
+    SetFixedSingleBorder(lblTotal_);
+    lblTotal_->setGeometry(twips_.Rect(4560, 180, kTotalWidth, kTotalHeight));
+    lblTotal_->hide();
+
+    cmdStop_ = new RollButton(QStringLiteral("振る"), client_);
+    cmdStop_->setObjectName(QStringLiteral("cmdStop"));
+    cmdStop_->setAutoDefault(false);
+    cmdStop_->setGeometry(twips_.Rect(4560, 660, kButtonWidth, kButtonHeight));
+    connect(cmdStop_, &RollButton::MouseDown, this, &frmDice::cmdStop_MouseDown);
+    connect(cmdStop_, &RollButton::MouseUp, this, &frmDice::cmdStop_MouseUp);
+
+    tmrDice_.setTimerType(Qt::PreciseTimer);
+    tmrDice_.setInterval(50);
+    connect(&tmrDice_, &QTimer::timeout, this, &frmDice::tmrDice_Timer);
+
+    qApp->installEventFilter(this);
+
+    BuildTableFeatures();
+
+    // Start-up.
+    ctx_.random.SeedFromClock();
+    DiceIni();
+    ctx_.state.CurrentSettings = ctx_.state.DefaultSettings;
+    FormRefresh();
+    animation_.Reset();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect s = screen->geometry();
+        const double left = (twips_.ToTwipsX(s.width()) - outerWidth_) / 2.0;
+        const double top = (twips_.ToTwipsY(s.height()) - outerHeight_) / 2.0;
+        move(s.x() + twips_.X(static_cast<int>(left)), s.y() + twips_.Y(static_cast<int>(top)));
+    }
+}
+
+frmDice::~frmDice() {
+    qApp->removeEventFilter(this);
+}
+
+QPushButton* frmDice::StopButton() const {
+    return cmdStop_;
+}
+
+const QImage& frmDice::CachedSource(int face) const {
+    QImage& source = faceSource_.at(static_cast<std::size_t>(face));
+    if (source.isNull()) source = assets::BuiltInFace(face);
+    return source;
+}
+
+const QPixmap& frmDice::CachedPicture(int face) const {
+    return facePicture_.at(static_cast<std::size_t>(face));
+}
+
+void frmDice::DiceIni() {
+    for (ImageBox* die : imgDice_) die->SetStretch(true);
+    velmora::DiceIni(ctx_.state);
+}
+
+void frmDice::FormRefresh() {
+    // Every step is guarded on its own: a failing step is skipped and the next one runs.
+    const DiceSettings& s = ctx_.state.CurrentSettings;
+    try {
+        LoadFacePictures();
+    } catch (const std::bad_alloc& error) {  // no memory for a picture: the old ones stay
+        qCWarning(lcUi) << "loading the face pictures failed:" << error.what();
+    }
+    lblTotal_->setVisible(s.ShowTotal == 1);
+    const BoardLayout layout = ComputeBoardLayout(s);
+    PrepareFacePictures();
+    for (int i = 1; i < kDiceSlots; ++i) Die(i)->hide();
+    const int inUse = std::min<int>(s.DiceCount, kDiceSlots);
+    const int side = twips_.X(layout.DieSize);
+    for (int i = 0; i < inUse; ++i) {
+        ImageBox* die = Die(i);
+        die->resize(side, side);
+        if (layout.PlacesProduced && i < layout.PlacedCount) {
+            die->move(twips_.X(layout.DieLeft[static_cast<std::size_t>(i)]),
+                      twips_.Y(layout.DieTop[static_cast<std::size_t>(i)]));
+        }
+        die->show();
+    }
+    setWindowTitle(QString::fromStdString(layout.Caption));
+    SetOuterSize(layout.WindowWidth, layout.WindowHeight);
+    DrawTitleSeparator();
+    ctx_.random.SeedFromClock();
+    try {
+        RebuildRoll();
+    } catch (const std::runtime_error& error) {  // settings outside the dice or the faces
+        qCWarning(lcUi) << "the first roll failed:" << error.what();
+        return;  // the rebuild ends with the failed roll
+    }
+    NotifyStopped();
+}
+
+void frmDice::LoadFacePictures() {
+    const DiceSettings& s = ctx_.state.CurrentSettings;
+    assets::IconFileCache icons;  // faces that share a file decode it once
+    for (int v = s.MinFace; v <= s.MaxFace; ++v) {
+        if (v < 0 || v >= kFaceValues) continue;  // no picture slot for this face
+        // A name that would leave the icons folders counts as a missing file.
+        const std::optional<files::NativePath> configured = ctx_.folder.FindIcon(
+            files::TrimSpaces(QString::fromStdString(s.FaceIcon[static_cast<std::size_t>(v)])));
+        if (configured) {
+            LoadFaceFile(icons, v, configured);  // an unreadable file keeps the old picture
+            continue;
+        }
+        LoadFaceFile(icons, v, ctx_.folder.FindNumberedIcon(v));
+    }
+}
+
+bool frmDice::LoadFaceFile(assets::IconFileCache& icons, int face,
+                           const std::optional<files::NativePath>& path) {
+    const int wanted = static_cast<int>(std::lround(
+        twips_.X(DieSizeFor(ctx_.state.CurrentSettings.SizeCode)) * devicePixelRatioF()));
+    const std::optional<QImage> image = ReadIconPicture(icons, path, wanted);
+    if (!image) return false;
+    faceSource_[static_cast<std::size_t>(face)] = *image;
+    return true;
+}
+
+void frmDice::PrepareFacePictures() {
+    // Only the faces a roll can draw get a picture at the die size.
+    const DiceSettings& s = ctx_.state.CurrentSettings;
+    const auto [low, high] = DrawnFaceRange(s.MinFace, s.MaxFace);
+    const int side = twips_.X(DieSizeFor(s.SizeCode));
+    for (int v = 0; v < kFaceValues; ++v) {
+        QPixmap& picture = facePicture_[static_cast<std::size_t>(v)];
+        if (v < low || v > high) {
+            picture = QPixmap();
+            continue;
+        }
+        picture = PreparePicture(CachedSource(v), side, devicePixelRatioF(),
+                                 palette().color(QPalette::Window));
+    }
+}
+
+void frmDice::RollDice() {
+    lastRollComplete_ = false;
+    velmora::RollDice(ctx_.state, faces_, ctx_.random, *this, locks_);
+    lastRollComplete_ = true;
+}
+
+void frmDice::Beep() {
+    if (ctx_.beep) ctx_.beep();
+}
+
+void frmDice::ShowFace(int die, int face) {
+    if (die < 0 || die >= kDiceSlots || face < 0 || face >= kFaceValues) return;
+    ImageBox* box = Die(die);
+    box->SetPicture(facePicture_[static_cast<std::size_t>(face)]);
+    box->SetFaceValue(face);
+}
+
+void frmDice::SetTotalText(const std::string& text) {
+    lblTotal_->setText(QString::fromStdString(text));
+}
+
+void frmDice::PumpEvents() {
+    QCoreApplication::processEvents();
+}
+
+void frmDice::SetTimerOn(bool on) {
+    if (on) {
+        if (!tmrDice_.isActive()) tmrDice_.start();  // a running timer keeps its schedule
+        return;
+    }
+    if (!tmrDice_.isActive()) return;  // the load's reset: nothing was rolling
+    tmrDice_.stop();
+    NotifyStopped();
+}
+
+void frmDice::Roll() {
+    RollDice();
+}
+
+void frmDice::Quit() {
+    if (ctx_.quit) ctx_.quit();
+}
+
+void frmDice::RollFailed(const char* what) {
+    qCWarning(lcUi) << "a roll failed and the dice stopped:" << what;
+}
+
+void frmDice::NotifyStopped() {
+    RecordStop();
+    ++stopNotifications_;
+    QAccessibleEvent event(client_, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
+void frmDice::SetOuterSize(int widthTwips, int heightTwips) {
+    outerWidth_ = widthTwips;
+    outerHeight_ = heightTwips;
+    ApplyOuterSize();
+}
+
+void frmDice::ApplyOuterSize() {
+    if (outerWidth_ <= 0 || outerHeight_ <= 0) return;
+    // In device pixels: the outer size in twips, less the window system's frame, is what the
+    // client area must cover. Where Qt's whole logical pixels cannot land on that exactly, the
+    // nearest device size is taken (and a window manager may round it to its own size steps).
+    const QMargins frame = isVisible() ? DeviceFrameMargins(this) : QMargins();
+    appliedMargins_ = frame;
+    const double scale = DeviceScale(this);
+    const int width = twips_.DeviceX(outerWidth_, scale) - frame.left() - frame.right();
+    const int height = twips_.DeviceY(outerHeight_, scale) - frame.top() - frame.bottom();
+    const QSize inner(std::max(1, LogicalLengthFor(width, scale)),
+                      std::max(1, LogicalLengthFor(height, scale)));
+    if (size() != inner || minimumSize() != inner || maximumSize() != inner) setFixedSize(inner);
+    ResizeRule();
+}
+
+void frmDice::ResizeRule() {
+    const int left = outerWidth_ - kButtonWidth - 380;
+    const int top = outerHeight_ - kButtonHeight - 900;
+    cmdStop_->move(twips_.X(left), twips_.Y(top));
+    lblTotal_->move(twips_.X(left), twips_.Y(top - 50 - kTotalHeight));
+}
+
+void frmDice::DrawTitleSeparator() {
+    // An etched edge under the menu bar, drawn once into the persistent drawing.
+    const QScreen* screen = this->screen();
+    const int width = screen != nullptr ? screen->geometry().width() : 4096;
+    const int lowerY = twips_.Y(10);
+    const qreal dpr = devicePixelRatioF();
+    QPixmap pixmap(static_cast<int>(std::lround(width * dpr)),
+                   static_cast<int>(std::lround((lowerY + 1) * dpr)));
+    pixmap.setDevicePixelRatio(dpr);
+    pixmap.fill(Qt::transparent);
+    {
+        QPainter painter(&pixmap);
+        painter.setPen(QPen(palette().color(QPalette::Dark), 0));
+        painter.drawLine(0, 0, width, 0);
+        painter.setPen(QPen(palette().color(QPalette::Light), 0));
+        painter.drawLine(0, lowerY, width, lowerY);
+    }
+    client_->persistent = pixmap;
+    client_->update();
+}
+
+bool frmDice::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::ContextMenu) {
+        return BoardContextMenu(watched, static_cast<QContextMenuEvent*>(event));
+    }
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget == nullptr) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (BoardMenuEscape(widget, *key)) return true;
+    if (widget->window() != this) return false;
+    if (QApplication::activeModalWidget() != nullptr) return false;
+    if (type == QEvent::KeyPress && IsBoardMenuKey(*key)) {
+        ShowBoardMenu(KeyboardMenuPlace());
+        return true;
+    }
+    if (key->key() == Qt::Key_Escape) {
+        animation_.QuitRequested();
+        return true;
+    }
+    if (key->key() == Qt::Key_Space) {
+        if (type == QEvent::KeyPress) {
+            animation_.Press();  // key repeat presses again, which changes nothing
+        } else if (!key->isAutoRepeat()) {
+            animation_.Release();  // X11 sends release/press pairs while a key is held
+        }
+        return true;
+    }
+    return false;
+}
+
+void frmDice::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    ResizeRule();
+}
+
+void frmDice::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    ReapplyOuterSizeIfFrameChanged();
+}
+
+void frmDice::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    // A window manager adds its frame after the window is shown.
+    if (isVisible()) ReapplyOuterSizeIfFrameChanged();
+}
+
+void frmDice::ReapplyOuterSizeIfFrameChanged() {
+    if (DeviceFrameMargins(this) != appliedMargins_) ApplyOuterSize();
+}
+
+void frmDice::closeEvent(QCloseEvent* event) {
+    QCoreApplication::processEvents();
+    event->accept();
+}
+
+bool frmDice::event(QEvent* event) {
+    // A modal dialog takes the keyboard and the mouse: the release of the key or button that
+    // holds the dice would reach the dialog, so the hold ends here.
+    if (event->type() == QEvent::WindowBlocked) EndHold();
+    return QMainWindow::event(event);
+}
+
+void frmDice::EndHold() {
+    if (animation_.Held() == 0) return;
+    cmdStop_->setDown(false);
+    animation_.Release();  // the dice roll out and stop
+}
+
+void frmDice::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    // Another window took the keyboard, so the release of a held Space would go there.
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow()) EndHold();
+    // The pictures are laid on the window colour; the dice take new ones at their next roll.
+    if (event->type() == QEvent::PaletteChange && client_ != nullptr) PrepareFacePictures();
+}
+
+void frmDice::cmdStop_MouseDown() {
+    animation_.Press();
+}
+
+void frmDice::cmdStop_MouseUp() {
+    animation_.Release();
+}
+
+void frmDice::tmrDice_Timer() {
+    animation_.Tick();
+}
+
+void frmDice::menuLoad_Click() {
+    ctx_.state.DialogResult = 0;
+    {
+        frmSelectFile dialog(ctx_, this);
+        dialog.exec();
+    }
+    if (ctx_.state.DialogResult == 1) FormRefresh();
+}
+
+void frmDice::menuSave_Click() {
+    frmSaveFile dialog(ctx_, this);
+    dialog.exec();
+}
+
+void frmDice::menuEDit_Click() {
+    ctx_.state.DialogResult = 0;
+    {
+        frmCustum dialog(ctx_, this);
+        dialog.exec();
+    }
+    if (ctx_.state.DialogResult == 1) FormRefresh();
+}
+
+void frmDice::menuVer_Click() {
+    frmVer dialog(ctx_, this);
+    dialog.exec();
+}
+
+}  // namespace velmora::ui

@@ -1,0 +1,164 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// The main window: the board of dice, the roll button, the total and the menu bar.
+
+#include <QImage>
+#include <QMainWindow>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTimer>
+#include <array>
+
+#include "ui/windows/app_context.h"
+#include "core/board_layout.h"
+#include "assets/ico_file.h"
+#include "ui/board/image_box.h"
+#include "core/roll.h"
+#include "core/roll_animation.h"
+#include "ui/placement/twips.h"
+
+class QContextMenuEvent;
+class QKeyEvent;
+class QLabel;
+class QMenu;
+
+namespace velmora::ui {
+
+class BoardArea;
+class HistoryModel;
+class frmHistory;
+
+// The roll button: any mouse button presses, its release (wherever the pointer is) releases.
+class RollButton : public QPushButton {
+    Q_OBJECT
+  public:
+    using QPushButton::QPushButton;
+
+  signals:
+    void MouseDown();
+    void MouseUp();
+
+  protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+};
+
+class frmDice : public QMainWindow, private RollView, private AnimationPlatform {
+    Q_OBJECT
+  public:
+    // Runs the start-up sequence; the caller shows the window.
+    explicit frmDice(AppContext& context);
+    ~frmDice() override;
+
+    void FormRefresh();
+    void RollDice();
+    void DiceIni();
+
+    ImageBox* Die(int i) const { return imgDice_[static_cast<std::size_t>(i)]; }
+    QLabel* TotalLabel() const { return lblTotal_; }
+    QPushButton* StopButton() const;
+    const RollAnimation& Animation() const { return animation_; }
+    const FaceArray& Faces() const { return faces_; }
+    const QTimer& Timer() const { return tmrDice_; }
+    // The picture held for face v (0..20), as loaded (the built-in one at first), and the same
+    // made for the die size (null for a face outside the range).
+    const QImage& CachedSource(int face) const;
+    const QPixmap& CachedPicture(int face) const;
+    // Outer width and height in twips as last set by the board layout.
+    int OuterWidthTwips() const { return outerWidth_; }
+    int OuterHeightTwips() const { return outerHeight_; }
+    // How many times a roll stopped (an accessibility notification each).
+    int StopNotifications() const { return stopNotifications_; }
+
+    // Locked dice keep their face through the rolls until unlocked or the next rebuild.
+    const DiceLocks& Locks() const { return locks_; }
+    // The stopped rolls of this run and the tally of their faces.
+    const HistoryModel& History() const { return *history_; }
+    // The board's context menu, and the History window once it has been opened.
+    QMenu* BoardMenu() const { return boardMenu_; }
+    frmHistory* HistoryWindow() const { return historyWindow_; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+  private:
+    // RollView
+    void Beep() override;
+    void ShowFace(int die, int face) override;
+    void SetTotalText(const std::string& text) override;
+    void PumpEvents() override;
+    // AnimationPlatform
+    void SetTimerOn(bool on) override;
+    void Roll() override;
+    void Quit() override;
+    void RollFailed(const char* what) override;
+
+    void LoadFacePictures();
+    bool LoadFaceFile(assets::IconFileCache& icons, int face,
+                      const std::optional<files::NativePath>& path);
+    void PrepareFacePictures();
+    void SetOuterSize(int widthTwips, int heightTwips);
+    void ApplyOuterSize();
+    void ReapplyOuterSizeIfFrameChanged();
+    void ResizeRule();
+    void DrawTitleSeparator();
+    void NotifyStopped();
+    // Ends a hold of the roll button or Space as their release would.
+    void EndHold();
+    void cmdStop_MouseDown();
+    void cmdStop_MouseUp();
+    void tmrDice_Timer();
+    void menuLoad_Click();
+    void menuSave_Click();
+    void menuEDit_Click();
+    void menuVer_Click();
+
+    // Locked dice, the board's context menu, copying and the history.
+    void BuildTableFeatures();
+    void RebuildRoll();
+    void imgDice_Click(int die);
+    void ShowLockMarks();
+    void RecordStop();
+    bool BoardContextMenu(QObject* watched, QContextMenuEvent* event);
+    bool BoardMenuEscape(const QWidget* widget, const QKeyEvent& key);
+    static bool IsBoardMenuKey(const QKeyEvent& key);
+    QPoint KeyboardMenuPlace() const;
+    void ShowBoardMenu(const QPoint& globalPos);
+    void menuHistory_Click();
+    void menuCopy_Click();
+    void menuUnlockAll_Click();
+
+    AppContext& ctx_;
+    Twips twips_;
+    BoardArea* client_ = nullptr;
+    RollButton* cmdStop_ = nullptr;
+    QLabel* lblTotal_ = nullptr;
+    std::array<ImageBox*, kDiceSlots> imgDice_{};
+    // The picture of each face as loaded; null for the built-in one, filled in when asked for.
+    mutable std::array<QImage, kFaceValues> faceSource_;
+    std::array<QPixmap, kFaceValues> facePicture_;  // the same at the die size, faces in range
+    QTimer tmrDice_;
+    RollAnimation animation_;
+    FaceArray faces_{};
+    int outerWidth_ = 0;
+    int outerHeight_ = 0;
+    QMargins appliedMargins_{-1, -1, -1, -1};  // the frame, in device pixels, last sized for
+    QPixmap separator_;
+    int stopNotifications_ = 0;
+    DiceLocks locks_;
+    bool lastRollComplete_ = false;
+    HistoryModel* history_ = nullptr;
+    QMenu* boardMenu_ = nullptr;
+    QAction* menuUnlockAll_ = nullptr;
+    frmHistory* historyWindow_ = nullptr;
+    bool menuTookEscape_ = false;  // the menu closed on an Escape press not yet released
+};
+
+}  // namespace velmora::ui

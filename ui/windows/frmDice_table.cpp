@@ -1,0 +1,151 @@
+// SPDX-License-Identifier: MIT
+// The main window at the table: locked dice, the board's context menu, copying the result and
+// the history of stopped rolls. None of it changes a roll while no die is locked.
+
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QTime>
+#include <algorithm>
+
+#include "ui/board/board_area.h"
+#include "ui/windows/frmDice.h"
+#include "ui/windows/frmHistory.h"
+#include "ui/widgets/history_model.h"
+
+namespace velmora::ui {
+
+void frmDice::BuildTableFeatures() {
+    history_ = new HistoryModel(this);
+
+    for (int i = 0; i < kDiceSlots; ++i) {
+        // A double click is two clicks, as on a check box.
+        connect(Die(i), &ImageBox::Clicked, this, [this, i] { imgDice_Click(i); });
+        connect(Die(i), &ImageBox::DoubleClicked, this, [this, i] { imgDice_Click(i); });
+    }
+
+    boardMenu_ = new QMenu(this);
+    boardMenu_->setObjectName(QStringLiteral("mnuBoard"));
+    const struct {
+        const char* name;
+        const char* caption;
+        void (frmDice::*run)();
+    } items[] = {
+        {"menuHistory", "History", &frmDice::menuHistory_Click},
+        {"menuCopy", "Copy", &frmDice::menuCopy_Click},
+        {"menuUnlockAll", "Unlock all", &frmDice::menuUnlockAll_Click},
+    };
+    for (const auto& item : items) {
+        QAction* action = boardMenu_->addAction(QString::fromLatin1(item.caption));
+        action->setObjectName(QString::fromLatin1(item.name));
+        connect(action, &QAction::triggered, this, item.run);
+    }
+    menuUnlockAll_ = boardMenu_->actions().back();
+}
+
+void frmDice::RebuildRoll() {
+    // The rebuild ends every lock, so the marks go even when its roll fails.
+    struct MarksFollowLocks {
+        frmDice* window;
+        ~MarksFollowLocks() { window->ShowLockMarks(); }
+    } marks{this};
+    lastRollComplete_ = false;
+    velmora::RebuildRoll(ctx_.state, faces_, locks_, ctx_.random, *this);
+    lastRollComplete_ = true;
+}
+
+void frmDice::imgDice_Click(int die) {
+    ImageBox* box = Die(die);
+    if (!locks_.Locked(die)) {
+        // Locked at the face it shows, also in the middle of a roll; a die that shows no face
+        // has nothing to keep.
+        if (box->FaceValue() < 0) return;
+        faces_[static_cast<std::size_t>(die)] = static_cast<std::uint8_t>(box->FaceValue());
+    }
+    locks_.Toggle(die);
+    ShowLockMarks();
+}
+
+void frmDice::ShowLockMarks() {
+    for (int i = 0; i < kDiceSlots; ++i) {
+        ImageBox* box = Die(i);
+        const bool locked = locks_.Locked(i);
+        if (box->Locked() == locked) continue;
+        box->SetLocked(locked);
+        QAccessibleEvent event(box, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void frmDice::RecordStop() {
+    if (!lastRollComplete_) return;  // a failed roll left no result
+    const DiceSettings& s = ctx_.state.CurrentSettings;
+    const auto [low, high] = DrawnFaceRange(s.MinFace, s.MaxFace);
+    history_->UseFaceRange(low, high);
+    const int second = QTime::currentTime().msecsSinceStartOfDay() / 1000;
+    history_->Add(MakeRecord(second, faces_, locks_, s.DiceCount, ctx_.state.RollTotal));
+}
+
+bool frmDice::BoardContextMenu(QObject* watched, QContextMenuEvent* event) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget == nullptr || widget->window() != this) return false;
+    // The keys open the menu on their own press; a second opening from the platform is dropped.
+    if (event->reason() == QContextMenuEvent::Keyboard) return true;
+    // Every mouse button on the roll button rolls; it has no menu.
+    if (widget == cmdStop_) return true;
+    if (widget != client_ && !client_->isAncestorOf(widget)) return false;
+    ShowBoardMenu(event->globalPos());
+    return true;
+}
+
+bool frmDice::BoardMenuEscape(const QWidget* widget, const QKeyEvent& key) {
+    if (key.key() != Qt::Key_Escape) return false;
+    // Escape closes the open menu on its press, and its release (with the key repeat of a held
+    // key before it) then reaches the main window: none of that may end the program.
+    if (widget->window() == boardMenu_) {
+        menuTookEscape_ = key.type() == QEvent::KeyPress;
+        return false;  // the menu handles it
+    }
+    if (widget->window() != this || !menuTookEscape_) return false;
+    if (key.isAutoRepeat()) return true;
+    menuTookEscape_ = false;
+    return key.type() == QEvent::KeyRelease;
+}
+
+bool frmDice::IsBoardMenuKey(const QKeyEvent& key) {
+    const Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;
+    return (key.key() == Qt::Key_Menu && mods == Qt::NoModifier) ||
+           (key.key() == Qt::Key_F10 && mods == Qt::ShiftModifier);
+}
+
+QPoint frmDice::KeyboardMenuPlace() const {
+    return client_->mapToGlobal(Die(0)->geometry().center());
+}
+
+void frmDice::ShowBoardMenu(const QPoint& globalPos) {
+    // The menu takes the keys while open, so a held Space would never see its release.
+    EndHold();
+    menuUnlockAll_->setEnabled(locks_.Any());
+    boardMenu_->popup(globalPos);
+}
+
+void frmDice::menuHistory_Click() {
+    if (historyWindow_ == nullptr) historyWindow_ = new frmHistory(*history_, this);
+    historyWindow_->ShowBeside(this, outerWidth_);
+}
+
+void frmDice::menuCopy_Click() {
+    const DiceSettings& s = ctx_.state.CurrentSettings;
+    QGuiApplication::clipboard()->setText(
+        QString::fromStdString(FormatResult(faces_, s.DiceCount, ctx_.state.RollTotal)));
+}
+
+void frmDice::menuUnlockAll_Click() {
+    locks_.Clear();
+    ShowLockMarks();
+}
+
+}  // namespace velmora::ui

@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: MIT
+#include "ui/windows/frmSelectFile.h"
+
+#include <QApplication>
+#include <QPushButton>
+
+#include "ui/placement/KeepOnScreen.h"
+#include "ui/widgets/list_box.h"
+#include "files/settings_file.h"
+
+namespace velmora::ui {
+
+namespace {
+
+constexpr ControlSpec kRows[] = {
+    {"lstFile", ControlKind::ListBox, "", 120, 300, 2715, 1680, "fraSelectMaze"},
+    {"cmdReadMap", ControlKind::Button, "OK", 120, 2520, 885, 405},
+    {"cmdDelete", ControlKind::Button, "削除", 1080, 2520, 885, 405},
+    {"cmdCansel", ControlKind::Button, "Cansel", 2040, 2520, 885, 405},
+    {"fraSelectMaze", ControlKind::Frame, "設定ﾌｧｲﾙ一覧", 90, 90, 2985, 2235},
+};
+
+}  // namespace
+
+frmSelectFile::frmSelectFile(AppContext& context, QWidget* mainWindow)
+    : DialogBase(mainWindow, QStringLiteral("Load"), 3180, 3000, QColor(192, 192, 192)),
+      ctx_(context) {
+    setObjectName(QStringLiteral("frmSelectFile"));
+    controls_ = Build(kRows);
+
+    lstFile_ = controls_.Get<ListBox>(QStringLiteral("lstFile"));
+    // Anywhere on the list: the empty part keeps the selection, so the selected entry loads.
+    connect(lstFile_, &ListBox::DoubleClicked, this, &frmSelectFile::lstFile_DblClick);
+
+    connect(controls_.Get<QPushButton>(QStringLiteral("cmdReadMap")), &QPushButton::clicked, this,
+            &frmSelectFile::cmdReadMap_Click);
+    connect(controls_.Get<QPushButton>(QStringLiteral("cmdDelete")), &QPushButton::clicked, this,
+            &frmSelectFile::cmdDelete_Click);
+    connect(controls_.Get<QPushButton>(QStringLiteral("cmdCansel")), &QPushButton::clicked, this,
+            &frmSelectFile::cmdCansel_Click);
+
+    // As the dialog opens.
+    lstFile_->setFocus();
+    PlaceDialog(this, mainWindow, 300, 650);
+    setFileList();
+    QCoreApplication::processEvents();
+}
+
+void frmSelectFile::setFileList() {
+    lstFile_->SetFiles(ctx_.folder.ListDat());
+    QCoreApplication::processEvents();
+}
+
+void frmSelectFile::lstFile_DblClick() {
+    cmdReadMap_Click();
+}
+
+void frmSelectFile::cmdReadMap_Click() {
+    const files::ListedFile* entry = lstFile_->SelectedFile();
+    if (entry == nullptr) return;
+    // The reader trims the listed name itself and reports a failure itself.
+    const std::int16_t status = files::LoadDiceFile(*entry, ctx_.state, ctx_.folder, ctx_.feedback);
+    QCoreApplication::processEvents();
+    if (status != files::kStatusOk) return;
+    ctx_.state.DialogResult = 1;
+    accept();
+}
+
+void frmSelectFile::cmdDelete_Click() {
+    const files::ListedFile* entry = lstFile_->SelectedFile();
+    if (entry == nullptr) return;
+    if (!ctx_.feedback.AskOkCancel(QStringLiteral("このﾌｧｲﾙを削除しますか？"))) return;
+    // A file that is already gone is what the user asked for; one that stays (read-only folder,
+    // locked, immutable) is reported, and the list shows what the folder holds either way.
+    if (!ctx_.folder.RemoveDatFile(*entry))
+        ctx_.feedback.Tell(QStringLiteral("このﾌｧｲﾙは削除できませんでした。"));
+    setFileList();
+}
+
+void frmSelectFile::cmdCansel_Click() {
+    ctx_.state.DialogResult = 0;
+    reject();
+}
+
+}  // namespace velmora::ui

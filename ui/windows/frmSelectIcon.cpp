@@ -1,0 +1,115 @@
+// SPDX-License-Identifier: MIT
+#include "ui/windows/frmSelectIcon.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QStyle>
+#include <cmath>
+
+#include "ui/placement/KeepOnScreen.h"
+#include "ui/board/image_box.h"
+#include "ui/widgets/list_box.h"
+#include "files/program_folder.h"
+
+namespace velmora::ui {
+
+namespace {
+
+constexpr int kSampleSide = 480;
+
+constexpr ControlSpec kRows[] = {
+    {"imgSample", ControlKind::Image, "", 120, 30, kSampleSide, kSampleSide},
+    {"fraSelectMaze", ControlKind::Frame, "ｱｲｺﾝ一覧", 120, 600, 2385, 2175},
+    {"lstFile", ControlKind::ListBox, "", 120, 270, 2115, 1680, "fraSelectMaze"},
+    {"cmdReadMap", ControlKind::Button, "OK", 120, 2880, 1095, 315},
+    {"cmdCansel", ControlKind::Button, "Cansel", 1320, 2880, 1095, 315},
+};
+
+}  // namespace
+
+frmSelectIcon::frmSelectIcon(AppContext& context, QWidget* mainWindow, QWidget* owner)
+    : DialogBase(owner != nullptr ? owner : mainWindow, QStringLiteral("ｱｲｺﾝの選択"), 2595, 3360,
+                 QColor(192, 192, 192)),
+      ctx_(context) {
+    setObjectName(QStringLiteral("frmSelectIcon"));
+    controls_ = Build(kRows);
+    imgSample_ = controls_.Get<ImageBox>(QStringLiteral("imgSample"));
+    imgSample_->SetStretch(true);
+    lstFile_ = controls_.Get<ListBox>(QStringLiteral("lstFile"));
+    // Long names are cut at the right edge, as in a plain list box.
+    lstFile_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lstFile_->setTextElideMode(Qt::ElideNone);
+
+    connect(lstFile_, &QListWidget::itemSelectionChanged, this, &frmSelectIcon::lstFile_Click);
+    // Anywhere on the list: the empty part keeps the selection, so the selected entry answers.
+    connect(lstFile_, &ListBox::DoubleClicked, this, &frmSelectIcon::lstFile_DblClick);
+    connect(controls_.Get<QPushButton>(QStringLiteral("cmdReadMap")), &QPushButton::clicked, this,
+            &frmSelectIcon::cmdReadMap_Click);
+    connect(controls_.Get<QPushButton>(QStringLiteral("cmdCansel")), &QPushButton::clicked, this,
+            &frmSelectIcon::cmdCansel_Click);
+
+    // As the dialog opens.
+    if (mainWindow != nullptr) PlaceDialog(this, mainWindow, 100, 650);
+    setFileList();
+    const QString wanted = files::TrimSpaces(QString::fromStdString(ctx_.state.PickedIconName));
+    ShowSample(ctx_.folder.FindIcon(wanted));
+    for (int row = 0; row < lstFile_->count(); ++row) {
+        QListWidgetItem* item = lstFile_->item(row);
+        const files::ListedFile* file = lstFile_->FileAt(item);
+        if (file != nullptr && files::TrimSpaces(file->name) == wanted) {
+            lstFile_->setCurrentItem(item);  // selects it, which shows its picture
+            break;
+        }
+    }
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void frmSelectIcon::setFileList() {
+    // Missing or empty icons folders give an empty list.
+    lstFile_->SetFiles(ctx_.folder.ListIcons());
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void frmSelectIcon::ShowSample(const std::optional<files::NativePath>& path) {
+    // Anything that does not load (no such name, not an icon) shows no picture rather than the
+    // previous one, so the sample never belongs to another entry.
+    const int side = TwipsOf().X(kSampleSide);
+    const qreal ratio = devicePixelRatioF();
+    const std::optional<QImage> image =
+        ReadIconPicture(icons_, path, static_cast<int>(std::lround(side * ratio)));
+    if (!image) {
+        imgSample_->Clear();
+        return;
+    }
+    imgSample_->SetPicture(PreparePicture(*image, side, ratio));
+}
+
+void frmSelectIcon::lstFile_Click() {
+    const files::ListedFile* entry = lstFile_->SelectedFile();
+    if (entry == nullptr) return;
+    ShowSample(ctx_.folder.IconFileOf(*entry));
+}
+
+void frmSelectIcon::lstFile_DblClick() {
+    cmdReadMap_Click();
+}
+
+void frmSelectIcon::cmdReadMap_Click() {
+    const files::ListedFile* entry = lstFile_->SelectedFile();
+    if (entry == nullptr) return;
+    ctx_.state.PickedIconName = files::TrimSpaces(entry->name).toStdString();
+    accept();
+}
+
+void frmSelectIcon::cmdCansel_Click() {
+    ctx_.state.PickedIconName.clear();
+    reject();
+}
+
+void frmSelectIcon::showEvent(QShowEvent* event) {
+    DialogBase::showEvent(event);
+    if (QListWidgetItem* item = lstFile_->currentItem()) lstFile_->scrollToItem(item);
+}
+
+}  // namespace velmora::ui
