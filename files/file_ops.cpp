@@ -46,7 +46,9 @@ bool SyncFolderOf(const QString& path) {
     const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;
     const bool synced = ::fsync(fd) == 0;
+    const int error = errno;
     ::close(fd);
+    errno = error;  // for the caller's message
     return synced;
 }
 
@@ -63,12 +65,16 @@ bool ModeLetsWrite(const struct stat& info) {
     return (info.st_mode & S_IWOTH) != 0;
 }
 
-// Opens path for reading without waiting and only when it is a regular file; -1 otherwise.
+// Opens path for reading only when it is a regular file, judged before the opening; -1
+// otherwise. The file opened must be the one judged, so nothing swapped in between is read.
 int OpenRegular(const NativePath& path) {
+    struct stat judged {};
+    if (::stat(path.constData(), &judged) != 0 || !S_ISREG(judged.st_mode)) return -1;
     const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return -1;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) ||
+        opened.st_dev != judged.st_dev || opened.st_ino != judged.st_ino) {
         ::close(fd);
         return -1;
     }
@@ -137,7 +143,11 @@ class RealOps final : public FileOps {
                                << std::strerror(errno);
             return RenameResult::Failed;
         }
-        return SyncFolderOf(to) ? RenameResult::Done : RenameResult::Failed;
+        if (!SyncFolderOf(to)) {
+            qCWarning(lcFiles) << "renamed" << from << "to" << to
+                               << "but cannot flush its folder:" << std::strerror(errno);
+        }
+        return RenameResult::Done;
 #else
         std::error_code error;
         try {
@@ -178,25 +188,30 @@ class RealOps final : public FileOps {
 #endif
     }
 
-    std::unique_ptr<SaveLock> LockSaves(const QString& lockPath,
+    std::unique_ptr<SaveLock> LockSaves(const QString& folder,
                                         std::chrono::milliseconds wait) override {
 #if defined(Q_OS_UNIX)
-        const NativePath native = NativeOf(lockPath);
-        const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
-        if (fd < 0) return nullptr;
+        // flock needs no write access, only a descriptor, and a folder opened read-only is one.
+        const NativePath native = NativeOf(folder);
+        const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) {
+            qCWarning(lcFiles) << "cannot open" << folder << "to lock it:" << std::strerror(errno);
+            return nullptr;
+        }
         const auto deadline = std::chrono::steady_clock::now() + wait;
         for (;;) {
             if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return std::make_unique<FlockLock>(fd);
             const bool busy = errno == EWOULDBLOCK || errno == EINTR;
             if (!busy || std::chrono::steady_clock::now() >= deadline) {
-                qCWarning(lcFiles) << "another save holds" << lockPath << "or it cannot be locked";
+                qCWarning(lcFiles) << "another save holds" << folder << "or it cannot be locked:"
+                                   << std::strerror(errno);
                 ::close(fd);
                 return nullptr;
             }
             QThread::msleep(2);
         }
 #else
-        (void)lockPath;
+        (void)folder;
         (void)wait;
         return std::make_unique<SaveLock>();
 #endif

@@ -40,18 +40,24 @@ class FileOps {
     virtual TargetState InspectTarget(const QString& path) = 0;
     // Renames from to to in one step, replacing an existing file to, whose permission bits
     // the new file takes over; then flushes the folder of to, so that the new name survives a
-    // power cut. OtherDevice where the two places are on different file systems.
+    // power cut. OtherDevice where the two places are on different file systems. Done once the
+    // rename has happened: a flush of the folder that fails then (a folder this user may enter
+    // but not read) is logged, as the new file is in place and reporting a failure would be
+    // false.
     virtual RenameResult RenameOver(const QString& from, const QString& to) = 0;
     // Removes the file path. True when it is gone, also when there was none.
     virtual bool RemoveFile(const QString& path) = 0;
-    // path opened for reading, or null; only a regular file is opened, and the opening never
-    // waits (a pipe swapped in under the name is refused). The device closes the file when
-    // destroyed; its size() is the file's size.
+    // path opened for reading, or null; only a regular file is opened. What path names is
+    // judged before it is opened, so a pipe or a device is never opened at all (opening some
+    // devices has effects of its own); one swapped in between the look and the opening is
+    // refused too, and the opening never waits. The device closes the file when destroyed; its
+    // size() is the file's size.
     virtual std::unique_ptr<QIODevice> OpenForReading(const NativePath& path) = 0;
-    // The lock that serialises saves of all running copies of the program, taken on the file
-    // lockPath (created when missing); null when another process holds it for longer than
-    // wait, or the file cannot be made.
-    virtual std::unique_ptr<SaveLock> LockSaves(const QString& lockPath,
+    // The lock that serialises saves of all running copies of the program, taken on the folder
+    // folder itself: every user who can read the folder can lock it, and no file is made for
+    // it, so none that another user left behind can stand in the way. Null when another process
+    // holds it for longer than wait, or the folder cannot be opened for reading.
+    virtual std::unique_ptr<SaveLock> LockSaves(const QString& folder,
                                                 std::chrono::milliseconds wait) = 0;
 };
 

@@ -95,42 +95,19 @@ ProgramFolder ProgramFolder::OfExecutable() {
 }
 
 ProgramFolder ProgramFolder::ForRoot(const QString& root) {
-    bool writable = IsWritableFolder(root);
-#if defined(Q_OS_UNIX)
-    // Root can write any folder, so for root an installed program (its folder ships no dat) is
-    // told apart by the missing dat; the build and the archive both have one.
-    if (::geteuid() == 0 &&
-        !QFileInfo(Join(QDir::cleanPath(root), QStringLiteral("dat"))).isDir()) {
-        writable = false;
-    }
-#endif
-    return Choose(
-        root, writable,
-        writable ? root : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    const bool portable = QFileInfo(Join(QDir::cleanPath(root), QStringLiteral("dat"))).isDir();
+    return Choose(root, portable,
+                  portable ? root
+                           : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
 }
 
-ProgramFolder ProgramFolder::Choose(const QString& root, bool rootWritable,
-                                    const QString& dataRoot) {
-    if (rootWritable || dataRoot.isEmpty()) return ProgramFolder(root);
+ProgramFolder ProgramFolder::Choose(const QString& root, bool portable, const QString& dataRoot) {
+    if (portable || dataRoot.isEmpty()) return ProgramFolder(root);
     ProgramFolder folder(root, dataRoot);
     // A failure here shows later as a failed save and an empty list, each with its message.
     QDir().mkpath(folder.DatDir());
     QDir().mkpath(folder.UserIconsDir());
     return folder;
-}
-
-bool ProgramFolder::IsWritableFolder(const QString& root) {
-#if defined(Q_OS_UNIX)
-    // access() answers for this process's user (root passes unless the file system is read-only),
-    // which is what decides whether a save into the folder can work.
-    auto writable = [](const QString& dir) {
-        return ::access(NativeOf(dir).constData(), W_OK | X_OK) == 0;
-    };
-    const QString dat = Join(QDir::cleanPath(root), QStringLiteral("dat"));
-    return writable(root) && (!QFileInfo(dat).isDir() || writable(dat));
-#else
-    return QFileInfo(root).isWritable();
-#endif
 }
 
 QString ProgramFolder::DatDir() const {
@@ -153,10 +130,6 @@ QString ProgramFolder::TempFile() const {
 
 QString ProgramFolder::DatTempFile() const {
     return DatDir() + QStringLiteral("/.temp");
-}
-
-QString ProgramFolder::LockFile() const {
-    return Join(dataRoot_, QStringLiteral("temp.lock"));
 }
 
 std::vector<ListedFile> ProgramFolder::ListDat() const {

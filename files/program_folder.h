@@ -27,29 +27,30 @@ struct ListedFile {
     NativePath path;  // the file itself
 };
 
-// Where the program keeps its files. In a writable program folder (the build folder, the
-// unpacked archive, tests) everything lives there. When the program folder cannot be written (an
-// installed package), saved settings, the temporary file and the user's own icons live in the
-// user's data folder, and the shipped icons stay in the program folder.
+// Where the program keeps its files. In a portable program folder, one with a dat folder (the
+// build folder, the unpacked archive, tests), everything lives there, writable or not. In a
+// program folder without dat (an installed package), saved settings, the temporary file and the
+// user's own icons live in the user's data folder, and the shipped icons stay in the program
+// folder.
 class ProgramFolder {
   public:
     // Everything under root.
     explicit ProgramFolder(QString root);
-    // The shipped icons under root; dat, temp, the save lock and the user's icons under dataRoot.
-    // dataRoot equal to root is the same as the one-argument form.
+    // The shipped icons under root; dat, temp and the user's icons under dataRoot (whose folder
+    // is the save lock). dataRoot equal to root is the same as the one-argument form.
     ProgramFolder(QString root, QString dataRoot);
 
     // The folder of the running executable (needs a QCoreApplication), as ForRoot.
     static ProgramFolder OfExecutable();
-    // root itself if this process can write it (for root: and it has a dat folder, as the build
-    // and the archive do and the package does not); otherwise root with the user's data folder
-    // (QStandardPaths::AppDataLocation, ~/.local/share/velmora for the application "velmora").
+    // root itself when it has a dat folder, as the build and the archive do and the package does
+    // not; otherwise root with the user's data folder (QStandardPaths::AppDataLocation,
+    // ~/.local/share/velmora for the application "velmora"). Whether the folder can be written
+    // at the moment does not count: a read-only dat is still the user's, listed and loaded, and
+    // a save into it fails with its message rather than going elsewhere unseen.
     static ProgramFolder ForRoot(const QString& root);
-    // root itself when rootWritable, else root with dataRoot, whose dat and icons are created
-    // here when missing.
-    static ProgramFolder Choose(const QString& root, bool rootWritable, const QString& dataRoot);
-    // True when this process can create and replace files in root and in its dat, if any.
-    static bool IsWritableFolder(const QString& root);
+    // root itself when portable, else root with dataRoot, whose dat and icons are created here
+    // when missing.
+    static ProgramFolder Choose(const QString& root, bool portable, const QString& dataRoot);
 
     const QString& Root() const { return root_; }
     const QString& DataRoot() const { return dataRoot_; }
@@ -61,7 +62,6 @@ class ProgramFolder {
     QString DatFile(const QString& name) const;  // <data>/dat/<name>.sai, name as given
     QString TempFile() const;                    // <data>/temp
     QString DatTempFile() const;                 // <data>/dat/.temp, never listed
-    QString LockFile() const;                    // <data>/temp.lock
 
     // The settings files of dat, sorted by name.
     std::vector<ListedFile> ListDat() const;

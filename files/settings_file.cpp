@@ -20,14 +20,18 @@ constexpr int kLineCount = 30;
 constexpr int kNumberLines = 7;  // lines 1..7
 constexpr int kFirstFaceLine = 10;
 
-// No settings file the program writes is larger than this, so a larger one is refused before a
-// byte of it is read. A face name is a file name without ".ico": at most 255 - 4 bytes on the
-// file systems the program runs on, and a longer one is neither written nor read. The largest
-// file is then 7 number lines of 29 label bytes, "-32768" and CR LF; the two constant lines of
-// 15 bytes and CR LF; 21 face lines of 15 label bytes, the name and CR LF.
+// A face name is a file name without ".ico": at most 255 - 4 bytes on the file systems the
+// program runs on, and a longer one is not written.
 constexpr qsizetype kMaxFaceNameBytes = 255 - 4;
-constexpr qint64 kMaxFileBytes =
-    7 * (29 + 6 + 2) + 2 * (15 + 2) + 21 * (15 + kMaxFaceNameBytes + 2);
+
+// The most the reader holds of one line. No line the program writes is longer than a label and
+// a file name (under 300 bytes), and a line typed by hand is far shorter; a line longer than
+// this makes no settings file (a 1 GiB file without line ends is one line), and a load fails at
+// it after reading this much. So a load holds at most 30 times this, whatever the file.
+constexpr qsizetype kMaxLineBytes = qsizetype{1} << 20;  // 1 MiB
+
+// How much of the file one read asks for.
+constexpr qint64 kReadChunkBytes = 4096;
 
 // How long a save waits for another running copy of the program to finish its own.
 constexpr std::chrono::milliseconds kLockWait{2000};
@@ -92,11 +96,12 @@ bool FitsFaceName(const QString& icon) {
     return bytes && bytes->size() <= kMaxFaceNameBytes;
 }
 
-// Collects the lines of a byte stream: CR LF, a lone LF and a lone CR each end a line. Line ends
-// are ASCII and never a trail byte in code page 932, so cutting bytes here is exact.
+// Collects the first 30 lines of a byte stream: CR LF, a lone LF and a lone CR each end a line.
+// Line ends are ASCII and never a trail byte in code page 932, so cutting bytes here is exact.
 class LineCollector {
   public:
-    void Feed(QByteArrayView bytes) {
+    // False once a line is longer than kMaxLineBytes; nothing more of it is held.
+    bool Feed(QByteArrayView bytes) {
         qsizetype i = 0;
         while (i < bytes.size() && !Full()) {
             if (afterCr_) {
@@ -108,12 +113,14 @@ class LineCollector {
             }
             qsizetype end = i;
             while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n') ++end;
+            if (end - i > kMaxLineBytes - current_.size()) return false;
             current_.append(bytes.sliced(i, end - i));
-            if (end == bytes.size()) return;
+            if (end == bytes.size()) return true;
             afterCr_ = bytes[end] == '\r';
             lines_.push_back(std::exchange(current_, {}));
             i = end + 1;
         }
+        return true;
     }
     // A last line without a line end still counts.
     void Finish() {
@@ -160,7 +167,6 @@ std::optional<DiceSettings> ParseLines(const std::vector<QByteArray>& raw) {
         for (int face = 0; face < kFaceValues; ++face) {
             const QString& line = lines[kFirstFaceLine - 1 + face];
             const QString icon = TrimSpaces(ValueOf(line));
-            if (!FitsFaceName(icon)) return std::nullopt;
             record.FaceIcon[static_cast<std::size_t>(face)] = icon.toStdString();
         }
     } catch (const SplitError&) {
@@ -194,7 +200,7 @@ bool SaveSteps(const QString& name, AppState& app, const ProgramFolder& folder,
 
     // From writing temp to the rename no other copy of the program touches temp, so the file
     // renamed is always the one written here.
-    const std::unique_ptr<FileOps::SaveLock> lock = ops.LockSaves(folder.LockFile(), kLockWait);
+    const std::unique_ptr<FileOps::SaveLock> lock = ops.LockSaves(folder.DataRoot(), kLockWait);
     if (!lock) return false;
     if (!ops.WriteNewFile(temp, *bytes)) return false;
 
@@ -217,25 +223,44 @@ bool SaveSteps(const QString& name, AppState& app, const ProgramFolder& folder,
             break;
         }
     }
-    // After a rename nothing is left to delete; a failure here still fails the save, with the
-    // target already new.
-    if (!ops.RemoveFile(temp)) return false;
+    // The target is new from the rename on, so the save is done: a temp that cannot be removed
+    // (it is left after a save into dat on another file system) is logged, and the next save
+    // writes it anew.
+    if (!ops.RemoveFile(temp)) qCWarning(lcFiles) << "saved, but cannot remove" << temp;
 
     app.CurrentSettings.Name = trimmed.toStdString();
     return true;
 }
 
+// The first 30 lines of device, read as a stream: nothing after them is read, and a file of any
+// size costs no more than its 30 lines. Empty on a read error or an overlong line.
+std::optional<std::vector<QByteArray>> ReadLines(QIODevice& device) {
+    LineCollector collector;
+    std::array<char, kReadChunkBytes> buffer{};
+    while (!collector.Full()) {
+        const qint64 n = device.read(buffer.data(), kReadChunkBytes);
+        if (n < 0) return std::nullopt;
+        if (n == 0) break;
+        if (!collector.Feed(QByteArrayView(buffer.data(), static_cast<qsizetype>(n)))) {
+            qCWarning(lcFiles) << "a line longer than" << kMaxLineBytes << "bytes";
+            return std::nullopt;
+        }
+    }
+    collector.Finish();
+    return collector.Lines();
+}
+
 // The load of path itself, between the hourglass on and off; false leads to the failure
 // message. The file is closed before the record is built.
 bool LoadFrom(const NativePath& path, const QString& trimmed, AppState& app, FileOps& ops) {
-    std::optional<QByteArray> bytes;
+    std::optional<std::vector<QByteArray>> lines;
     {
         const std::unique_ptr<QIODevice> file = ops.OpenForReading(path);
         if (!file) return false;
-        bytes = ReadBounded(*file, kMaxFileBytes);
+        lines = ReadLines(*file);
     }
-    if (!bytes) return false;
-    std::optional<DiceSettings> record = DecodeSettingsFile(*bytes);
+    if (!lines) return false;
+    std::optional<DiceSettings> record = ParseLines(*lines);
     if (!record) return false;
     record->Name = ShownText(trimmed).toStdString();
     app.CurrentSettings = std::move(*record);
@@ -291,7 +316,7 @@ std::optional<QByteArray> EncodeSettingsFile(const DiceSettings& settings) {
 
 std::optional<DiceSettings> DecodeSettingsFile(const QByteArray& bytes) {
     LineCollector collector;
-    collector.Feed(bytes);
+    if (!collector.Feed(bytes)) return std::nullopt;
     collector.Finish();
     return ParseLines(collector.Lines());
 }

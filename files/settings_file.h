@@ -23,8 +23,8 @@ inline constexpr std::int16_t kStatusFailed = 9;
 // face name is longer than a file name can be. Face names are written trimmed, '=' and all.
 std::optional<QByteArray> EncodeSettingsFile(const DiceSettings& settings);
 
-// Parses file bytes. Empty on fewer than 30 lines, a value line with two or more '=', or a face
-// name longer than a file name can be. Name is left empty; numbers are stored as read,
+// Parses file bytes. Empty on fewer than 30 lines, a value line with two or more '=', or one of
+// the first 30 lines longer than 1 MiB. Name is left empty; numbers are stored as read,
 // unchecked. Lines end in CR LF, LF or CR; a last line without an end counts; lines after the
 // 30th are not looked at. Bytes that are not code page 932 read as byte escapes: in a number
 // that is 0, in a face name they are written back as the same bytes.
@@ -49,9 +49,10 @@ std::int16_t LoadDiceFile(const ListedFile& entry, AppState& app, const ProgramF
 // the copy step, after the temporary file was written. The target only ever changes by a rename
 // of a complete, flushed file: the temporary file, or where dat is on another file system a
 // second one written in dat. A target that is read-only by its mode bits or not a regular file
-// is not replaced. Saves of all running copies take turns; one that waits more than 2 s fails.
-// A load name that is not IsContainedName fails, and so does a file larger than any the program
-// writes, before it is read.
+// is not replaced. Once the target is replaced the save is done, whatever fails after. Saves of
+// all running copies take turns; one that waits more than 2 s fails. A load name that is not
+// IsContainedName fails. A load reads the file as a stream and no further than its 30th line;
+// one of those lines longer than 1 MiB fails it.
 std::int16_t SaveDiceFile(const QString& name, AppState& app, const ProgramFolder& folder,
                           UserFeedback& feedback, FileOps& ops);
 std::int16_t LoadDiceFile(const QString& name, AppState& app, const ProgramFolder& folder,

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Saving against real file systems and real processes: two running copies, a kill in the middle
-// of a save, dat on a file system of its own (full or not), the user's data folder.
+// of a save, dat on a file system of its own (full, read-only or not), another user with folders
+// and files of odd modes, the user's data folder.
 
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -203,53 +204,204 @@ TEST_F(DataFolderTest, TheUsersIconWinsAClashInTheListAndTheLookUp) {
     EXPECT_EQ(bytesOf("neither"), "<none>");
 }
 
-// The one real case: another user, a program folder that user cannot write, a fresh HOME.
-TEST(InstalledProgramTest, AnUnprivilegedUserSavesIntoTheDataFolder) {
-    const passwd* nobody = ::getpwnam("nobody");
-    if (::geteuid() != 0 || nobody == nullptr) {
-        GTEST_SKIP() << "needs root and the user nobody to run as another user";
-    }
-    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
-    if (setpriv.isEmpty()) GTEST_SKIP() << "setpriv (util-linux) is not installed";
+// What the helper's "where" reports: where it saved, the save, the names listed after it and
+// the load of one name; with what it logged.
+struct Visit {
+    QString datDir;
+    int save = -1;
+    QStringList listed;
+    int load = -1;
+    QString log;
+};
 
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    ASSERT_EQ(::chmod(NativeOf(dir.path()).constData(), 0755), 0);
-    const QString program = dir.path() + QStringLiteral("/program");
-    const QString home = dir.path() + QStringLiteral("/home");
-    ASSERT_TRUE(QDir().mkpath(program + QStringLiteral("/dat")));
-    ASSERT_TRUE(QDir().mkpath(home));
-    ASSERT_EQ(::chown(NativeOf(home).constData(), nobody->pw_uid, nobody->pw_gid), 0);
-    // A copy the other user can reach, wherever the build folder is.
-    const QString helper = program + QStringLiteral("/save_helper");
-    ASSERT_TRUE(QFile::copy(kHelper, helper));
-
+// Runs the helper's "where" on program with HOME at home, through command (setpriv and its
+// arguments, or nothing); the failure of a run is a failure of the test.
+Visit RunWhere(QStringList command, const QString& helper, const QString& program,
+               const QString& home, const QString& load = QStringLiteral("a")) {
     QProcess run;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home);
     env.remove(QStringLiteral("XDG_DATA_HOME"));
     run.setProcessEnvironment(env);
-    run.start(setpriv,
-              {QStringLiteral("--reuid=%1").arg(nobody->pw_uid),
-               QStringLiteral("--regid=%1").arg(nobody->pw_gid), QStringLiteral("--clear-groups"),
-               helper, QStringLiteral("where"), program});
-    ASSERT_TRUE(run.waitForFinished(30000));
-    if (run.exitCode() != 0 && run.readAllStandardOutput().isEmpty()) {
-        GTEST_SKIP() << "cannot run as nobody here: " << run.readAllStandardError().toStdString();
+    command << helper << QStringLiteral("where") << program << load;
+    run.start(command.takeFirst(), command);
+    Visit visit;
+    if (!run.waitForFinished(30000)) {
+        ADD_FAILURE() << "the helper did not finish";
+        return visit;
     }
+    visit.log = QString::fromUtf8(run.readAllStandardError());
     const QStringList out = QString::fromUtf8(run.readAllStandardOutput()).split(u'\n');
-    ASSERT_GE(out.size(), 2) << run.readAllStandardError().toStdString();
-    EXPECT_EQ(out[0], home + QStringLiteral("/.local/share/velmora/dat"));
-    EXPECT_EQ(out[1], u"1") << "the save failed";
-    EXPECT_TRUE(QFileInfo::exists(home + QStringLiteral("/.local/share/velmora/dat/probe.sai")));
-    EXPECT_TRUE(QFileInfo(home + QStringLiteral("/.local/share/velmora/icons")).isDir());
-    EXPECT_FALSE(QFileInfo::exists(program + QStringLiteral("/dat/probe.sai")));
+    if (out.size() < 4) {
+        ADD_FAILURE() << "the helper said: " << visit.log.toStdString();
+        return visit;
+    }
+    visit.datDir = out[0];
+    visit.save = out[1].toInt();
+    visit.listed = out[2].isEmpty() ? QStringList() : out[2].split(u'|');
+    visit.load = out[3].toInt();
+    return visit;
 }
 
-// Root writes anywhere, so for root the folder tells: a program folder with dat (the build, the
-// archive) is used as it is, one without (the package) sends the files to the data folder.
-TEST(InstalledProgramTest, ForRootADatFolderTellsAPortableFolderFromAnInstalledOne) {
-    if (::geteuid() != 0) GTEST_SKIP() << "the rule for root needs root";
+QByteArray SavedFile(int dice) {
+    DiceSettings s = BuiltInDefaults();
+    s.DiceCount = static_cast<std::int16_t>(dice);
+    return EncodeSettingsFile(s).value();
+}
+
+// The helper run as the user nobody, where root would pass every permission check: a program
+// folder "program" with dat, both owned by nobody, and a fresh HOME of nobody's.
+class AnotherUserTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        nobody_ = ::getpwnam("nobody");
+        if (::geteuid() != 0 || nobody_ == nullptr) {
+            GTEST_SKIP() << "needs root and the user nobody to run as another user";
+        }
+        const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+        if (setpriv.isEmpty()) GTEST_SKIP() << "setpriv (util-linux) is not installed";
+        asNobody_ = QStringList{setpriv, QStringLiteral("--reuid=%1").arg(nobody_->pw_uid),
+                                QStringLiteral("--regid=%1").arg(nobody_->pw_gid),
+                                QStringLiteral("--clear-groups")};
+        if (QProcess::execute(setpriv, asNobody_.mid(1) << QStringLiteral("true")) != 0) {
+            GTEST_SKIP() << "cannot run as nobody here";
+        }
+        ASSERT_TRUE(dir_.isValid());
+        ASSERT_EQ(::chmod(NativeOf(dir_.path()).constData(), 0755), 0);
+        ASSERT_TRUE(QDir().mkpath(Program() + QStringLiteral("/dat")));
+        ASSERT_TRUE(QDir().mkpath(Home()));
+        for (const QString& path : {Program(), Program() + QStringLiteral("/dat"), Home()}) {
+            Own(path);
+        }
+        // A copy the other user can reach, wherever the build folder is.
+        ASSERT_TRUE(QFile::copy(kHelper, Helper()));
+    }
+
+    QString Program() const { return dir_.path() + QStringLiteral("/program"); }
+    QString Home() const { return dir_.path() + QStringLiteral("/home"); }
+    QString DataFolder() const { return Home() + QStringLiteral("/.local/share/velmora"); }
+    QString Helper() const { return dir_.path() + QStringLiteral("/save_helper"); }
+    void Own(const QString& path) const {
+        ASSERT_EQ(::chown(NativeOf(path).constData(), nobody_->pw_uid, nobody_->pw_gid), 0);
+    }
+    void Mode(const QString& path, mode_t mode) const {
+        ASSERT_EQ(::chmod(NativeOf(path).constData(), mode), 0);
+    }
+    Visit Where() const { return RunWhere(asNobody_, Helper(), Program(), Home()); }
+
+  private:
+    QTemporaryDir dir_;
+    const passwd* nobody_ = nullptr;
+    QStringList asNobody_;
+};
+
+// The package: a program folder without dat, which the user cannot write.
+TEST_F(AnotherUserTest, AnInstalledProgramSavesIntoTheDataFolder) {
+    ASSERT_TRUE(QDir(Program() + QStringLiteral("/dat")).removeRecursively());
+    ASSERT_EQ(::chown(NativeOf(Program()).constData(), 0, 0), 0);
+    const Visit visit = Where();
+    EXPECT_EQ(visit.datDir, DataFolder() + QStringLiteral("/dat"));
+    EXPECT_EQ(visit.save, 1) << visit.log.toStdString();
+    EXPECT_EQ(visit.listed, QStringList{QStringLiteral("probe")});
+    EXPECT_TRUE(QFileInfo::exists(DataFolder() + QStringLiteral("/dat/probe.sai")));
+    EXPECT_TRUE(QFileInfo(DataFolder() + QStringLiteral("/icons")).isDir());
+    EXPECT_FALSE(QFileInfo::exists(Program() + QStringLiteral("/dat")));
+}
+
+// A program folder with dat is the user's, whether or not it can be written now: its files are
+// listed and loaded, and a save that cannot be made there fails; nothing goes elsewhere unseen.
+TEST_F(AnotherUserTest, AProgramFolderWithDatIsUsedWritableOrNot) {
+    struct Case {
+        const char* what;
+        mode_t program;
+        mode_t dat;
+    };
+    const std::vector<Case> cases{{"dat read-only (555)", 0755, 0555},
+                                  {"program folder and dat read-only", 0555, 0555}};
+    const QString saved = Program() + QStringLiteral("/dat/a.sai");
+    ASSERT_TRUE(WriteBytes(saved, SavedFile(5)));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Mode(Program(), c.program);
+        Mode(Program() + QStringLiteral("/dat"), c.dat);
+        const Visit visit = Where();
+        EXPECT_EQ(visit.datDir, Program() + QStringLiteral("/dat"));
+        EXPECT_EQ(visit.listed, QStringList{QStringLiteral("a")});
+        EXPECT_EQ(visit.load, 1) << visit.log.toStdString();
+        EXPECT_EQ(visit.save, 9);
+        EXPECT_EQ(ReadBytes(saved), SavedFile(5));
+        EXPECT_FALSE(QFileInfo::exists(DataFolder()));
+    }
+}
+
+// A lock file left by another user, or one this user cannot open, does not stop a save.
+TEST_F(AnotherUserTest, ALeftoverLockFileTheUserCannotOpenDoesNotStopTheSave) {
+    struct Case {
+        const char* what;
+        bool rootOwns;
+        mode_t mode;
+    };
+    const QString lock = Program() + QStringLiteral("/temp.lock");
+    for (const Case& c : {Case{"root's, 0644", true, 0644}, Case{"root's, 0000", true, 0000},
+                          Case{"the user's, 0000", false, 0000}}) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(Program() + QStringLiteral("/dat/probe.sai"));
+        QFile::remove(lock);
+        ASSERT_TRUE(WriteBytes(lock, ""));
+        if (!c.rootOwns) Own(lock);
+        Mode(lock, c.mode);
+        const Visit visit = Where();
+        EXPECT_EQ(visit.save, 1) << visit.log.toStdString();
+        EXPECT_EQ(DiceIn(Program() + QStringLiteral("/dat/probe.sai")), 7);
+    }
+}
+
+// dat that the user may enter and write but not read (333): once the new file is renamed into
+// place the save is done, although dat cannot be opened to flush it; the log says so.
+TEST_F(AnotherUserTest, ASaveIsDoneOnceRenamedThoughItsFolderCannotBeFlushed) {
+    Mode(Program() + QStringLiteral("/dat"), 0333);
+    const Visit visit = Where();
+    EXPECT_EQ(visit.save, 1) << visit.log.toStdString();
+    EXPECT_EQ(DiceIn(Program() + QStringLiteral("/dat/probe.sai")), 7);
+    EXPECT_FALSE(QFileInfo::exists(Program() + QStringLiteral("/temp")));
+    EXPECT_TRUE(visit.log.contains(QStringLiteral("cannot flush"))) << visit.log.toStdString();
+}
+
+// dat on a file system mounted read-only (root only): still the folder that is listed and
+// loaded, and a save into it fails.
+TEST(ReadOnlyMountTest, ADatOnAReadOnlyMountIsListedAndLoaded) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting needs root";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString program = dir.path() + QStringLiteral("/program");
+    const QString dat = program + QStringLiteral("/dat");
+    const QString home = dir.path() + QStringLiteral("/home");
+    ASSERT_TRUE(QDir().mkpath(dat));
+    if (::mount("tmpfs", NativeOf(dat).constData(), "tmpfs", 0, "size=64k,mode=0755") != 0) {
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+    }
+    struct Unmount {
+        QByteArray path;
+        ~Unmount() { ::umount2(path.constData(), MNT_DETACH); }
+    } unmount{NativeOf(dat)};
+    ASSERT_TRUE(WriteBytes(dat + QStringLiteral("/a.sai"), SavedFile(5)));
+    ASSERT_EQ(::mount("tmpfs", NativeOf(dat).constData(), "tmpfs", MS_REMOUNT | MS_RDONLY,
+                      "size=64k,mode=0755"),
+              0)
+        << std::strerror(errno);
+
+    const Visit visit = RunWhere({}, kHelper, program, home);
+    EXPECT_EQ(visit.datDir, dat);
+    EXPECT_EQ(visit.listed, QStringList{QStringLiteral("a")});
+    EXPECT_EQ(visit.load, 1) << visit.log.toStdString();
+    EXPECT_EQ(visit.save, 9);
+    EXPECT_FALSE(QFileInfo::exists(home + QStringLiteral("/.local/share/velmora")));
+}
+
+// For root too the folder alone tells: a program folder with dat (the build, the archive) is
+// used as it is, one without (the package) sends the files to the data folder.
+TEST(InstalledProgramTest, ADatFolderTellsAPortableFolderFromAnInstalledOne) {
+    if (::geteuid() != 0) GTEST_SKIP() << "this case is for root, who can write anywhere";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString home = dir.path() + QStringLiteral("/home");
@@ -259,17 +411,9 @@ TEST(InstalledProgramTest, ForRootADatFolderTellsAPortableFolderFromAnInstalledO
         const QString program =
             dir.path() + (withDat ? QStringLiteral("/portable") : QStringLiteral("/installed"));
         ASSERT_TRUE(QDir().mkpath(withDat ? program + QStringLiteral("/dat") : program));
-        QProcess run;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), home);
-        env.remove(QStringLiteral("XDG_DATA_HOME"));
-        run.setProcessEnvironment(env);
-        run.start(kHelper, {QStringLiteral("where"), program});
-        ASSERT_TRUE(run.waitForFinished(30000));
-        const QStringList out = QString::fromUtf8(run.readAllStandardOutput()).split(u'\n');
-        ASSERT_GE(out.size(), 2);
-        EXPECT_EQ(out[0], withDat ? program + QStringLiteral("/dat") : data);
-        EXPECT_EQ(out[1], u"1");
+        const Visit visit = RunWhere({}, kHelper, program, home);
+        EXPECT_EQ(visit.datDir, withDat ? program + QStringLiteral("/dat") : data);
+        EXPECT_EQ(visit.save, 1) << visit.log.toStdString();
     }
 }
 

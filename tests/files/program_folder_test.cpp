@@ -26,7 +26,6 @@ TEST(ProgramFolderTest, FixedPathsJoinOntoTheRoot) {
     EXPECT_EQ(folder.IconsDir(), u"/opt/velmora/icons");
     EXPECT_EQ(folder.DatFile(QStringLiteral(" a b ")), u"/opt/velmora/dat/ a b .sai");
     EXPECT_EQ(folder.TempFile(), u"/opt/velmora/temp");
-    EXPECT_EQ(folder.LockFile(), u"/opt/velmora/temp.lock");
     EXPECT_EQ(folder.UserIconsDir(), u"/opt/velmora/icons");
     EXPECT_FALSE(folder.UsesDataFolder());
 }
@@ -37,7 +36,6 @@ TEST(ProgramFolderTest, InstalledFolderKeepsTheUsersFilesInTheDataFolder) {
     EXPECT_TRUE(folder.UsesDataFolder());
     EXPECT_EQ(folder.DatDir(), u"/home/u/.local/share/velmora/dat");
     EXPECT_EQ(folder.TempFile(), u"/home/u/.local/share/velmora/temp");
-    EXPECT_EQ(folder.LockFile(), u"/home/u/.local/share/velmora/temp.lock");
     EXPECT_EQ(folder.UserIconsDir(), u"/home/u/.local/share/velmora/icons");
     EXPECT_EQ(folder.IconsDir(), u"/opt/velmora/icons");
 }

@@ -4,8 +4,10 @@
 //
 //   save_helper loop <root> <name> <dice> <times>  saves and reloads; exit 0 when all held
 //   save_helper forever <root> <name>              saves two configurations in turn until killed
-//   save_helper where <root>                       saves "probe" where the program would; prints
-//                                                  the dat folder and the status
+//   save_helper where <root> [<load>]              saves "probe" where the program would; prints
+//                                                  the dat folder, the status, the names listed
+//                                                  (after the save, '|' between them) and the
+//                                                  status of loading <load>
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -62,11 +64,17 @@ int main(int argc, char** argv) {
             SaveDiceFile(args[3], four, folder, feedback);
         }
     }
-    if (args.size() == 3 && args[1] == u"where") {
+    if ((args.size() == 3 || args.size() == 4) && args[1] == u"where") {
         const ProgramFolder folder = ProgramFolder::ForRoot(args[2]);
         AppState app = WithDice(7);
         const int status = SaveDiceFile(QStringLiteral("probe"), app, folder, feedback);
-        std::printf("%s\n%d\n", qPrintable(folder.DatDir()), status);
+        QStringList listed;
+        for (const ListedFile& file : folder.ListDat()) listed.append(file.name);
+        AppState loaded;
+        const int loadStatus =
+            args.size() == 4 ? LoadDiceFile(args[3], loaded, folder, feedback) : 0;
+        std::printf("%s\n%d\n%s\n%d\n", qPrintable(folder.DatDir()), status,
+                    qPrintable(listed.join(u'|')), loadStatus);
         return 0;
     }
     std::fputs("usage: save_helper loop|forever|where ...\n", stderr);

@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
+#include <sys/sysmacros.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -12,8 +14,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <array>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <thread>
 
@@ -93,7 +98,7 @@ TEST_F(SettingsFileTest, SaveUnderNewNameAsksNothing) {
     EXPECT_EQ(ReadBytes(Dat(QStringLiteral("my dice"))), CurrentBytes());
     EXPECT_FALSE(QFileInfo::exists(folder.TempFile()));
     EXPECT_EQ(app.CurrentSettings.Name, "my dice");
-    EXPECT_EQ(ops.log, (Log{"lock temp.lock", "write temp", "inspect my dice.sai",
+    EXPECT_EQ(ops.log, (Log{"lock prog", "write temp", "inspect my dice.sai",
                             "rename temp my dice.sai", "remove temp"}));
 }
 
@@ -109,7 +114,7 @@ TEST_F(SettingsFileTest, SaveOverExistingNameAsksAndReplaces) {
     EXPECT_EQ(Save(QStringLiteral("mine")), kStatusOk);
     EXPECT_EQ(feedback.calls, (Calls{kBusyOn, kOverwriteAsk, kBusyOff}));
     EXPECT_EQ(ReadBytes(Dat(QStringLiteral("mine"))), CurrentBytes());
-    EXPECT_EQ(ops.log, (Log{"lock temp.lock", "write temp", "inspect mine.sai",
+    EXPECT_EQ(ops.log, (Log{"lock prog", "write temp", "inspect mine.sai",
                             "rename temp mine.sai", "remove temp"}));
 }
 
@@ -163,11 +168,10 @@ TEST_P(UnsafeSaveNameTest, FailsAtTheCopyWithoutAsking) {
     EXPECT_EQ(Save(name), kStatusFailed);
     EXPECT_EQ(feedback.calls, (Calls{kBusyOn, kBusyOff, kSaveFailedTell}));
     EXPECT_EQ(app.CurrentSettings.Name, "before");
-    EXPECT_EQ(ops.log, (Log{"lock temp.lock", "write temp"}));
+    EXPECT_EQ(ops.log, (Log{"lock prog", "write temp"}));
 
     auto after = Snapshot(root.Outer());
     EXPECT_EQ(after.erase(QStringLiteral("prog/temp")), 1u) << "the temporary file stays";
-    after.erase(QStringLiteral("prog/temp.lock"));
     EXPECT_EQ(after, before);
 }
 
@@ -193,8 +197,8 @@ TEST_F(SettingsFileTest, TargetThatIsAFolderIsNotTouched) {
     EXPECT_EQ(ReadBytes(Dat(QStringLiteral("box")) + QStringLiteral("/inner")), "keep");
 }
 
-// One fault per case. The earlier file under the name is never lost or truncated, except that
-// a temporary file that cannot be deleted comes after the target was already replaced.
+// One fault per case, each before the target is replaced: the earlier file under the name is
+// never lost or truncated.
 struct SaveFault {
     const char* what;
     std::function<void(SettingsFileTest&, FaultyFileOps&, const QString& target)> arrange;
@@ -271,19 +275,54 @@ INSTANTIATE_TEST_SUITE_P(
                                 [](SettingsFileTest&, FaultyFileOps& ops, const QString&) {
                                     ops.failLock = true;
                                 },
-                                true, false, false},
-                      SaveFault{"TemporaryFileUndeletable",
-                                [](SettingsFileTest&, FaultyFileOps& ops, const QString&) {
-                                    ops.failRemove = true;
-                                },
-                                true, true, false},
-                      SaveFault{"TemporaryFileUndeletableAfterAnotherDevice",
-                                [](SettingsFileTest&, FaultyFileOps& ops, const QString&) {
-                                    ops.renameResult = FileOps::RenameResult::OtherDevice;
-                                    ops.failRemove = true;
-                                },
-                                true, true, true}),
+                                true, false, false}),
     [](const ::testing::TestParamInfo<SaveFault>& info) { return std::string(info.param.what); });
+
+// Collects the warnings logged while it lives.
+class LoggedWarnings {
+  public:
+    LoggedWarnings() : previous_(qInstallMessageHandler(&Collect)) { collected().clear(); }
+    ~LoggedWarnings() { qInstallMessageHandler(previous_); }
+    LoggedWarnings(const LoggedWarnings&) = delete;
+    LoggedWarnings& operator=(const LoggedWarnings&) = delete;
+    QString Text() const { return collected().join(u'\n'); }
+
+  private:
+    static QStringList& collected() {
+        static QStringList lines;
+        return lines;
+    }
+    static void Collect(QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtWarningMsg) collected().append(text);
+    }
+    QtMessageHandler previous_;
+};
+
+// Once the rename has put the new file in place the save is done: a temporary file that cannot
+// be removed after it is logged, and the next save writes it anew.
+TEST_F(SettingsFileTest, AFailureAfterTheRenameIsLoggedAndTheSaveIsDone) {
+    struct Case {
+        const char* what;
+        bool otherDevice;  // temp is still there after the rename, so its removal matters
+    };
+    for (const Case& c : {Case{"same file system", false}, Case{"dat on another", true}}) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(WriteBytes(Dat(QStringLiteral("mine")), EarlierFile()));
+        FaultyFileOps faulty;
+        faulty.failRemove = true;
+        if (c.otherDevice) faulty.renameResult = FileOps::RenameResult::OtherDevice;
+        feedback.calls.clear();
+        app.CurrentSettings.Name = "before";
+        const LoggedWarnings warnings;
+
+        EXPECT_EQ(SaveDiceFile(QStringLiteral("mine"), app, folder, feedback, faulty), kStatusOk);
+        EXPECT_EQ(feedback.calls, (Calls{kBusyOn, kOverwriteAsk, kBusyOff}));
+        EXPECT_EQ(ReadBytes(Dat(QStringLiteral("mine"))), CurrentBytes());
+        EXPECT_EQ(app.CurrentSettings.Name, "mine");
+        EXPECT_TRUE(warnings.Text().contains(QStringLiteral("cannot remove")))
+            << warnings.Text().toStdString();
+    }
+}
 
 TEST_F(SettingsFileTest, AnotherDeviceIsReachedByASecondTemporaryFileInDat) {
     ASSERT_TRUE(WriteBytes(Dat(QStringLiteral("mine")), EarlierFile()));
@@ -293,7 +332,7 @@ TEST_F(SettingsFileTest, AnotherDeviceIsReachedByASecondTemporaryFileInDat) {
     EXPECT_FALSE(QFileInfo::exists(folder.TempFile()));
     EXPECT_FALSE(QFileInfo::exists(folder.DatTempFile()));
     EXPECT_EQ(ops.log,
-              (Log{"lock temp.lock", "write temp", "inspect mine.sai", "rename temp mine.sai",
+              (Log{"lock prog", "write temp", "inspect mine.sai", "rename temp mine.sai",
                    "write .temp", "rename .temp mine.sai", "remove temp"}));
 }
 
@@ -319,7 +358,7 @@ TEST_F(SettingsFileTest, DatOnAnotherDeviceIsReachedByARename) {
     ASSERT_EQ(::stat(QFile::encodeName(Dat(QStringLiteral("mine"))).constData(), &after), 0);
     EXPECT_EQ(after.st_mode & 07777, 0640u);
     EXPECT_EQ(ops.log,
-              (Log{"lock temp.lock", "write temp", "inspect mine.sai", "rename temp mine.sai",
+              (Log{"lock prog", "write temp", "inspect mine.sai", "rename temp mine.sai",
                    "write .temp", "rename .temp mine.sai", "remove temp"}));
 }
 
@@ -548,7 +587,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, TargetModeTest,
 class HeldLock {
   public:
     explicit HeldLock(const QString& path)
-        : fd_(::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT, 0666)) {
+        : fd_(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY)) {
         if (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) Release();
     }
     ~HeldLock() { Release(); }
@@ -565,7 +604,7 @@ class HeldLock {
 };
 
 TEST_F(SettingsFileTest, ASaveWaitsForAnotherCopysSaveThenFails) {
-    HeldLock other(folder.LockFile());
+    HeldLock other(folder.DataRoot());
     ASSERT_TRUE(other.Held());
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(Save(QStringLiteral("w")), kStatusFailed);
@@ -577,7 +616,7 @@ TEST_F(SettingsFileTest, ASaveWaitsForAnotherCopysSaveThenFails) {
 }
 
 TEST_F(SettingsFileTest, ASaveGoesOnOnceTheOtherCopyIsDone) {
-    HeldLock other(folder.LockFile());
+    HeldLock other(folder.DataRoot());
     ASSERT_TRUE(other.Held());
     std::thread release([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -602,7 +641,7 @@ long PeakKib(bool reset) {
     return -1;
 }
 
-TEST_F(SettingsFileTest, AHugeFileFailsAtOnceWithoutReadingIt) {
+TEST_F(SettingsFileTest, AHugeFileWithoutLineEndsFailsAfterItsLineLimit) {
     // 1 GiB without a line end, sparse: it costs the disk nothing.
     const QString path = Dat(QStringLiteral("huge"));
     {
@@ -621,15 +660,110 @@ TEST_F(SettingsFileTest, AHugeFileFailsAtOnceWithoutReadingIt) {
     EXPECT_EQ(feedback.calls, (Calls{kBusyOn, kBusyOff, kLoadFailedTell}));
 }
 
-TEST_F(SettingsFileTest, TheLargestWrittenFileLoadsAndOneByteMoreDoesNot) {
-    DiceSettings s = BuiltInDefaults();
-    s.MinFace = s.MaxFace = s.DiceCount = s.PerRow = s.ShowTotal = s.Sound = s.SizeCode = -32768;
-    for (std::string& icon : s.FaceIcon) icon = std::string(251, 'n');
-    const QByteArray largest = EncodeSettingsFile(s).value();
-    ASSERT_TRUE(WriteBytes(Dat(QStringLiteral("l")), largest));
-    EXPECT_EQ(Load(QStringLiteral("l")), kStatusOk);
-    ASSERT_TRUE(WriteBytes(Dat(QStringLiteral("l")), largest + "x"));  // after line 30
-    EXPECT_EQ(Load(QStringLiteral("l")), kStatusFailed);
+// Files that the reading rules accept load, whatever their size: only their first 30 lines are
+// read, and each of those may be as long as 1 MiB.
+TEST_F(SettingsFileTest, EveryFileTheReadingRulesAcceptLoads) {
+    const QByteArray defaults = EncodeSettingsFile(BuiltInDefaults()).value();
+    // Every byte but '=' and the line ends, a line of them in each of the 30 lines.
+    QByteArray anyBytes;
+    for (int b = 0; b < 256; ++b) {
+        if (b != '=' && b != '\r' && b != '\n') anyBytes += static_cast<char>(b);
+    }
+    QByteArray binary;
+    for (int line = 0; line < 30; ++line) binary += anyBytes + "\r\n";
+    binary += anyBytes;  // and notes after them
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        std::optional<qint64> sparseTo;  // grown to this size with zeros after the bytes
+        std::int16_t dice;
+        std::string face0;
+    };
+    const std::vector<Case> cases{
+        {"notes after line 30", defaults + QByteArray(7000, 'n') + "\r\nmore = notes = here\r\n",
+         {}, 2, "num00"},
+        {"a gibibyte of notes without line ends after line 30", defaults, qint64{1} << 30, 2,
+         "num00"},
+        {"long lines 8 and 9", EarlierWithLine(8, QByteArray(9000, '8')).replace(
+                                   "Line09:", "Line09:" + QByteArray(9000, '9')),
+         {}, 2, "num00"},
+        {"a long label", EarlierWithLine(3, QByteArray(6000, 'l') + "= 4"), {}, 4, "num00"},
+        {"a face name of 252 bytes",
+         EarlierWithLine(10, "Line10:img00 = " + QByteArray(252, 'f')), {}, 2,
+         std::string(252, 'f')},
+        {"a line of exactly 1 MiB",
+         EarlierWithLine(10, "x=" + QByteArray((1 << 20) - 2, 'f')), {}, 2,
+         std::string((1 << 20) - 2, 'f')},
+        {"binary bytes in every line", binary, {}, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = Dat(QStringLiteral("accepted"));
+        ASSERT_TRUE(WriteBytes(path, c.bytes));
+        if (c.sparseTo) {
+            ASSERT_TRUE(QFile(path).resize(*c.sparseTo));
+        }
+        feedback.calls.clear();
+        app.CurrentSettings = DiceSettings{};
+        EXPECT_EQ(Load(QStringLiteral("accepted")), kStatusOk);
+        EXPECT_EQ(feedback.calls, (Calls{kBusyOn, kBusyOff}));
+        EXPECT_EQ(app.CurrentSettings.DiceCount, c.dice);
+        if (!c.face0.empty()) {
+            EXPECT_EQ(app.CurrentSettings.FaceIcon[0], c.face0);
+        }
+    }
+}
+
+TEST_F(SettingsFileTest, ALineLongerThanOneMebibyteFailsTheLoad) {
+    for (const int line : {1, 8, 30}) {
+        SCOPED_TRACE(line);
+        ASSERT_TRUE(WriteBytes(Dat(QStringLiteral("long")),
+                               EarlierWithLine(line, QByteArray((1 << 20) + 1, 'x'))));
+        feedback.calls.clear();
+        const DiceSettings before = app.CurrentSettings;
+        EXPECT_EQ(Load(QStringLiteral("long")), kStatusFailed);
+        EXPECT_EQ(feedback.calls, (Calls{kBusyOn, kBusyOff, kLoadFailedTell}));
+        EXPECT_EQ(app.CurrentSettings, before);
+    }
+}
+
+// What stands under a name that is not a regular file is judged before any opening: a pipe, or
+// a device, is never opened by a load (opening a device can have effects of its own, and a
+// writer waiting on a pipe would be let through). inotify sees every opening of the file.
+TEST_F(SettingsFileTest, ALoadNeverOpensWhatIsNotARegularFile) {
+    struct Case {
+        const char* what;
+        bool linked;  // dat/c.sai is a link to it
+        bool device;  // a character device (root only) rather than a pipe
+    };
+    for (const Case& c : {Case{"a pipe", false, false}, Case{"a link to a pipe", true, false},
+                          Case{"a link to a device", true, true}}) {
+        SCOPED_TRACE(c.what);
+        if (c.device && !IsRoot()) continue;  // only root makes device nodes
+        const QByteArray target = QFile::encodeName(Dat(QStringLiteral("c")));
+        const QByteArray odd = c.linked ? QFile::encodeName(root.Path(QStringLiteral("odd")))
+                                        : target;
+        ::unlink(target.constData());
+        ::unlink(odd.constData());
+        // The null device's numbers: harmless whoever opens it.
+        ASSERT_EQ(c.device ? ::mknod(odd.constData(), S_IFCHR | 0666, makedev(1, 3))
+                           : ::mkfifo(odd.constData(), 0666),
+                  0)
+            << std::strerror(errno);
+        if (c.linked) {
+            ASSERT_EQ(::symlink(odd.constData(), target.constData()), 0);
+        }
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(::inotify_add_watch(watch, odd.constData(), IN_OPEN), 0);
+
+        feedback.calls.clear();
+        EXPECT_EQ(Load(QStringLiteral("c")), kStatusFailed);
+        EXPECT_EQ(feedback.calls, (Calls{kBusyOn, kBusyOff, kLoadFailedTell}));
+        std::array<char, 4096> events{};
+        EXPECT_LT(::read(watch, events.data(), events.size()), 0) << "it was opened";
+        ::close(watch);
+    }
 }
 
 }  // namespace

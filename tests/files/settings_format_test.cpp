@@ -297,8 +297,8 @@ TEST_F(DecodeSettingsTest, FaceNameBytesComeBackUnchanged) {
     EXPECT_EQ(EncodeSettingsFile(*s), bytes);
 }
 
-// Face names up to the longest file name are written and read; a longer one is neither.
-TEST_F(DecodeSettingsTest, FaceNamesAsLongAsAFileNameAndNoLonger) {
+// Face names up to the longest file name are written; a longer one is not written but read.
+TEST_F(DecodeSettingsTest, FaceNamesAsLongAsAFileNameAreWrittenLongerOnesRead) {
     DiceSettings s = BuiltInDefaults();
     s.MinFace = s.MaxFace = s.DiceCount = s.PerRow = s.ShowTotal = s.Sound = s.SizeCode = -32768;
     for (std::string& icon : s.FaceIcon) icon = std::string(251, 'n');
@@ -310,7 +310,9 @@ TEST_F(DecodeSettingsTest, FaceNamesAsLongAsAFileNameAndNoLonger) {
     EXPECT_FALSE(EncodeSettingsFile(s)) << "no file name is that long";
     QByteArray longer = *largest;
     longer.insert(longer.size() - 2, 'n');
-    EXPECT_FALSE(DecodeSettingsFile(longer));
+    const std::optional<DiceSettings> read = DecodeSettingsFile(longer);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->FaceIcon[20], std::string(252, 'n'));
 }
 
 }  // namespace

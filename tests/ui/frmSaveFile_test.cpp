@@ -230,9 +230,9 @@ TEST_P(ContainedSaveTest, NameThatWouldLeaveDatFailsWithoutAskingAndWritesNothin
         }));
     EXPECT_TRUE(open);
     EXPECT_EQ(feedback_.calls, (QStringList{"busy:1", "busy:0", kNotSaved}));
-    // Only the transient file and the save lock are new, and they are inside the program folder.
+    // Only the transient file is new, and it is inside the program folder.
     QStringList expected = outerBefore;
-    expected << QStringLiteral("program/temp") << QStringLiteral("program/temp.lock");
+    expected << QStringLiteral("program/temp");
     expected.sort();
     EXPECT_EQ(Tree(outer_.path()), expected);
     for (const QString& kept : {root_ + "/evil.sai", outer_.filePath(QStringLiteral("evil.sai")),
