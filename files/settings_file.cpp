@@ -30,6 +30,10 @@ constexpr qsizetype kMaxFaceNameBytes = 255 - 4;
 // it after reading this much. So a load holds at most 30 times this, whatever the file.
 constexpr qsizetype kMaxLineBytes = qsizetype{1} << 20;  // 1 MiB
 
+// Longer than any line the program writes or a person types, and short enough to be copied
+// while it grows.
+constexpr qsizetype kRealLineBytes = 64 * 1024;
+
 // How much of the file one read asks for.
 constexpr qint64 kReadChunkBytes = 4096;
 
@@ -113,7 +117,13 @@ class LineCollector {
             }
             qsizetype end = i;
             while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n') ++end;
-            if (end - i > kMaxLineBytes - current_.size()) return false;
+            const qsizetype length = current_.size() + (end - i);
+            if (length > kMaxLineBytes) return false;
+            // A line that outgrows every real one gets room for the most it may hold at once,
+            // so that it is not copied over and again (each copy holding two) as it grows.
+            if (length > current_.capacity() && length > kRealLineBytes) {
+                current_.reserve(kMaxLineBytes);
+            }
             current_.append(bytes.sliced(i, end - i));
             if (end == bytes.size()) return true;
             afterCr_ = bytes[end] == '\r';

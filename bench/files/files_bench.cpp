@@ -2,10 +2,12 @@
 // Save plus load of one settings file, shown as a share of the 100 ms a user-visible action may
 // take.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
@@ -81,8 +83,9 @@ void BM_SaveAndLoadInMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveAndLoadInMemory)->Unit(benchmark::kMicrosecond);
 
-// A 1 GiB file without a line end, sparse, fails to load: under 50 ms and no more than 2 MB of
-// extra memory. The extra memory is the peak resident size above the one before the load.
+// A 1 GiB file without a line end, sparse, fails to load once its one line is longer than the
+// reader holds: under 50 ms and no more than 2 MB of extra memory. The extra memory is the peak
+// resident size above the one before the load.
 void BM_LoadOfAHugeFileFails(benchmark::State& state) {
     QTemporaryDir dir;
     QDir(dir.path()).mkpath(QStringLiteral("dat"));
@@ -97,6 +100,12 @@ void BM_LoadOfAHugeFileFails(benchmark::State& state) {
     AppState app;
     SilentFeedback feedback;
     bool failed = true;
+    // A fixed threshold keeps glibc from raising it after the first large block is given back,
+    // which would serve every later load from memory still resident and hide it from the peak:
+    // so each load's large blocks are fresh and counted.
+    ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    // Each load logs its failure; a line per iteration would bury the figures.
+    QLoggingCategory::setFilterRules(QStringLiteral("velmora.files.warning=false"));
     const bool peakReset = bench::ResetPeakResident();
     const long before = bench::StatusKb("VmHWM");
     const auto start = std::chrono::steady_clock::now();
@@ -115,9 +124,36 @@ void BM_LoadOfAHugeFileFails(benchmark::State& state) {
                   "<= 2048 kB)",
                   ms, extraKb, peakReset ? "" : " (peak not reset)");
     state.SetLabel(label);
+    QLoggingCategory::setFilterRules(QString());
     if (!failed) state.SkipWithError("the huge file loaded");
 }
 BENCHMARK(BM_LoadOfAHugeFileFails)->Unit(benchmark::kMicrosecond);
+
+// A 7 KB file with notes after its 30 lines loads in under 1 ms: the notes are not read.
+void BM_LoadOfAFileWithNotes(benchmark::State& state) {
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("dat"));
+    const ProgramFolder folder(dir.path());
+    QByteArray bytes = EncodeSettingsFile(SampleState().CurrentSettings).value_or(QByteArray());
+    while (bytes.size() < 7 * 1024) bytes += "a note = kept by hand after the settings\r\n";
+    {
+        QFile file(folder.DatFile(QStringLiteral("noted")));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+            state.SkipWithError("cannot write the file");
+            return;
+        }
+    }
+    AppState app;
+    SilentFeedback feedback;
+    bool ok = true;
+    bench::TimedLoop(state, "LoadDiceFile of 7 KB with notes after line 30", 1e6,
+                     "the 1 ms target", 1, [&] {
+                         ok = ok && LoadDiceFile(QStringLiteral("noted"), app, folder, feedback) ==
+                                        kStatusOk;
+                     });
+    if (!ok) state.SkipWithError("the file did not load");
+}
+BENCHMARK(BM_LoadOfAFileWithNotes)->Unit(benchmark::kMicrosecond);
 
 // The format alone, without the file system.
 void BM_EncodeAndDecode(benchmark::State& state) {
