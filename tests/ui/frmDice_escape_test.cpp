@@ -34,8 +34,7 @@ class EscapeTest : public GuiFixture {
     }
     // A key event as the window system hands it to the window that has the keyboard.
     static void Key(QWindow* window, bool press, bool autoRepeat = false) {
-        QTest::simulateEvent(window, press, Qt::Key_Escape, Qt::NoModifier, QString(),
-                             autoRepeat);
+        QTest::simulateEvent(window, press, Qt::Key_Escape, Qt::NoModifier, QString(), autoRepeat);
         QApplication::processEvents();
     }
     // The rest of a held Escape as the main window gets it: key repeat, then the release.
@@ -47,6 +46,7 @@ class EscapeTest : public GuiFixture {
         }
         Key(main, false);
     }
+
   public:
     // Where the press of the Escape went, and what it did there.
     void PressInAnotherProgram() {}
