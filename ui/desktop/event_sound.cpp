@@ -52,7 +52,7 @@ bool SoundServerAnswers() {
         return false;
     }
     QByteArray runtime = qgetenv("PULSE_RUNTIME_PATH");
-    if (runtime.isEmpty() && qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")) {
+    if (runtime.isEmpty() && !qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
         runtime = qgetenv("XDG_RUNTIME_DIR") + "/pulse";
     }
     return (!runtime.isEmpty() && LocalSocketAnswers((runtime + "/native").toStdString())) ||
@@ -87,8 +87,8 @@ struct EventSound::Canberra {
         auto& l = library;
         l.setLoadHints(QLibrary::ResolveAllSymbolsHint | QLibrary::PreventUnloadHint);
         if (!l.load()) {
-            qCInfo(lcSound) << "libcanberra is not available (" << l.errorString()
-                            << "); the X bell serves";
+            qCInfo(lcSound, "libcanberra is not available (%s); the X bell serves",
+                   qPrintable(l.errorString()));
             return false;
         }
         if (Resolve(l, create, "ca_context_create") && Resolve(l, destroy, "ca_context_destroy") &&
