@@ -7,9 +7,11 @@
 #include "ui/desktop/event_sound.h"
 #include "ui/windows/frmDice.h"
 #include "ui/windows/message_feedback.h"
+#include "ui/desktop/session_bus.h"
 #include "ui/desktop/session_platform.h"
 
 int main(int argc, char** argv) {
+    velmora::ui::KeepOffAnAbsentSessionBus();
     if (const auto platform =
             velmora::ui::ChoosePlatform(velmora::ui::CurrentSessionEnvironment())) {
         qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(*platform));

@@ -15,9 +15,9 @@
 #include <memory>
 #include <utility>
 
-#include "ui/windows/frmDice.h"
 #include "gui_fixture.h"
 #include "private_pulse.h"
+#include "ui/windows/frmDice.h"
 
 namespace velmora::test {
 namespace {
@@ -152,6 +152,9 @@ class DesktopSettingsTest : public HeardSoundTest {
         qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
         qputenv("XDG_DATA_HOME", (Root() + QStringLiteral("/data")).toLocal8Bit());
         qputenv("GSETTINGS_BACKEND", "keyfile");
+        // The desktop's settings are read only where the session has a bus; the keyfile backend
+        // never connects to it.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + Root().toLocal8Bit() + "/no-bus");
     }
 
     // Writes a sound theme of the given name into the private home whose bell is a tone of ms
@@ -199,6 +202,22 @@ TEST_F(EventSoundsSwitchedOff, HeldSpaceWithSoundOneIsSilentAndRingsNoXBell) {
     EXPECT_EQ(fallbacks_, 0);
 }
 
+// Without a session bus the desktop's settings are not reached: the bell rings.
+class SwitchedOffWithoutASessionBus : public EventSoundsSwitchedOff {
+  protected:
+    void PrepareDesktop() override {
+        EventSoundsSwitchedOff::PrepareDesktop();
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
+};
+
+TEST_F(SwitchedOffWithoutASessionBus, TheBellIsHeard) {
+    ASSERT_TRUE(pulse_.StartRecording());
+    sound_->Beep();
+    Spin(500);
+    EXPECT_GT(SoundingSamples(pulse_.StopRecording()), 1000);
+}
+
 class UserSoundTheme : public DesktopSettingsTest {
   protected:
     UserSoundTheme() { settings_ = "theme-name='velmora-test'\nevent-sounds=true"; }
@@ -227,6 +246,47 @@ TEST_F(EventSoundTest, WithoutAServerEveryBeepFallsBackIncludingOneAskedDuringSt
     EXPECT_TRUE(SpinUntil([this] { return fallbacks_ == 3; })) << fallbacks_;
     Spin(100);
     EXPECT_EQ(fallbacks_, 3);
+}
+
+// Whether a library whose file name starts with prefix is mapped into this process.
+bool Mapped(const char* prefix) {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly)) return false;
+    return maps.readAll().contains(QByteArray("/") + prefix);
+}
+
+TEST_F(EventSoundTest, OpenedLaterTheSoundLibrariesLoadOnlyForABellAndWhereAServerAnswers) {
+    const char* const stack[] = {"libcanberra.so", "libpulse.so", "libsndfile.so"};
+    for (const char* library : stack) {
+        if (Mapped(library))
+            GTEST_SKIP() << library << " is loaded already: needs a process of its own";
+    }
+    const auto anyLoaded = [&stack] {
+        return std::any_of(std::begin(stack), std::end(stack), Mapped);
+    };
+    {
+        const ScopedServer server(QStringLiteral("unix:") + Root() + QStringLiteral("/no-server"));
+        UseSound(EventSound::Opening::Later);
+        sound_->Open();
+        EXPECT_FALSE(sound_->WaitUntilStarted(200ms)) << "opened with no bell due";
+        EXPECT_FALSE(anyLoaded());
+        sound_->Beep();
+        ASSERT_TRUE(sound_->WaitUntilStarted(5s));
+        EXPECT_EQ(sound_->CurrentState(), EventSound::State::Unavailable);
+        EXPECT_TRUE(SpinUntil([this] { return fallbacks_ == 1; })) << fallbacks_;
+        EXPECT_FALSE(anyLoaded()) << "loaded with no server to play on";
+    }
+    PrivatePulse pulse;
+    if (!pulse.Started())
+        GTEST_SKIP() << "no private sound server: " << pulse.Error().toStdString();
+    const ScopedServer server(pulse.Server());
+    UseSound(EventSound::Opening::Later);
+    sound_->Open();
+    sound_->Beep();
+    ASSERT_TRUE(sound_->WaitUntilStarted(5s));
+    EXPECT_EQ(sound_->CurrentState(), EventSound::State::Ready);
+    EXPECT_TRUE(SpinUntil([this] { return sound_->Plays() == 1; }));
+    EXPECT_TRUE(Mapped("libcanberra.so"));
 }
 
 TEST_F(EventSoundTest, OpenedLaterItWaitsForTheFirstPaintThenServesTheBellAskedBefore) {

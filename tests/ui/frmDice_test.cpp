@@ -204,10 +204,13 @@ TEST_F(MainWindowTest, EscapeDownOrUpQuitsInEveryAnimationState) {
                 Spin(60);
                 ASSERT_TRUE(w.Timer().isActive());
             }
-            const int before = quits_;
             // Whichever control has the focus.
-            SendKey(state == State::Holding ? static_cast<QWidget*>(w.Die(0)) : w.StopButton(),
-                    type, Qt::Key_Escape);
+            QWidget* focus =
+                state == State::Holding ? static_cast<QWidget*>(w.Die(0)) : w.StopButton();
+            // A release ends it when its press came to this window too.
+            if (type == QEvent::KeyRelease) SendKey(focus, QEvent::KeyPress, Qt::Key_Escape);
+            const int before = quits_;
+            SendKey(focus, type, Qt::Key_Escape);
             EXPECT_EQ(quits_ - before, 1);
             QTest::mouseRelease(w.StopButton(), Qt::LeftButton);
             ASSERT_TRUE(WaitForStop());

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
-// No Qt header in this file: GIO's headers use names that Qt defines as keywords.
 #include "ui/desktop/desktop_sound_settings.h"
 
+// GIO's headers use names that Qt defines as keywords: they come before any Qt header.
 #include <gio/gio.h>
 
+#include <QLibrary>
 #include <memory>
 
-#include "ui/desktop/runtime_library.h"
+#include "ui/desktop/session_bus.h"
 
 namespace velmora::ui {
 
@@ -16,11 +17,19 @@ constexpr const char* kSchema = "org.gnome.desktop.sound";
 constexpr const char* kThemeKey = "theme-name";
 constexpr const char* kSwitchKey = "event-sounds";
 
+// Sets function to the library's symbol name, typed as declared by GIO's header.
+template <typename F>
+bool Resolve(QLibrary& library, F& function, const char* name) {
+    function = reinterpret_cast<F>(library.resolve(name));
+    return function != nullptr;
+}
+
 }  // namespace
 
 // The GIO functions used, resolved from the library opened at run time; their types are GIO's own.
+// The library stays loaded after use: GLib's type system cannot be unloaded.
 struct DesktopSoundSettings::Gio {
-    RuntimeLibrary library{"libgio-2.0.so.0"};
+    QLibrary library{QStringLiteral("gio-2.0"), 0};
     decltype(&g_settings_schema_source_get_default) sourceGetDefault = nullptr;
     decltype(&g_settings_schema_source_lookup) lookup = nullptr;
     decltype(&g_settings_schema_has_key) hasKey = nullptr;
@@ -37,19 +46,23 @@ struct DesktopSoundSettings::Gio {
     }
 
     bool Load() {
-        const RuntimeLibrary& l = library;
-        return l.Resolve(sourceGetDefault, "g_settings_schema_source_get_default") &&
-               l.Resolve(lookup, "g_settings_schema_source_lookup") &&
-               l.Resolve(hasKey, "g_settings_schema_has_key") &&
-               l.Resolve(unrefSchema, "g_settings_schema_unref") &&
-               l.Resolve(create, "g_settings_new") &&
-               l.Resolve(getBoolean, "g_settings_get_boolean") &&
-               l.Resolve(getString, "g_settings_get_string") && l.Resolve(freeText, "g_free") &&
-               l.Resolve(unref, "g_object_unref");
+        QLibrary& l = library;
+        l.setLoadHints(QLibrary::ResolveAllSymbolsHint | QLibrary::PreventUnloadHint);
+        return Resolve(l, sourceGetDefault, "g_settings_schema_source_get_default") &&
+               Resolve(l, lookup, "g_settings_schema_source_lookup") &&
+               Resolve(l, hasKey, "g_settings_schema_has_key") &&
+               Resolve(l, unrefSchema, "g_settings_schema_unref") &&
+               Resolve(l, create, "g_settings_new") &&
+               Resolve(l, getBoolean, "g_settings_get_boolean") &&
+               Resolve(l, getString, "g_settings_get_string") && Resolve(l, freeText, "g_free") &&
+               Resolve(l, unref, "g_object_unref");
     }
 };
 
 DesktopSoundSettings::DesktopSoundSettings() {
+    // The desktop's settings live behind its session bus (dconf): without one, reading them
+    // would start a bus daemon that outlives the program, for settings no desktop set.
+    if (!HasSessionBus()) return;
     auto gio = std::make_unique<Gio>();
     if (!gio->Load()) return;
     GSettingsSchemaSource* source = gio->sourceGetDefault();

@@ -12,7 +12,7 @@ namespace velmora::ui {
 class DesktopSoundSettings {
   public:
     // Opens GIO at run time (it costs the start-up nothing, and a machine without it or without
-    // the schema simply has no such settings).
+    // the schema simply has no such settings). Without a session bus there are no such settings.
     DesktopSoundSettings();
     ~DesktopSoundSettings();
     DesktopSoundSettings(const DesktopSoundSettings&) = delete;

@@ -3,7 +3,9 @@
 
 #include <canberra.h>
 
+#include <QByteArray>
 #include <QEvent>
+#include <QLibrary>
 #include <QLoggingCategory>
 #include <QMetaObject>
 #include <QTimer>
@@ -13,7 +15,7 @@
 #include <utility>
 
 #include "ui/desktop/desktop_sound_settings.h"
-#include "ui/desktop/runtime_library.h"
+#include "ui/desktop/session_bus.h"
 
 namespace velmora::ui {
 
@@ -24,12 +26,47 @@ Q_LOGGING_CATEGORY(lcSound, "velmora.sound")
 constexpr std::uint32_t kBellId = 1;
 constexpr const char* kBellEvent = "bell";
 
+// Sets function to the library's symbol name, typed as declared by libcanberra's header.
+template <typename F>
+bool Resolve(QLibrary& library, F& function, const char* name) {
+    function = reinterpret_cast<F>(library.resolve(name));
+    return function != nullptr;
+}
+
+// Whether a sound server listens where libpulse would look for one (PipeWire's speaks the same
+// protocol), asked over its socket before any sound library is loaded: where none answers,
+// libpulse would start a server of its own that outlives the program. A server named by a
+// network address, or a driver other than pulse picked through CANBERRA_DRIVER, is left to
+// libcanberra to try.
+bool SoundServerAnswers() {
+    const QByteArray driver = qgetenv("CANBERRA_DRIVER");
+    if (!driver.isEmpty() && driver != "pulse") return true;
+    const QByteArray named = qgetenv("PULSE_SERVER").simplified();
+    if (!named.isEmpty()) {
+        for (QByteArray server : named.split(' ')) {
+            if (server.startsWith('{')) server = server.mid(server.indexOf('}') + 1);  // machine
+            if (server.startsWith("unix:")) server = server.mid(5);
+            if (!server.startsWith('/')) return true;
+            if (LocalSocketAnswers(server.toStdString())) return true;
+        }
+        return false;
+    }
+    QByteArray runtime = qgetenv("PULSE_RUNTIME_PATH");
+    if (runtime.isEmpty() && !qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        runtime = qgetenv("XDG_RUNTIME_DIR") + "/pulse";
+    }
+    return (!runtime.isEmpty() && LocalSocketAnswers((runtime + "/native").toStdString())) ||
+           LocalSocketAnswers("/run/pulse/native");  // a system-wide server
+}
+
 }  // namespace
 
-// libcanberra is opened at run time by the worker: loading it (and its codecs) costs the start-up
-// nothing, and a machine without it still starts and beeps through the fallback.
+// libcanberra is opened at run time by the worker, once a bell is due: loading it (and libpulse,
+// libsndfile and their codecs) costs a program that never beeps nothing, and a machine without
+// it still starts and beeps through the fallback. It stays loaded once used: the sound server
+// client keeps process-wide state.
 struct EventSound::Canberra {
-    RuntimeLibrary library{"libcanberra.so.0"};
+    QLibrary library{QStringLiteral("canberra"), 0};
     decltype(&ca_context_create) create = nullptr;
     decltype(&ca_context_destroy) destroy = nullptr;
     decltype(&ca_context_change_props) changeProps = nullptr;
@@ -47,17 +84,18 @@ struct EventSound::Canberra {
 
     // Resolves every function used; false (and logged) when the library or one is missing.
     bool Load() {
-        if (!library.IsOpen()) {
+        auto& l = library;
+        l.setLoadHints(QLibrary::ResolveAllSymbolsHint | QLibrary::PreventUnloadHint);
+        if (!l.load()) {
             qCInfo(lcSound, "libcanberra is not available (%s); the X bell serves",
-                   library.Error());
+                   qPrintable(l.errorString()));
             return false;
         }
-        auto& l = library;
-        if (l.Resolve(create, "ca_context_create") && l.Resolve(destroy, "ca_context_destroy") &&
-            l.Resolve(changeProps, "ca_context_change_props") &&
-            l.Resolve(open, "ca_context_open") && l.Resolve(cache, "ca_context_cache") &&
-            l.Resolve(play, "ca_context_play") && l.Resolve(cancel, "ca_context_cancel") &&
-            l.Resolve(strerror, "ca_strerror")) {
+        if (Resolve(l, create, "ca_context_create") && Resolve(l, destroy, "ca_context_destroy") &&
+            Resolve(l, changeProps, "ca_context_change_props") &&
+            Resolve(l, open, "ca_context_open") && Resolve(l, cache, "ca_context_cache") &&
+            Resolve(l, play, "ca_context_play") && Resolve(l, cancel, "ca_context_cancel") &&
+            Resolve(l, strerror, "ca_strerror")) {
             return true;
         }
         qCWarning(lcSound, "libcanberra lacks a function the program needs; the X bell serves");
@@ -66,7 +104,9 @@ struct EventSound::Canberra {
 };
 
 EventSound::EventSound(std::function<void()> fallback, Opening opening)
-    : fallback_(std::move(fallback)), open_(opening == Opening::Now) {
+    : fallback_(std::move(fallback)),
+      eager_(opening == Opening::Now),
+      open_(opening == Opening::Now) {
     worker_ = std::thread([this] { Run(); });
 }
 
@@ -145,6 +185,10 @@ void EventSound::FallBack() {
 }
 
 bool EventSound::Connect() {
+    if (!SoundServerAnswers()) {
+        qCInfo(lcSound, "no sound server answers; the X bell serves");
+        return false;
+    }
     auto canberra = std::make_unique<Canberra>();
     if (!canberra->Load()) return false;
     int error = canberra->create(&canberra->context);
@@ -208,7 +252,8 @@ void EventSound::Run() {
     try {
         {
             std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this] { return stop_ || open_; });
+            // A bell due, once opening is allowed: a program that never beeps loads nothing.
+            wake_.wait(lock, [this] { return stop_ || (open_ && (pending_ || eager_)); });
             if (stop_) return;
         }
         const bool opened = Connect();

@@ -16,10 +16,11 @@ class QWidget;
 namespace velmora::ui {
 
 // Plays the sound theme's "bell" on a worker thread, so that a roll never waits for the sound
-// server. Once opened, the worker loads libcanberra, reaches the sound server and puts the
-// sample in its cache. Each new bell cuts off the one still playing; requests that arrive while
-// the worker is busy are merged into one, and requests before the opening wait for it. Where
-// libcanberra or a sound server is missing, every bell goes to the fallback instead.
+// server. When it opens, the worker looks for a sound server and, only where one answers, loads
+// libcanberra, reaches the server and puts the sample in its cache. Each new bell cuts off the
+// one still playing; requests that arrive while the worker is busy are merged into one, and
+// requests before the opening wait for it. Where libcanberra or a sound server is missing, every
+// bell goes to the fallback instead.
 // Construct and use it on the user-interface thread.
 class EventSound {
   public:
@@ -27,14 +28,15 @@ class EventSound {
     enum class Opening { Now, Later };
 
     // fallback runs on the constructing thread: directly from Beep, or queued there when the
-    // worker finds that no sound server answers. Opening::Later waits for Open or
-    // OpenAfterFirstPaint.
+    // worker finds that no sound server answers. Opening::Now opens at once, so that even the
+    // first bell is on time. Opening::Later opens at the first bell, and not before Open or
+    // OpenAfterFirstPaint: a program that never beeps never loads the sound libraries.
     explicit EventSound(std::function<void()> fallback, Opening opening = Opening::Now);
     ~EventSound();
     EventSound(const EventSound&) = delete;
     EventSound& operator=(const EventSound&) = delete;
 
-    // Lets the worker open.
+    // Lets the worker open (Opening::Later: at the first bell).
     void Open();
     // Opens once the window has painted for the first time, so that loading the library and the
     // sample never competes with the start-up; at the latest a second from now.
@@ -45,6 +47,7 @@ class EventSound {
 
     State CurrentState() const { return state_.load(); }
     // Waits until the worker has finished opening (Ready or Unavailable); false on timeout.
+    // Opening::Later opens only once a bell is due.
     bool WaitUntilStarted(std::chrono::milliseconds timeout) const;
     // How many bells the worker has handed to the sound server so far.
     long Plays() const { return plays_.load(); }
@@ -66,6 +69,7 @@ class EventSound {
     mutable std::condition_variable wake_;
     bool pending_ = false;
     bool stop_ = false;
+    const bool eager_;  // opens without waiting for a bell
     bool open_ = false;
     std::unique_ptr<Canberra> canberra_;  // used by the worker only
     std::thread worker_;

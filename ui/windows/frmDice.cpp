@@ -374,7 +374,12 @@ bool frmDice::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (key->key() == Qt::Key_Escape) {
-        animation_.QuitRequested();
+        // Only an Escape pressed here ends the program on its release and key repeat: the press
+        // that closed a message box or the History, or ended another program that had the
+        // focus, must not end this one too.
+        if (type == QEvent::KeyPress && !key->isAutoRepeat()) escapePressedHere_ = true;
+        if (escapePressedHere_) animation_.QuitRequested();
+        if (type == QEvent::KeyRelease && !key->isAutoRepeat()) escapePressedHere_ = false;
         return true;
     }
     if (key->key() == Qt::Key_Space) {

@@ -159,6 +159,7 @@ class frmDice : public QMainWindow, private RollView, private AnimationPlatform 
     QAction* menuUnlockAll_ = nullptr;
     frmHistory* historyWindow_ = nullptr;
     bool menuTookEscape_ = false;  // the menu closed on an Escape press not yet released
+    bool escapePressedHere_ = false;  // this window had the press of the Escape still down
 };
 
 }  // namespace velmora::ui
