@@ -318,7 +318,7 @@ TEST_F(TableTest, OneHistoryEntryPerStopNewestFirstWithLockedDiceMarked) {
 
 TEST_F(TableTest, TheTallyCountsTheFacesAReversedRangeDraws) {
     // A hand-edited file may give MinFace above MaxFace; the dice then show faces from
-    // MaxFace + 1 to MinFace, and the chart counts those values.
+    // MaxFace + 1 to MinFace - 1 alike, and the chart counts those values.
     frmDice& w = Open(3);
     state_.CurrentSettings.MinFace = 5;
     state_.CurrentSettings.MaxFace = 2;
@@ -326,13 +326,15 @@ TEST_F(TableTest, TheTallyCountsTheFacesAReversedRangeDraws) {
     RollOnce();
     const FaceTally& tally = w.History().Tally();
     EXPECT_EQ(tally.Lo(), 3) << "5 to 2 never draws a 2";
-    EXPECT_EQ(tally.Hi(), 5);
+    EXPECT_EQ(tally.Hi(), 4) << "and a 5 only for a random number of exactly 0";
     EXPECT_EQ(tally.Total(), 6) << "the rebuild's roll and one more, of three dice each";
     for (int i = 0; i < 3; ++i) EXPECT_GE(tally.Count(Face(i)), 1) << i;
 }
 
 TEST_F(TableTest, TheHistoryWindowLeavesTheFocusWithTheMainWindowAndSpaceGoesOnRolling) {
     frmDice& w = Open(2);
+    w.move(w.screen()->availableGeometry().topLeft() + QPoint(20, 20));
+    QApplication::processEvents();
     ClickThroughWindow(w.Die(0), Qt::RightButton);
     QMenu* menu = OpenMenu();
     ASSERT_EQ(menu, w.BoardMenu());
@@ -347,12 +349,11 @@ TEST_F(TableTest, TheHistoryWindowLeavesTheFocusWithTheMainWindowAndSpaceGoesOnR
     // Shown without activation (the offscreen platform activates every window it shows, so
     // the attribute is what can be checked here).
     EXPECT_TRUE(window->testAttribute(Qt::WA_ShowWithoutActivating));
-    // Beside the main window where the screen has room, and on the screen.
-    const QRect screen = w.screen()->geometry();
+    // Beside the main window, the screen having room there.
     const int beside = w.frameGeometry().left() + Tw().X(w.OuterWidthTwips() + 60);
-    EXPECT_EQ(window->frameGeometry().left(),
-              std::min(beside, screen.width() - window->frameGeometry().width() - Tw().X(500)));
-    EXPECT_LE(window->frameGeometry().right(), screen.right());
+    EXPECT_EQ(window->frameGeometry().left(), beside);
+    EXPECT_EQ(window->frameGeometry().top(), w.frameGeometry().top());
+    EXPECT_TRUE(w.screen()->availableGeometry().contains(window->frameGeometry()));
 
     w.activateWindow();
     ASSERT_TRUE(SpinUntil([&] { return QApplication::activeWindow() == &w; }));

@@ -42,6 +42,11 @@ QString Text(const HistoryModel& model, int row) {
     return model.data(model.index(row), Qt::DisplayRole).toString();
 }
 
+// The window's fairness text with its no-break spaces read as spaces.
+QString Plain(const QLabel* label) {
+    return label->text().replace(QChar(0xa0), QLatin1Char(' '));
+}
+
 TEST(HistoryModelTest, RowsAndSignalsStayConsistentWhenTheOldestIsDropped) {
     HistoryModel model(nullptr, 4);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
@@ -134,9 +139,9 @@ TEST_F(HistoryWindowTest, EscapeInTheListClosesTheWindowAndNothingElse) {
 TEST_F(HistoryWindowTest, HighDpiChartHasABarPerValueAndTheFairLineAndReadsAsText) {
     ui::FairnessChart* chart = window_.Chart();
     // Faces drawn: 1, 2, 4 (3 was locked), 5, 6.
-    const QString text =
-        QStringLiteral("1: 1, 2: 1, 3: 0, 4: 1, 5: 1, 6: 1 (5 faces), chi-square p = 0.963");
-    EXPECT_EQ(window_.FairnessText()->text().toStdString(), text.toStdString());
+    const QString text = QStringLiteral(
+        "1: 1, 2: 1, 3: 0, 4: 1, 5: 1, 6: 1 (5 faces), too few rolls yet for a p-value");
+    EXPECT_EQ(Plain(window_.FairnessText()).toStdString(), text.toStdString());
     EXPECT_EQ(chart->accessibleDescription().toStdString(), text.toStdString());
     EXPECT_EQ(chart->accessibleName(), QStringLiteral("Fairness chart"));
     for (int v = 1; v <= 6; ++v) EXPECT_FALSE(chart->BarRect(v).isEmpty() && v != 3) << v;
@@ -156,7 +161,7 @@ TEST_F(HistoryWindowTest, HighDpiChartHasABarPerValueAndTheFairLineAndReadsAsTex
 
     // A new roll updates the chart and its text.
     model_.Add(Roll(3603, {3, 3}));
-    EXPECT_TRUE(window_.FairnessText()->text().startsWith(QStringLiteral("1: 1, 2: 1, 3: 2,")));
+    EXPECT_TRUE(Plain(window_.FairnessText()).startsWith(QStringLiteral("1: 1, 2: 1, 3: 2,")));
     EXPECT_GT(chart->BarRect(3).height(), chart->BarRect(1).height());
 }
 
@@ -173,7 +178,7 @@ TEST_F(HistoryWindowTest, ScreenReadersReadTheEntriesAndTheChartsText) {
     EXPECT_EQ(QAccessible::queryAccessibleInterface(&window_)->role(), QAccessible::Window);
     QAccessibleInterface* chart = QAccessible::queryAccessibleInterface(window_.Chart());
     EXPECT_EQ(chart->role(), QAccessible::Chart);
-    EXPECT_EQ(chart->text(QAccessible::Description), window_.FairnessText()->text());
+    EXPECT_EQ(chart->text(QAccessible::Description), Plain(window_.FairnessText()));
 }
 
 }  // namespace
