@@ -20,6 +20,7 @@
 
 #include "ui/windows/frmDice.h"
 #include "ui/windows/frmHistory.h"
+#include "ui/placement/KeepOnScreen.h"
 #include "gui_fixture.h"
 #include "ui/widgets/history_model.h"
 #include "printers.h"
@@ -235,6 +236,8 @@ TEST_F(TableTest, MenuKeyAndShiftF10OpenTheMenuAndEscapeClosesItWithoutQuitting)
         EXPECT_EQ(menu != nullptr, c.opens);
         if (menu == nullptr) continue;
         EXPECT_EQ(menu, w.BoardMenu());
+        EXPECT_EQ(menu->activeAction(), menu->actions().first())
+            << "opened from the keyboard, it starts on its first item";
         // Escape goes to the open menu and closes it on its press; its release, and the key
         // repeat of a held Escape, then reach the main window, and the program goes on.
         QTest::keyPress(menu, Qt::Key_Escape);
@@ -284,6 +287,36 @@ TEST_F(TableTest, CopyPutsTheFacesAndTheTotalOnTheClipboard) {
                                                         .arg(Face(1))
                                                         .arg(Face(2))
                                                         .arg(Face(0) + Face(1) + Face(2)));
+}
+
+TEST_F(TableTest, CopyWhileTheDiceMoveGivesTheLastStoppedResult) {
+    frmDice& w = Open(3);
+    auto result = [&] {
+        return QStringLiteral("%1, %2, %3 = %4")
+            .arg(Face(0))
+            .arg(Face(1))
+            .arg(Face(2))
+            .arg(Face(0) + Face(1) + Face(2));
+    };
+    auto copy = [&] {
+        ClickThroughWindow(w.Die(0), Qt::RightButton);
+        QMenu* menu = OpenMenu();
+        ASSERT_EQ(menu, w.BoardMenu());
+        QAction* action = menu->findChild<QAction*>("menuCopy");
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+        QApplication::processEvents();
+    };
+    const QString stopped = result();
+    QTest::mousePress(w.StopButton(), Qt::LeftButton);
+    ASSERT_TRUE(SpinUntil([&] { return result() != stopped; })) << "the dice move";
+    QTest::mouseRelease(w.StopButton(), Qt::LeftButton);
+    QGuiApplication::clipboard()->clear();
+    copy();
+    ASSERT_TRUE(w.Timer().isActive()) << "copied during the roll-out";
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), stopped);
+    ASSERT_TRUE(SpinUntil([&] { return !w.Timer().isActive(); }, 5000));
+    copy();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), result()) << "the new result once stopped";
 }
 
 TEST_F(TableTest, OneHistoryEntryPerStopNewestFirstWithLockedDiceMarked) {
@@ -375,6 +408,75 @@ TEST_F(TableTest, TheHistoryWindowLeavesTheFocusWithTheMainWindowAndSpaceGoesOnR
     QApplication::processEvents();
     EXPECT_EQ(window->pos(), place);
     EXPECT_EQ(w.HistoryWindow(), window);
+
+    // Space in History, which has the focus once a row is clicked, rolls as in the main
+    // window; Escape there closes History and nothing else.
+    QListView* list = window->List();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(0, 0)).center());
+    QTest::keyPress(list, Qt::Key_Space);
+    EXPECT_TRUE(w.Timer().isActive());
+    EXPECT_EQ(w.Animation().Held(), 1);
+    QTest::keyRelease(list, Qt::Key_Space);
+    EXPECT_EQ(w.Animation().Held(), 0);
+    ASSERT_TRUE(SpinUntil([&] { return !w.Timer().isActive(); }, 5000));
+    EXPECT_EQ(list->model()->rowCount(), rows + 3);
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(quits_, 0);
+}
+
+TEST_F(TableTest, AfterARebuildTheMainWindowStaysReachableAndHistoryMovesAside) {
+    frmDice& w = Open(2);
+    const QRect area = w.screen()->availableGeometry();
+    w.move(area.topLeft() + QPoint(20, 20));
+    QApplication::processEvents();
+    ClickThroughWindow(w.Die(0), Qt::RightButton);
+    ASSERT_EQ(OpenMenu(), w.BoardMenu());
+    QAction* history = w.BoardMenu()->findChild<QAction*>("menuHistory");
+    QTest::mouseClick(OpenMenu(), Qt::LeftButton, {},
+                      w.BoardMenu()->actionGeometry(history).center());
+    QApplication::processEvents();
+    ui::frmHistory* window = w.HistoryWindow();
+    ASSERT_TRUE(window != nullptr && window->isVisible());
+    auto outer = [&] { return Tw().Size(w.OuterWidthTwips(), w.OuterHeightTwips()); };
+
+    const struct {
+        const char* what;
+        std::int16_t dice, perRow, sizeCode;
+        QPoint from;  // where the main window stands before the rebuild, from the area's corner
+        bool historyApart;
+    } cases[] = {
+        {"the board grows under History", 6, 6, 2, {20, 20}, true},
+        {"a board that fits, near the far corner: KeepOnScreen's rule", 6, 3, 1, {700, 700}, true},
+        {"a board larger than the screen", 100, 10, 3, {300, 300}, false},
+        {"back to a small board where it stood", 2, 2, 1, {20, 20}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        w.move(area.topLeft() + c.from);
+        QApplication::processEvents();
+        state_.CurrentSettings.DiceCount = c.dice;
+        state_.CurrentSettings.PerRow = c.perRow;
+        state_.CurrentSettings.SizeCode = c.sizeCode;
+        w.FormRefresh();
+        QApplication::processEvents();
+        const QRect frame = w.frameGeometry();
+        EXPECT_EQ(frame.size(), outer()) << "the size stays the board's";
+        EXPECT_TRUE(area.contains(frame.topLeft()));
+        const QPoint expected =
+            ui::ReachablePlace(QRect(area.topLeft() + c.from, outer()), area, Tw().X(500));
+        EXPECT_NEAR(frame.left(), expected.x(), 1);
+        EXPECT_NEAR(frame.top(), expected.y(), 1);
+        if (frame.right() <= area.right() && frame.bottom() <= area.bottom()) {
+            EXPECT_TRUE(area.contains(frame)) << "the whole board is reachable";
+        }
+        EXPECT_TRUE(area.contains(window->frameGeometry())) << "History stays on the screen";
+        if (c.historyApart) {
+            EXPECT_FALSE(window->frameGeometry().intersects(frame));
+        }
+    }
 }
 
 TEST_F(TableTest, HighDpiLockMarkIsDrawnOverThePictureAtEverySize) {

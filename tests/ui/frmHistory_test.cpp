@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QListView>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "ui/widgets/fairness_chart.h"
@@ -134,6 +135,117 @@ TEST_F(HistoryWindowTest, EscapeInTheListClosesTheWindowAndNothingElse) {
     QTest::keyClick(list, Qt::Key_Escape);
     EXPECT_FALSE(window_.isVisible());
     EXPECT_EQ(model_.rowCount(), 3) << "closing keeps the history";
+}
+
+TEST_F(HistoryWindowTest, SpaceIsTheRollButtonsPressAndReleaseWhateverHasTheFocus) {
+    QSignalSpy pressed(&window_, &ui::frmHistory::RollPressed);
+    QSignalSpy released(&window_, &ui::frmHistory::RollReleased);
+    QListView* list = window_.List();
+    list->setCurrentIndex(model_.index(1));
+    const QItemSelection selected = list->selectionModel()->selection();
+    const struct {
+        QWidget* target;
+        QEvent::Type type;
+        bool autoRepeat;
+        int presses, releases;
+    } steps[] = {
+        {list, QEvent::KeyPress, false, 1, 0},
+        {list, QEvent::KeyRelease, true, 1, 0},  // X11's repeat pairs while the key is held
+        {list, QEvent::KeyPress, true, 2, 0},
+        {list, QEvent::KeyRelease, false, 2, 1},
+        {window_.FairnessText(), QEvent::KeyPress, false, 3, 1},
+        {window_.FairnessText(), QEvent::KeyRelease, false, 3, 2},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(testing::Message() << step.target->objectName().toStdString() << " "
+                                        << step.type << " repeat " << step.autoRepeat);
+        QKeyEvent key(step.type, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "),
+                      step.autoRepeat);
+        QApplication::sendEvent(step.target, &key);
+        EXPECT_EQ(pressed.count(), step.presses);
+        EXPECT_EQ(released.count(), step.releases);
+    }
+    EXPECT_EQ(list->selectionModel()->selection(), selected) << "Space selects no row";
+    EXPECT_EQ(list->currentIndex(), model_.index(1));
+    EXPECT_TRUE(window_.isVisible());
+}
+
+TEST_F(HistoryWindowTest, ASpaceHeldHereIsReleasedWhenAnotherWindowTakesTheKeyboard) {
+    main_.show();
+    window_.activateWindow();
+    ASSERT_TRUE(SpinUntil([&] { return QApplication::activeWindow() == &window_; }));
+    QSignalSpy released(&window_, &ui::frmHistory::RollReleased);
+    QTest::keyPress(window_.List(), Qt::Key_Space);
+    main_.activateWindow();
+    ASSERT_TRUE(SpinUntil([&] { return QApplication::activeWindow() == &main_; }));
+    EXPECT_EQ(released.count(), 1);
+    // Its release, gone to the other window, does not release again here.
+    window_.activateWindow();
+    ASSERT_TRUE(SpinUntil([&] { return QApplication::activeWindow() == &window_; }));
+    main_.activateWindow();
+    ASSERT_TRUE(SpinUntil([&] { return QApplication::activeWindow() == &main_; }));
+    EXPECT_EQ(released.count(), 1);
+}
+
+TEST_F(HistoryWindowTest, ARowOfAHundredDiceShowsItsTotalAheadOfItsFaces) {
+    // Two lists alike but for the total of their one row: the totals must show, and stand
+    // left of the faces, which are too many for the row.
+    auto rowPicture = [&](std::int16_t total) {
+        FaceArray faces{};
+        faces.fill(17);
+        HistoryModel model;
+        model.Add(MakeRecord(3600, faces, DiceLocks(), kDiceSlots, total));
+        ui::frmHistory window(model, &main_);
+        window.show();
+        QApplication::processEvents();
+        QListView* list = window.List();
+        return list->viewport()->grab(list->visualRect(model.index(0))).toImage();
+    };
+    const QImage low = rowPicture(1234);
+    const QImage high = rowPicture(1999);
+    ASSERT_EQ(low.size(), high.size());
+    int firstDifference = -1;
+    for (int x = 0; x < low.width() && firstDifference < 0; ++x) {
+        for (int y = 0; y < low.height(); ++y) {
+            if (low.pixel(x, y) != high.pixel(x, y)) {
+                firstDifference = x;
+                break;
+            }
+        }
+    }
+    ASSERT_GE(firstDifference, 0) << "the total is not drawn";
+    EXPECT_LT(firstDifference, low.width() / 3) << "the total stands after the faces";
+    // The faces are elided: the row is no wider than the list, which has no sideways scroll.
+    EXPECT_LE(low.width(), window_.List()->viewport()->width() + 1);
+}
+
+TEST_F(HistoryWindowTest, TheWholeFairnessTextShowsAtEveryWindowSize) {
+    // Every value 0 to 20 with a count in the thousands and a p-value: more lines than the
+    // window's first size leaves the text.
+    model_.UseFaceRange(0, 20);
+    for (int n = 0; n < 400; ++n) {
+        FaceArray faces{};
+        for (int i = 0; i < kDiceSlots; ++i) {
+            faces[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>((n + i) % 21);
+        }
+        model_.Add(MakeRecord(n, faces, DiceLocks(), kDiceSlots, 1000));
+    }
+    QLabel* text = window_.FairnessText();
+    ASSERT_TRUE(text->text().contains(QStringLiteral("p\u00a0=\u00a0"))) << "p stays with its value";
+    const QSize first = window_.size();
+    const QSize sizes[] = {first, {first.width(), 1}, {first.width() * 3, 1}, {1, 1},
+                           {first.width(), first.height() * 2}};
+    for (const QSize& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height());
+        window_.resize(size);
+        QApplication::processEvents();
+        ASSERT_TRUE(SpinUntil([&] { return text->height() >= text->heightForWidth(text->width()); }))
+            << "the text has " << text->height() << " of the "
+            << text->heightForWidth(text->width()) << " pixels it needs";
+        EXPECT_LE(text->geometry().bottom(), window_.height());
+        EXPECT_GE(text->geometry().top(), window_.Chart()->geometry().bottom());
+        EXPECT_GT(window_.List()->height(), 0);
+    }
 }
 
 TEST_F(HistoryWindowTest, HighDpiChartHasABarPerValueAndTheFairLineAndReadsAsText) {

@@ -20,7 +20,9 @@ namespace velmora::ui {
 namespace {
 
 // The window's first client size in twips, its controls' margins and the chart's height. The
-// list takes any room the user adds, and gives up room to the fairness text when it grows.
+// list takes any room the user adds, and gives up room to the fairness text when it grows: at
+// the least width, the text of 21 values with counts of ten digits needs fewer lines than the
+// least height leaves it.
 constexpr int kClientWidth = 5400;
 constexpr int kClientHeight = 6300;
 constexpr int kMargin = 120;
@@ -135,18 +137,6 @@ void frmHistory::MoveAsideOf(const QRect& mainFrame) {
 void frmHistory::TallyChanged() {
     picChart_->Refresh();
     lblFairness_->setText(QString::fromStdString(model_.Tally().Text(kNoBreakSpace)));
-    FitText();
-}
-
-void frmHistory::FitText() {
-    // The layout gives the text the height its lines need as long as the list can shrink; the
-    // window grows once the list is down to its least height.
-    const QMargins m = layout()->contentsMargins();
-    const int textHeight = lblFairness_->heightForWidth(width() - m.left() - m.right());
-    const int needed = m.top() + lstHistory_->minimumHeight() + picChart_->height() + textHeight +
-                       2 * layout()->spacing() + m.bottom();
-    const int least = std::max(twips_.Y(kClientHeight), needed);
-    if (minimumHeight() != least) setMinimumHeight(least);
 }
 
 bool frmHistory::RollKey(const QKeyEvent& key) {
@@ -185,11 +175,6 @@ void frmHistory::changeEvent(QEvent* event) {
         spaceHeld_ = false;
         emit RollReleased();
     }
-}
-
-void frmHistory::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    FitText();
 }
 
 }  // namespace velmora::ui

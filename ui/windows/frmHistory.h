@@ -43,12 +43,9 @@ class frmHistory : public QWidget {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
   private:
     void TallyChanged();
-    // Keeps the window tall enough for the whole of the fairness text at its width.
-    void FitText();
     bool RollKey(const QKeyEvent& key);
 
     HistoryModel& model_;
