@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QWindow>
 
 #include "ui/windows/frmDice.h"
 #include "ui/windows/frmHistory.h"
@@ -366,8 +367,10 @@ TEST_F(TableTest, TheTallyCountsTheFacesAReversedRangeDraws) {
 
 TEST_F(TableTest, TheHistoryWindowLeavesTheFocusWithTheMainWindowAndSpaceGoesOnRolling) {
     frmDice& w = Open(2);
-    w.move(w.screen()->availableGeometry().topLeft() + QPoint(20, 20));
-    QApplication::processEvents();
+    const QPoint corner = w.screen()->availableGeometry().topLeft() + QPoint(20, 20);
+    w.move(corner);
+    // A window manager moves the window in its own time.
+    ASSERT_TRUE(SpinUntil([&] { return w.windowHandle()->framePosition() == corner; }));
     ClickThroughWindow(w.Die(0), Qt::RightButton);
     QMenu* menu = OpenMenu();
     ASSERT_EQ(menu, w.BoardMenu());

@@ -132,8 +132,25 @@ TEST_F(HistoryWindowTest, CtrlCCopiesEverySelectedEntryInListOrder) {
 TEST_F(HistoryWindowTest, EscapeInTheListClosesTheWindowAndNothingElse) {
     QListView* list = window_.List();
     list->setFocus();
-    QTest::keyClick(list, Qt::Key_Escape);
-    EXPECT_FALSE(window_.isVisible());
+    // The window closes on the release of a press it had, so that neither the release nor a
+    // key repeat goes on to the window that takes the keyboard next.
+    const struct {
+        QEvent::Type type;
+        bool autoRepeat;
+        bool visible;
+    } steps[] = {
+        {QEvent::KeyRelease, false, true},  // its press went elsewhere
+        {QEvent::KeyPress, false, true},
+        {QEvent::KeyRelease, true, true},  // X11's repeat pairs while the key is held
+        {QEvent::KeyPress, true, true},
+        {QEvent::KeyRelease, false, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(testing::Message() << step.type << " repeat " << step.autoRepeat);
+        QKeyEvent key(step.type, Qt::Key_Escape, Qt::NoModifier, QString(), step.autoRepeat);
+        EXPECT_TRUE(QApplication::sendEvent(list, &key)) << "taken here";
+        EXPECT_EQ(window_.isVisible(), step.visible);
+    }
     EXPECT_EQ(model_.rowCount(), 3) << "closing keeps the history";
 }
 

@@ -142,9 +142,15 @@ void frmHistory::TallyChanged() {
 bool frmHistory::RollKey(const QKeyEvent& key) {
     const bool press = key.type() == QEvent::KeyPress;
     if (key.key() == Qt::Key_Escape) {
-        // Its press closes the window; its release, or a repeat before the window is gone,
-        // has nothing more to do here.
-        if (press && !key.isAutoRepeat()) close();
+        // Closed on the release of a press this window received: the release, and the key
+        // repeat of a held Escape, then reach no window that takes the keyboard next.
+        if (key.isAutoRepeat()) return true;
+        if (press) {
+            escapeDown_ = true;
+        } else if (escapeDown_) {
+            escapeDown_ = false;
+            close();
+        }
         return true;
     }
     if (key.key() != Qt::Key_Space) return false;
@@ -171,7 +177,9 @@ bool frmHistory::eventFilter(QObject* watched, QEvent* event) {
 void frmHistory::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     // The release of a Space held here would go to the window that took the keyboard.
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && spaceHeld_) {
+    if (event->type() != QEvent::ActivationChange || isActiveWindow()) return;
+    escapeDown_ = false;
+    if (spaceHeld_) {
         spaceHeld_ = false;
         emit RollReleased();
     }

@@ -54,6 +54,7 @@ class frmHistory : public QWidget {
     FairnessChart* picChart_ = nullptr;
     QLabel* lblFairness_ = nullptr;
     bool spaceHeld_ = false;
+    bool escapeDown_ = false;  // an Escape pressed here, not yet released
 };
 
 }  // namespace velmora::ui
