@@ -253,12 +253,10 @@ void PrintHistoryEntryFigure(ui::frmHistory& history, ui::HistoryModel& model, i
         "history entry added to %d entries of 100 dice, then the chart drawn (History window "
         "open; %zu adds): median %.4f ms = %.0f %% of %.1f ms (target < %.1f ms) %s; 99th "
         "percentile %.4f ms\n",
-        model.rowCount(), addsCharted.size(), charted, 100.0 * charted / kAddBudgetMs,
-        kAddBudgetMs, kAddBudgetMs, Verdict(charted < kAddBudgetMs),
-        Percentile(addsCharted, 0.99));
-    std::printf(
-        "  the entry alone (list row, chart and text marked for repaint): median %.4f ms\n",
-        Percentile(adds, 0.5));
+        model.rowCount(), addsCharted.size(), charted, 100.0 * charted / kAddBudgetMs, kAddBudgetMs,
+        kAddBudgetMs, Verdict(charted < kAddBudgetMs), Percentile(addsCharted, 0.99));
+    std::printf("  the entry alone (list row, chart and text marked for repaint): median %.4f ms\n",
+                Percentile(adds, 0.5));
 }
 
 // The whole History window repainted with its list full of rows of 100 dice.
@@ -272,8 +270,8 @@ void PrintHistoryRepaintFigure(ui::frmHistory& history) {
         history.repaint();
         repaints.push_back(NowMs() - begin);
     }
-    const int rows = history.List()->viewport()->height() /
-                     std::max(1, history.List()->sizeHintForRow(0));
+    const int rows =
+        history.List()->viewport()->height() / std::max(1, history.List()->sizeHintForRow(0));
     const double median = Percentile(repaints, 0.5);
     std::printf(
         "full repaint of the History window (%d visible rows of 100 dice, the chart and its "

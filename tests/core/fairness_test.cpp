@@ -83,8 +83,8 @@ TEST(FaceTally, APValueOnlyOnceFairDiceWouldGiveEveryValueFiveTimes) {
         int lo, hi, faces;
         bool hasP;
     } cases[] = {
-        {1, 6, 29, false}, {1, 6, 30, true}, {0, 20, 3, false}, {0, 20, 104, false},
-        {0, 20, 105, true}, {2, 5, 20, true},
+        {1, 6, 29, false},   {1, 6, 30, true},   {0, 20, 3, false},
+        {0, 20, 104, false}, {0, 20, 105, true}, {2, 5, 20, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.lo << " to " << c.hi << ", " << c.faces << " faces");

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -104,8 +104,8 @@ TEST(RandomFace, DrawnFaceRangeIsWhatTheDrawGivesEquallyOftenAndReachableAddsROf
         std::int16_t lo, hi;
         FaceRange drawn;
     } cases[] = {
-        {1, 6, {1, 6}},  {5, 5, {5, 5}},   {0, 20, {0, 20}}, {5, 4, {5, 5}},
-        {6, 1, {2, 5}},  {5, 3, {4, 4}},   {20, 0, {1, 19}}, {-5, -1, {-5, -1}},
+        {1, 6, {1, 6}}, {5, 5, {5, 5}}, {0, 20, {0, 20}}, {5, 4, {5, 5}},
+        {6, 1, {2, 5}}, {5, 3, {4, 4}}, {20, 0, {1, 19}}, {-5, -1, {-5, -1}},
     };
     constexpr int kSteps = 4096;
     for (const auto& c : cases) {
@@ -115,7 +115,8 @@ TEST(RandomFace, DrawnFaceRangeIsWhatTheDrawGivesEquallyOftenAndReachableAddsROf
         grid.push_back(kTop);
         ScriptedSource rng(grid);
         std::map<int, int> counts;
-        for (std::size_t i = 0; i < grid.size(); ++i) ++counts[static_cast<int>(RandomFace(c.lo, c.hi, rng))];
+        for (std::size_t i = 0; i < grid.size(); ++i)
+            ++counts[static_cast<int>(RandomFace(c.lo, c.hi, rng))];
         const FaceRange drawn = DrawnFaceRange(c.lo, c.hi);
         EXPECT_EQ(drawn.low, c.drawn.low);
         EXPECT_EQ(drawn.high, c.drawn.high);

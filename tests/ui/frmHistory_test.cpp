@@ -15,10 +15,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "ui/widgets/fairness_chart.h"
 #include "gui_fixture.h"
-#include "ui/widgets/history_model.h"
 #include "printers.h"
+#include "ui/widgets/fairness_chart.h"
+#include "ui/widgets/history_model.h"
 
 namespace velmora::test {
 namespace {
@@ -248,17 +248,23 @@ TEST_F(HistoryWindowTest, TheWholeFairnessTextShowsAtEveryWindowSize) {
         model_.Add(MakeRecord(n, faces, DiceLocks(), kDiceSlots, 1000));
     }
     QLabel* text = window_.FairnessText();
-    ASSERT_TRUE(text->text().contains(QStringLiteral("p\u00a0=\u00a0"))) << "p stays with its value";
+    ASSERT_TRUE(text->text().contains(QStringLiteral("p\u00a0=\u00a0")))
+        << "p stays with its value";
     const QSize first = window_.size();
-    const QSize sizes[] = {first, {first.width(), 1}, {first.width() * 3, 1}, {1, 1},
+    const QSize sizes[] = {first,
+                           {first.width(), 1},
+                           {first.width() * 3, 1},
+                           {1, 1},
                            {first.width(), first.height() * 2}};
     for (const QSize& size : sizes) {
         SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height());
         window_.resize(size);
         QApplication::processEvents();
-        ASSERT_TRUE(SpinUntil([&] { return text->height() >= text->heightForWidth(text->width()); }))
-            << "the text has " << text->height() << " of the "
-            << text->heightForWidth(text->width()) << " pixels it needs";
+        ASSERT_TRUE(SpinUntil([&] {
+            return text->height() >= text->heightForWidth(text->width());
+        })) << "the text has "
+            << text->height() << " of the " << text->heightForWidth(text->width())
+            << " pixels it needs";
         EXPECT_LE(text->geometry().bottom(), window_.height());
         EXPECT_GE(text->geometry().top(), window_.Chart()->geometry().bottom());
         EXPECT_GT(window_.List()->height(), 0);

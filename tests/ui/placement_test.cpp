@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/placement/KeepOnScreen.h"
 #include "printers.h"
+#include "ui/placement/KeepOnScreen.h"
 
 namespace velmora::test {
 namespace {
@@ -31,9 +31,9 @@ TEST(PlacementRules, PulledBackAsKeepOnScreenThenTheCornerOntoTheArea) {
         {{300, 200, 1400, 300}, {-310, 200}, {100, 200}},   // wider only
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "window at " << c.window.x() << ", " << c.window.y()
-                                        << " size " << c.window.width() << " x "
-                                        << c.window.height());
+        SCOPED_TRACE(testing::Message()
+                     << "window at " << c.window.x() << ", " << c.window.y() << " size "
+                     << c.window.width() << " x " << c.window.height());
         EXPECT_EQ(PulledInside(c.window, area, 10), c.pulled);
         EXPECT_EQ(ReachablePlace(c.window, area, 10), c.reachable);
     }

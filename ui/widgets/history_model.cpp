@@ -94,8 +94,8 @@ HistoryRowDelegate::Columns HistoryRowDelegate::ColumnsOf(const QRect& rect,
     c.time = QRect(rect.left(), rect.top(), timeWidth, rect.height());
     c.total = QRect(c.time.right() + 1 + 2 * space, rect.top(), totalWidth, rect.height());
     const int facesLeft = c.total.right() + 1 + equals;
-    c.faces = QRect(facesLeft, rect.top(), std::max(0, rect.right() + 1 - facesLeft),
-                    rect.height());
+    c.faces =
+        QRect(facesLeft, rect.top(), std::max(0, rect.right() + 1 - facesLeft), rect.height());
     return c;
 }
 
@@ -129,14 +129,13 @@ void HistoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
                                                                             : QPalette::Inactive;
     painter->save();
     painter->setFont(opt.font);
-    painter->setPen(opt.palette.color(group, (opt.state & QStyle::State_Selected)
-                                                 ? QPalette::HighlightedText
-                                                 : QPalette::Text));
+    painter->setPen(opt.palette.color(
+        group, (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
     const int flags = Qt::AlignVCenter | Qt::TextSingleLine;
     painter->drawText(c.time, flags | Qt::AlignLeft, index.data(HistoryModel::TimeRole).toString());
     painter->drawText(c.total, flags | Qt::AlignRight, QString::number(total));
-    painter->drawText(QRect(c.total.right() + 1, c.total.top(), c.faces.left() - c.total.right() - 1,
-                            c.total.height()),
+    painter->drawText(QRect(c.total.right() + 1, c.total.top(),
+                            c.faces.left() - c.total.right() - 1, c.total.height()),
                       flags | Qt::AlignHCenter, QStringLiteral("="));
     painter->drawText(c.faces, flags | Qt::AlignLeft, faces);
     painter->restore();
