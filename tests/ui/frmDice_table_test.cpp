@@ -17,11 +17,11 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
-#include <QWindow>
 
 #include "ui/windows/frmDice.h"
 #include "ui/windows/frmHistory.h"
 #include "ui/placement/KeepOnScreen.h"
+#include "ui/placement/device_pixels.h"
 #include "gui_fixture.h"
 #include "ui/widgets/history_model.h"
 #include "printers.h"
@@ -368,9 +368,10 @@ TEST_F(TableTest, TheTallyCountsTheFacesAReversedRangeDraws) {
 TEST_F(TableTest, TheHistoryWindowLeavesTheFocusWithTheMainWindowAndSpaceGoesOnRolling) {
     frmDice& w = Open(2);
     const QPoint corner = w.screen()->availableGeometry().topLeft() + QPoint(20, 20);
+    // A window manager places and moves the window in its own time.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     w.move(corner);
-    // A window manager moves the window in its own time.
-    ASSERT_TRUE(SpinUntil([&] { return w.windowHandle()->framePosition() == corner; }));
+    ASSERT_TRUE(SpinUntil([&] { return ui::DeviceFramePosition(&w) == corner; }));
     ClickThroughWindow(w.Die(0), Qt::RightButton);
     QMenu* menu = OpenMenu();
     ASSERT_EQ(menu, w.BoardMenu());
@@ -385,10 +386,12 @@ TEST_F(TableTest, TheHistoryWindowLeavesTheFocusWithTheMainWindowAndSpaceGoesOnR
     // Shown without activation (the offscreen platform activates every window it shows, so
     // the attribute is what can be checked here).
     EXPECT_TRUE(window->testAttribute(Qt::WA_ShowWithoutActivating));
-    // Beside the main window, the screen having room there.
-    const int beside = w.frameGeometry().left() + Tw().X(w.OuterWidthTwips() + 60);
-    EXPECT_EQ(window->frameGeometry().left(), beside);
-    EXPECT_EQ(window->frameGeometry().top(), w.frameGeometry().top());
+    // Beside the main window, the screen having room there (once a window manager has framed
+    // the window).
+    const QPoint beside(w.frameGeometry().left() + Tw().X(w.OuterWidthTwips() + 60),
+                        w.frameGeometry().top());
+    EXPECT_TRUE(SpinUntil([&] { return window->frameGeometry().topLeft() == beside; }))
+        << window->frameGeometry().left() << ", " << window->frameGeometry().top();
     EXPECT_TRUE(w.screen()->availableGeometry().contains(window->frameGeometry()));
 
     w.activateWindow();
@@ -433,8 +436,13 @@ TEST_F(TableTest, TheHistoryWindowLeavesTheFocusWithTheMainWindowAndSpaceGoesOnR
 TEST_F(TableTest, AfterARebuildTheMainWindowStaysReachableAndHistoryMovesAside) {
     frmDice& w = Open(2);
     const QRect area = w.screen()->availableGeometry();
-    w.move(area.topLeft() + QPoint(20, 20));
-    QApplication::processEvents();
+    // A window manager places and moves the windows in its own time.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    auto moveTo = [&](QPoint place) {
+        w.move(place);
+        return SpinUntil([&] { return ui::DeviceFramePosition(&w) == place; });
+    };
+    ASSERT_TRUE(moveTo(area.topLeft() + QPoint(20, 20)));
     ClickThroughWindow(w.Die(0), Qt::RightButton);
     ASSERT_EQ(OpenMenu(), w.BoardMenu());
     QAction* history = w.BoardMenu()->findChild<QAction*>("menuHistory");
@@ -443,6 +451,7 @@ TEST_F(TableTest, AfterARebuildTheMainWindowStaysReachableAndHistoryMovesAside) 
     QApplication::processEvents();
     ui::frmHistory* window = w.HistoryWindow();
     ASSERT_TRUE(window != nullptr && window->isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     auto outer = [&] { return Tw().Size(w.OuterWidthTwips(), w.OuterHeightTwips()); };
 
     const struct {
@@ -458,27 +467,27 @@ TEST_F(TableTest, AfterARebuildTheMainWindowStaysReachableAndHistoryMovesAside) 
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        w.move(area.topLeft() + c.from);
-        QApplication::processEvents();
+        ASSERT_TRUE(moveTo(area.topLeft() + c.from));
         state_.CurrentSettings.DiceCount = c.dice;
         state_.CurrentSettings.PerRow = c.perRow;
         state_.CurrentSettings.SizeCode = c.sizeCode;
         w.FormRefresh();
-        QApplication::processEvents();
-        const QRect frame = w.frameGeometry();
-        EXPECT_EQ(frame.size(), outer()) << "the size stays the board's";
-        EXPECT_TRUE(area.contains(frame.topLeft()));
         const QPoint expected =
             ui::ReachablePlace(QRect(area.topLeft() + c.from, outer()), area, Tw().X(500));
-        EXPECT_NEAR(frame.left(), expected.x(), 1);
-        EXPECT_NEAR(frame.top(), expected.y(), 1);
-        if (frame.right() <= area.right() && frame.bottom() <= area.bottom()) {
+        EXPECT_TRUE(area.contains(expected));
+        EXPECT_TRUE(SpinUntil([&] {
+            const QRect frame = w.frameGeometry();
+            return (frame.topLeft() - expected).manhattanLength() <= 2 && frame.size() == outer();
+        })) << "the size stays the board's and the window stands at "
+            << w.frameGeometry().left() << ", " << w.frameGeometry().top();
+        const QRect frame = w.frameGeometry();
+        if (outer().width() <= area.width() && outer().height() <= area.height()) {
             EXPECT_TRUE(area.contains(frame)) << "the whole board is reachable";
         }
-        EXPECT_TRUE(area.contains(window->frameGeometry())) << "History stays on the screen";
         if (c.historyApart) {
-            EXPECT_FALSE(window->frameGeometry().intersects(frame));
+            EXPECT_TRUE(SpinUntil([&] { return !window->frameGeometry().intersects(frame); }));
         }
+        EXPECT_TRUE(area.contains(window->frameGeometry())) << "History stays on the screen";
     }
 }
 
