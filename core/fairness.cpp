@@ -93,19 +93,21 @@ double FaceTally::ChiSquare() const {
     return sum;
 }
 
-std::string FaceTally::Text() const {
+std::string FaceTally::Text(std::string_view glue) const {
     if (Values() == 0) return "No face values in range";
+    const std::string g(glue);
     std::string text;
     for (int v = lo_; v <= hi_; ++v) {
         if (v > lo_) text += ", ";
-        text += std::to_string(v) + ": " + std::to_string(Count(v));
+        text += std::to_string(v) + ":" + g + std::to_string(Count(v));
     }
-    text += " (" + std::to_string(total_) + (total_ == 1 ? " face)" : " faces)");
+    text += " (" + std::to_string(total_) + g + (total_ == 1 ? "face)" : "faces)");
     if (total_ == 0 || Values() < 2) return text;
+    if (!HasPValue()) return text + ", too few rolls yet for a p-value";
     // to_chars, not printf: the point stays a point whatever locale the program runs in.
     char p[32];
     const auto end = std::to_chars(p, p + sizeof p, PValue(), std::chars_format::fixed, 3).ptr;
-    return text + ", chi-square p = " + std::string(p, end);
+    return text + ", chi-square p" + g + "=" + g + std::string(p, end);
 }
 
 }  // namespace velmora

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/dice_settings.h"
 #include "core/roll_history.h"
@@ -39,9 +40,15 @@ class FaceTally {
     double Expected() const { return Values() > 0 ? static_cast<double>(total_) / Values() : 0; }
     double ChiSquare() const;
     double PValue() const { return ChiSquarePValue(ChiSquare(), Values() - 1); }
+    // The chi-square test fits only once fair dice would give every value at least this often.
+    static constexpr double kLeastExpected = 5.0;
+    // True when there are two values or more and enough faces for the p-value to mean something.
+    bool HasPValue() const { return Values() >= 2 && Expected() >= kLeastExpected; }
     // One line for screen readers and the window: every count, then the p-value, for example
-    // "1: 3, 2: 5, 3: 4, 4: 2, 5: 6, 6: 4 (24 faces), chi-square p = 0.683".
-    std::string Text() const;
+    // "1: 3, 2: 5, 3: 4, 4: 2, 5: 6, 6: 4 (24 faces), chi-square p = 0.683", or a note in its
+    // place while there are too few faces. glue joins the words that belong together
+    // ("6: 4", "24 faces", "p = 0.683"); a no-break space keeps them on one line when wrapped.
+    std::string Text(std::string_view glue = " ") const;
 
   private:
     int lo_ = 0;

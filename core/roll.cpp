@@ -46,7 +46,15 @@ float RandomFace(std::int16_t lo, std::int16_t hi, RandomSource& rng) {
 
 FaceRange DrawnFaceRange(std::int16_t lo, std::int16_t hi) {
     if (hi >= lo) return {lo, hi};
-    return {hi + 1, lo};
+    if (hi == lo - 1) return {lo, lo};  // span 0: x is lo whatever r is
+    // A negative span s gives x = lo + s * r, which falls from lo as r grows: any r > 0 takes
+    // it below lo, and the largest r leaves it just above lo + s = hi + 1.
+    return {hi + 1, lo - 1};
+}
+
+FaceRange ReachableFaceRange(std::int16_t lo, std::int16_t hi) {
+    if (hi >= lo) return {lo, hi};
+    return {DrawnFaceRange(lo, hi).low, lo};
 }
 
 void DiceLocks::Set(int die, bool locked) {

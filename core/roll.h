@@ -39,13 +39,20 @@ class ClockRandomSource : public RandomSource {
 // sum formed in double. Throws OverflowError when hi - lo or hi - lo + 1 leaves the 16-bit range.
 float RandomFace(std::int16_t lo, std::int16_t hi, RandomSource& rng);
 
-// The lowest and the highest face RandomFace(lo, hi) can give. Bounds given high to low (only a
-// hand-edited file holds them) draw between hi + 1 and lo, and lo alone when hi is lo - 1.
 struct FaceRange {
     int low;
     int high;
 };
+
+// The faces RandomFace(lo, hi) draws for 0 < r < 1, each of them equally often: lo..hi for
+// bounds low to high. Bounds given high to low (only a hand-edited file holds them) draw
+// hi + 1..lo - 1, and lo alone when hi is lo - 1. This is the range whose counts tell whether
+// the dice are fair.
 FaceRange DrawnFaceRange(std::int16_t lo, std::int16_t hi);
+
+// Every face RandomFace(lo, hi) can give, r = 0 included: the drawn range, widened to lo for
+// bounds high to low, where r = 0 alone (one draw in 2^24) gives lo. A die may show any of them.
+FaceRange ReachableFaceRange(std::int16_t lo, std::int16_t hi);
 
 // What a roll asks of the main window, in order of use.
 class RollView {

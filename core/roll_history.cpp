@@ -32,11 +32,19 @@ std::string JoinFaces(const FaceArray& faces, int count, const DiceLocks* locks)
 
 }  // namespace
 
-std::string FormatRecord(const RollRecord& record) {
-    const int s = std::clamp(record.secondOfDay, 0, 86399);
+std::string FormatTime(std::int32_t secondOfDay) {
+    const int s = std::clamp(secondOfDay, 0, 86399);
     char time[32];
-    std::snprintf(time, sizeof time, "%02d:%02d:%02d ", s / 3600, s / 60 % 60, s % 60);
-    return time + JoinFaces(record.faces, record.count, &record.locked) + " = " +
+    std::snprintf(time, sizeof time, "%02d:%02d:%02d", s / 3600, s / 60 % 60, s % 60);
+    return time;
+}
+
+std::string FormatFaces(const RollRecord& record) {
+    return JoinFaces(record.faces, record.count, &record.locked);
+}
+
+std::string FormatRecord(const RollRecord& record) {
+    return FormatTime(record.secondOfDay) + " " + FormatFaces(record) + " = " +
            std::to_string(record.total);
 }
 

@@ -26,6 +26,9 @@ RollRecord MakeRecord(std::int32_t secondOfDay, const FaceArray& faces, const Di
 
 // "HH:MM:SS 3, [4], 6 = 13": the faces in die order, a locked die in brackets, then the total.
 std::string FormatRecord(const RollRecord& record);
+// The parts of that text: "HH:MM:SS" (the second clamped to 0..86399) and "3, [4], 6".
+std::string FormatTime(std::int32_t secondOfDay);
+std::string FormatFaces(const RollRecord& record);
 
 // "3, 4, 6 = 13": the first diceCount faces (clamped to 0..100) and the total.
 std::string FormatResult(const FaceArray& faces, int diceCount, int total);

@@ -228,10 +228,62 @@ RollRecord HundredDiceRecord(int n) {
     return MakeRecord(n % 86400, faces, locks, kDiceSlots, static_cast<std::int16_t>(total));
 }
 
-// The History window open beside the board: one entry added with its list row and the chart
-// and text update, then the memory of 10,000 entries of 100 dice.
-void PrintHistoryFigures(ui::frmDice& window) {
+// One entry added to a full history of 10,000 entries of 100 dice (the oldest dropped), with the
+// chart drawn as its repaint does, without the list rows that the same event pass repaints.
+void PrintHistoryEntryFigure(ui::frmHistory& history, ui::HistoryModel& model, int& n) {
     constexpr double kAddBudgetMs = 0.2;
+    QPixmap chartPixels(history.Chart()->size() * history.devicePixelRatioF());
+    chartPixels.setDevicePixelRatio(history.devicePixelRatioF());
+    std::vector<double> adds;
+    std::vector<double> addsCharted;
+    for (int i = 0; i < 3000; ++i, ++n) {
+        const RollRecord record = HundredDiceRecord(n);
+        const double begin = NowMs();
+        model.Add(record);
+        if (i % 2 == 0) {
+            adds.push_back(NowMs() - begin);
+        } else {
+            history.Chart()->render(&chartPixels);
+            addsCharted.push_back(NowMs() - begin);
+        }
+        if (i % 100 == 0) QApplication::processEvents();  // the window's own repaints and layout
+    }
+    const double charted = Percentile(addsCharted, 0.5);
+    std::printf(
+        "history entry added to %d entries of 100 dice, then the chart drawn (History window "
+        "open; %zu adds): median %.4f ms = %.0f %% of %.1f ms (target < %.1f ms) %s; 99th "
+        "percentile %.4f ms\n",
+        model.rowCount(), addsCharted.size(), charted, 100.0 * charted / kAddBudgetMs, kAddBudgetMs,
+        kAddBudgetMs, Verdict(charted < kAddBudgetMs), Percentile(addsCharted, 0.99));
+    std::printf("  the entry alone (list row, chart and text marked for repaint): median %.4f ms\n",
+                Percentile(adds, 0.5));
+}
+
+// The whole History window repainted with its list full of rows of 100 dice.
+void PrintHistoryRepaintFigure(ui::frmHistory& history) {
+    constexpr double kRepaintBudgetMs = 2.0;
+    history.List()->scrollToTop();
+    QApplication::processEvents();
+    std::vector<double> repaints;
+    for (int i = 0; i < 300; ++i) {
+        const double begin = NowMs();
+        history.repaint();
+        repaints.push_back(NowMs() - begin);
+    }
+    const int rows =
+        history.List()->viewport()->height() / std::max(1, history.List()->sizeHintForRow(0));
+    const double median = Percentile(repaints, 0.5);
+    std::printf(
+        "full repaint of the History window (%d visible rows of 100 dice, the chart and its "
+        "text; %zu repaints): median %.3f ms = %.0f %% of %.1f ms (target < %.1f ms) %s; 99th "
+        "percentile %.3f ms\n",
+        rows, repaints.size(), median, 100.0 * median / kRepaintBudgetMs, kRepaintBudgetMs,
+        kRepaintBudgetMs, Verdict(median < kRepaintBudgetMs), Percentile(repaints, 0.99));
+}
+
+// The History window open beside the board: the memory of 10,000 entries of 100 dice, one entry
+// more with its chart, and a full repaint.
+void PrintHistoryFigures(ui::frmDice& window) {
     constexpr double kMemoryBudgetMb = 5.0;
     ui::HistoryModel model;
     model.UseFaceRange(1, 20);
@@ -239,42 +291,7 @@ void PrintHistoryFigures(ui::frmDice& window) {
     history.ShowBeside(&window, window.OuterWidthTwips());
     QApplication::processEvents();
     const long rssBeforeKb = StatusKb("VmRSS");
-    // The chart drawn on its own, as its repaint does, without the list rows that the same
-    // event pass repaints.
-    QPixmap chartPixels(history.Chart()->size() * history.devicePixelRatioF());
-    chartPixels.setDevicePixelRatio(history.devicePixelRatioF());
-
-    std::vector<double> adds;
-    std::vector<double> addsCharted;
-    std::vector<double> addsPainted;
     int n = 0;
-    for (; n < 3000; ++n) {
-        const RollRecord record = HundredDiceRecord(n);
-        const double begin = NowMs();
-        model.Add(record);
-        if (n % 3 == 0) {
-            adds.push_back(NowMs() - begin);
-        } else if (n % 3 == 1) {
-            history.Chart()->render(&chartPixels);
-            addsCharted.push_back(NowMs() - begin);
-        } else {
-            history.repaint();
-            addsPainted.push_back(NowMs() - begin);
-        }
-    }
-    const double charted = Percentile(addsCharted, 0.5);
-    std::printf(
-        "history entry added, then the chart drawn (100 dice, History window open; %zu "
-        "adds): median %.4f ms = %.0f %% of %.1f ms (target < %.1f ms) %s; 99th percentile "
-        "%.4f ms\n",
-        addsCharted.size(), charted, 100.0 * charted / kAddBudgetMs, kAddBudgetMs, kAddBudgetMs,
-        Verdict(charted < kAddBudgetMs), Percentile(addsCharted, 0.99));
-    std::printf(
-        "  the entry alone (list row, chart and text marked for repaint): median %.4f ms; the "
-        "entry with the whole History window repainted, list rows of 100 dice included: "
-        "median %.3f ms\n",
-        Percentile(adds, 0.5), Percentile(addsPainted, 0.5));
-
     for (; n < static_cast<int>(RollHistory::kCapacity) + 500; ++n) model.Add(HundredDiceRecord(n));
     history.List()->scrollToBottom();
     history.repaint();
@@ -286,6 +303,8 @@ void PrintHistoryFigures(ui::frmDice& window) {
         "(target < %.0f MB) %s; resident memory grew %.2f MB for them, the window open\n",
         model.rowCount(), recordsMb, 100.0 * recordsMb / kMemoryBudgetMb, kMemoryBudgetMb,
         kMemoryBudgetMb, Verdict(recordsMb < kMemoryBudgetMb && rssMb < kMemoryBudgetMb), rssMb);
+    PrintHistoryEntryFigure(history, model, n);
+    PrintHistoryRepaintFigure(history);
 }
 
 void PrintTick(const char* what, double ms, bool withTarget) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 namespace velmora {
 namespace {
@@ -38,7 +39,8 @@ TEST(FaceTally, CountsFacesInRangeOnly) {
     EXPECT_EQ(tally.Count(0), 0);
     EXPECT_EQ(tally.Count(7), 0);
     EXPECT_DOUBLE_EQ(tally.Expected(), 4.0 / 6);
-    EXPECT_EQ(tally.Text(), "1: 2, 2: 1, 3: 0, 4: 0, 5: 0, 6: 1 (4 faces), chi-square p = 0.416");
+    EXPECT_EQ(tally.Text(),
+              "1: 2, 2: 1, 3: 0, 4: 0, 5: 0, 6: 1 (4 faces), too few rolls yet for a p-value");
     tally.Reset(1, 6);
     EXPECT_EQ(tally.Total(), 0);
     EXPECT_EQ(tally.Text(), "1: 0, 2: 0, 3: 0, 4: 0, 5: 0, 6: 0 (0 faces)");
@@ -74,6 +76,33 @@ TEST(FaceTally, RangesBeyondThePicturesOrEmpty) {
     tally.Reset(3, 3);
     tally.Add(3);
     EXPECT_EQ(tally.Text(), "3: 1 (1 face)") << "one value: nothing to test";
+}
+
+TEST(FaceTally, APValueOnlyOnceFairDiceWouldGiveEveryValueFiveTimes) {
+    const struct {
+        int lo, hi, faces;
+        bool hasP;
+    } cases[] = {
+        {1, 6, 29, false},   {1, 6, 30, true},   {0, 20, 3, false},
+        {0, 20, 104, false}, {0, 20, 105, true}, {2, 5, 20, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.lo << " to " << c.hi << ", " << c.faces << " faces");
+        FaceTally tally;
+        tally.Reset(c.lo, c.hi);
+        for (int n = 0; n < c.faces; ++n) tally.Add(c.lo + n % (c.hi - c.lo + 1));
+        EXPECT_EQ(tally.HasPValue(), c.hasP);
+        const std::string text = tally.Text();
+        EXPECT_EQ(text.find("p = ") != std::string::npos, c.hasP) << text;
+        EXPECT_EQ(text.find("too few rolls yet") != std::string::npos, !c.hasP) << text;
+    }
+}
+
+TEST(FaceTally, TheGlueJoinsEachCountItsFacesAndThePValue) {
+    FaceTally tally;
+    tally.Reset(1, 2);
+    for (int n = 0; n < 10; ++n) tally.Add(n % 2 + 1);
+    EXPECT_EQ(tally.Text("_"), "1:_5, 2:_5 (10_faces), chi-square p_=_1.000");
 }
 
 TEST(FaceTally, EvenCountsFitAndLopsidedCountsDoNot) {

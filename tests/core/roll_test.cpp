@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -95,19 +96,42 @@ TEST(RandomFace, SpanOutsideSixteenBitsIsAnOverflow) {
     }
 }
 
-TEST(RandomFace, DrawnFaceRangeIsWhatTheLowestAndHighestDrawGive) {
-    // The draw grows with r, so r = 0 and the largest r below 1 give its two ends.
-    const std::pair<std::int16_t, std::int16_t> bounds[] = {
-        {1, 6}, {5, 5}, {0, 20}, {5, 4}, {5, 2}, {20, 0},
+TEST(RandomFace, DrawnFaceRangeIsWhatTheDrawGivesEquallyOftenAndReachableAddsROfZero) {
+    // r steps through (0, 1) in equal steps of 2^-12 (each exact in a float); every face of
+    // the drawn range must come out, each as often as the others give or take one step, and
+    // nothing else. r = 0 may add one face, which the reachable range holds.
+    const struct {
+        std::int16_t lo, hi;
+        FaceRange drawn;
+    } cases[] = {
+        {1, 6, {1, 6}}, {5, 5, {5, 5}}, {0, 20, {0, 20}}, {5, 4, {5, 5}},
+        {6, 1, {2, 5}}, {5, 3, {4, 4}}, {20, 0, {1, 19}}, {-5, -1, {-5, -1}},
     };
-    for (const auto& [lo, hi] : bounds) {
-        SCOPED_TRACE(testing::Message() << "lo " << lo << " hi " << hi);
-        ScriptedSource rng({0.0f, kTop});
-        const float first = RandomFace(lo, hi, rng);
-        const float second = RandomFace(lo, hi, rng);
-        const FaceRange range = DrawnFaceRange(lo, hi);
-        EXPECT_EQ(range.low, static_cast<int>(std::min(first, second)));
-        EXPECT_EQ(range.high, static_cast<int>(std::max(first, second)));
+    constexpr int kSteps = 4096;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "lo " << c.lo << " hi " << c.hi);
+        std::vector<float> grid;
+        for (int k = 1; k < kSteps; ++k) grid.push_back(static_cast<float>(k) / kSteps);
+        grid.push_back(kTop);
+        ScriptedSource rng(grid);
+        std::map<int, int> counts;
+        for (std::size_t i = 0; i < grid.size(); ++i)
+            ++counts[static_cast<int>(RandomFace(c.lo, c.hi, rng))];
+        const FaceRange drawn = DrawnFaceRange(c.lo, c.hi);
+        EXPECT_EQ(drawn.low, c.drawn.low);
+        EXPECT_EQ(drawn.high, c.drawn.high);
+        EXPECT_EQ(counts.begin()->first, drawn.low);
+        EXPECT_EQ(counts.rbegin()->first, drawn.high);
+        EXPECT_EQ(static_cast<int>(counts.size()), drawn.high - drawn.low + 1);
+        const auto [fewest, most] = std::minmax_element(
+            counts.begin(), counts.end(), [](auto a, auto b) { return a.second < b.second; });
+        EXPECT_LE(most->second - fewest->second, 2);
+
+        ScriptedSource zero({0.0f});
+        const int atZero = static_cast<int>(RandomFace(c.lo, c.hi, zero));
+        const FaceRange reachable = ReachableFaceRange(c.lo, c.hi);
+        EXPECT_EQ(reachable.low, drawn.low);
+        EXPECT_EQ(reachable.high, std::max(drawn.high, atZero));
     }
 }
 

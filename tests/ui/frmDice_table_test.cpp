@@ -20,6 +20,8 @@
 
 #include "ui/windows/frmDice.h"
 #include "ui/windows/frmHistory.h"
+#include "ui/placement/KeepOnScreen.h"
+#include "ui/placement/device_pixels.h"
 #include "gui_fixture.h"
 #include "ui/widgets/history_model.h"
 #include "printers.h"
@@ -235,6 +237,8 @@ TEST_F(TableTest, MenuKeyAndShiftF10OpenTheMenuAndEscapeClosesItWithoutQuitting)
         EXPECT_EQ(menu != nullptr, c.opens);
         if (menu == nullptr) continue;
         EXPECT_EQ(menu, w.BoardMenu());
+        EXPECT_EQ(menu->activeAction(), menu->actions().first())
+            << "opened from the keyboard, it starts on its first item";
         // Escape goes to the open menu and closes it on its press; its release, and the key
         // repeat of a held Escape, then reach the main window, and the program goes on.
         QTest::keyPress(menu, Qt::Key_Escape);
@@ -286,6 +290,36 @@ TEST_F(TableTest, CopyPutsTheFacesAndTheTotalOnTheClipboard) {
                                                         .arg(Face(0) + Face(1) + Face(2)));
 }
 
+TEST_F(TableTest, CopyWhileTheDiceMoveGivesTheLastStoppedResult) {
+    frmDice& w = Open(3);
+    auto result = [&] {
+        return QStringLiteral("%1, %2, %3 = %4")
+            .arg(Face(0))
+            .arg(Face(1))
+            .arg(Face(2))
+            .arg(Face(0) + Face(1) + Face(2));
+    };
+    auto copy = [&] {
+        ClickThroughWindow(w.Die(0), Qt::RightButton);
+        QMenu* menu = OpenMenu();
+        ASSERT_EQ(menu, w.BoardMenu());
+        QAction* action = menu->findChild<QAction*>("menuCopy");
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+        QApplication::processEvents();
+    };
+    const QString stopped = result();
+    QTest::mousePress(w.StopButton(), Qt::LeftButton);
+    ASSERT_TRUE(SpinUntil([&] { return result() != stopped; })) << "the dice move";
+    QTest::mouseRelease(w.StopButton(), Qt::LeftButton);
+    QGuiApplication::clipboard()->clear();
+    copy();
+    ASSERT_TRUE(w.Timer().isActive()) << "copied during the roll-out";
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), stopped);
+    ASSERT_TRUE(SpinUntil([&] { return !w.Timer().isActive(); }, 5000));
+    copy();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), result()) << "the new result once stopped";
+}
+
 TEST_F(TableTest, OneHistoryEntryPerStopNewestFirstWithLockedDiceMarked) {
     frmDice& w = Open(2);
     const int start = Rows();
@@ -318,7 +352,7 @@ TEST_F(TableTest, OneHistoryEntryPerStopNewestFirstWithLockedDiceMarked) {
 
 TEST_F(TableTest, TheTallyCountsTheFacesAReversedRangeDraws) {
     // A hand-edited file may give MinFace above MaxFace; the dice then show faces from
-    // MaxFace + 1 to MinFace, and the chart counts those values.
+    // MaxFace + 1 to MinFace - 1 alike, and the chart counts those values.
     frmDice& w = Open(3);
     state_.CurrentSettings.MinFace = 5;
     state_.CurrentSettings.MaxFace = 2;
@@ -326,13 +360,18 @@ TEST_F(TableTest, TheTallyCountsTheFacesAReversedRangeDraws) {
     RollOnce();
     const FaceTally& tally = w.History().Tally();
     EXPECT_EQ(tally.Lo(), 3) << "5 to 2 never draws a 2";
-    EXPECT_EQ(tally.Hi(), 5);
+    EXPECT_EQ(tally.Hi(), 4) << "and a 5 only for a random number of exactly 0";
     EXPECT_EQ(tally.Total(), 6) << "the rebuild's roll and one more, of three dice each";
     for (int i = 0; i < 3; ++i) EXPECT_GE(tally.Count(Face(i)), 1) << i;
 }
 
 TEST_F(TableTest, TheHistoryWindowLeavesTheFocusWithTheMainWindowAndSpaceGoesOnRolling) {
     frmDice& w = Open(2);
+    const QPoint corner = w.screen()->availableGeometry().topLeft() + QPoint(20, 20);
+    // A window manager places and moves the window in its own time.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.move(corner);
+    ASSERT_TRUE(SpinUntil([&] { return ui::DeviceFramePosition(&w) == corner; }));
     ClickThroughWindow(w.Die(0), Qt::RightButton);
     QMenu* menu = OpenMenu();
     ASSERT_EQ(menu, w.BoardMenu());
@@ -347,12 +386,13 @@ TEST_F(TableTest, TheHistoryWindowLeavesTheFocusWithTheMainWindowAndSpaceGoesOnR
     // Shown without activation (the offscreen platform activates every window it shows, so
     // the attribute is what can be checked here).
     EXPECT_TRUE(window->testAttribute(Qt::WA_ShowWithoutActivating));
-    // Beside the main window where the screen has room, and on the screen.
-    const QRect screen = w.screen()->geometry();
-    const int beside = w.frameGeometry().left() + Tw().X(w.OuterWidthTwips() + 60);
-    EXPECT_EQ(window->frameGeometry().left(),
-              std::min(beside, screen.width() - window->frameGeometry().width() - Tw().X(500)));
-    EXPECT_LE(window->frameGeometry().right(), screen.right());
+    // Beside the main window, the screen having room there (once a window manager has framed
+    // the window).
+    const QPoint beside(w.frameGeometry().left() + Tw().X(w.OuterWidthTwips() + 60),
+                        w.frameGeometry().top());
+    EXPECT_TRUE(SpinUntil([&] { return window->frameGeometry().topLeft() == beside; }))
+        << window->frameGeometry().left() << ", " << window->frameGeometry().top();
+    EXPECT_TRUE(w.screen()->availableGeometry().contains(window->frameGeometry()));
 
     w.activateWindow();
     ASSERT_TRUE(SpinUntil([&] { return QApplication::activeWindow() == &w; }));
@@ -374,6 +414,81 @@ TEST_F(TableTest, TheHistoryWindowLeavesTheFocusWithTheMainWindowAndSpaceGoesOnR
     QApplication::processEvents();
     EXPECT_EQ(window->pos(), place);
     EXPECT_EQ(w.HistoryWindow(), window);
+
+    // Space in History, which has the focus once a row is clicked, rolls as in the main
+    // window; Escape there closes History and nothing else.
+    QListView* list = window->List();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(0, 0)).center());
+    QTest::keyPress(list, Qt::Key_Space);
+    EXPECT_TRUE(w.Timer().isActive());
+    EXPECT_EQ(w.Animation().Held(), 1);
+    QTest::keyRelease(list, Qt::Key_Space);
+    EXPECT_EQ(w.Animation().Held(), 0);
+    ASSERT_TRUE(SpinUntil([&] { return !w.Timer().isActive(); }, 5000));
+    EXPECT_EQ(list->model()->rowCount(), rows + 3);
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(quits_, 0);
+}
+
+TEST_F(TableTest, AfterARebuildTheMainWindowStaysReachableAndHistoryMovesAside) {
+    frmDice& w = Open(2);
+    const QRect area = w.screen()->availableGeometry();
+    // A window manager places and moves the windows in its own time.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    auto moveTo = [&](QPoint place) {
+        w.move(place);
+        return SpinUntil([&] { return ui::DeviceFramePosition(&w) == place; });
+    };
+    ASSERT_TRUE(moveTo(area.topLeft() + QPoint(20, 20)));
+    ClickThroughWindow(w.Die(0), Qt::RightButton);
+    ASSERT_EQ(OpenMenu(), w.BoardMenu());
+    QAction* history = w.BoardMenu()->findChild<QAction*>("menuHistory");
+    QTest::mouseClick(OpenMenu(), Qt::LeftButton, {},
+                      w.BoardMenu()->actionGeometry(history).center());
+    QApplication::processEvents();
+    ui::frmHistory* window = w.HistoryWindow();
+    ASSERT_TRUE(window != nullptr && window->isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    auto outer = [&] { return Tw().Size(w.OuterWidthTwips(), w.OuterHeightTwips()); };
+
+    const struct {
+        const char* what;
+        std::int16_t dice, perRow, sizeCode;
+        QPoint from;  // where the main window stands before the rebuild, from the area's corner
+        bool historyApart;
+    } cases[] = {
+        {"the board grows under History", 6, 6, 2, {20, 20}, true},
+        {"a board that fits, near the far corner: KeepOnScreen's rule", 6, 3, 1, {700, 700}, true},
+        {"a board larger than the screen", 100, 10, 3, {300, 300}, false},
+        {"back to a small board where it stood", 2, 2, 1, {20, 20}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(moveTo(area.topLeft() + c.from));
+        state_.CurrentSettings.DiceCount = c.dice;
+        state_.CurrentSettings.PerRow = c.perRow;
+        state_.CurrentSettings.SizeCode = c.sizeCode;
+        w.FormRefresh();
+        const QPoint expected =
+            ui::ReachablePlace(QRect(area.topLeft() + c.from, outer()), area, Tw().X(500));
+        EXPECT_TRUE(area.contains(expected));
+        EXPECT_TRUE(SpinUntil([&] {
+            const QRect frame = w.frameGeometry();
+            return (frame.topLeft() - expected).manhattanLength() <= 2 && frame.size() == outer();
+        })) << "the size stays the board's and the window stands at "
+            << w.frameGeometry().left() << ", " << w.frameGeometry().top();
+        const QRect frame = w.frameGeometry();
+        if (outer().width() <= area.width() && outer().height() <= area.height()) {
+            EXPECT_TRUE(area.contains(frame)) << "the whole board is reachable";
+        }
+        if (c.historyApart) {
+            EXPECT_TRUE(SpinUntil([&] { return !window->frameGeometry().intersects(frame); }));
+        }
+        EXPECT_TRUE(area.contains(window->frameGeometry())) << "History stays on the screen";
+    }
 }
 
 TEST_F(TableTest, HighDpiLockMarkIsDrawnOverThePictureAtEverySize) {

@@ -12,12 +12,13 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QListView>
+#include <QSignalSpy>
 #include <QTest>
 
-#include "ui/widgets/fairness_chart.h"
 #include "gui_fixture.h"
-#include "ui/widgets/history_model.h"
 #include "printers.h"
+#include "ui/widgets/fairness_chart.h"
+#include "ui/widgets/history_model.h"
 
 namespace velmora::test {
 namespace {
@@ -40,6 +41,11 @@ RollRecord Roll(int second, std::initializer_list<int> faces,
 
 QString Text(const HistoryModel& model, int row) {
     return model.data(model.index(row), Qt::DisplayRole).toString();
+}
+
+// The window's fairness text with its no-break spaces read as spaces.
+QString Plain(const QLabel* label) {
+    return label->text().replace(QChar(0xa0), QLatin1Char(' '));
 }
 
 TEST(HistoryModelTest, RowsAndSignalsStayConsistentWhenTheOldestIsDropped) {
@@ -126,17 +132,151 @@ TEST_F(HistoryWindowTest, CtrlCCopiesEverySelectedEntryInListOrder) {
 TEST_F(HistoryWindowTest, EscapeInTheListClosesTheWindowAndNothingElse) {
     QListView* list = window_.List();
     list->setFocus();
-    QTest::keyClick(list, Qt::Key_Escape);
-    EXPECT_FALSE(window_.isVisible());
+    // The window closes on the release of a press it had, so that neither the release nor a
+    // key repeat goes on to the window that takes the keyboard next.
+    const struct {
+        QEvent::Type type;
+        bool autoRepeat;
+        bool visible;
+    } steps[] = {
+        {QEvent::KeyRelease, false, true},  // its press went elsewhere
+        {QEvent::KeyPress, false, true},
+        {QEvent::KeyRelease, true, true},  // X11's repeat pairs while the key is held
+        {QEvent::KeyPress, true, true},
+        {QEvent::KeyRelease, false, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(testing::Message() << step.type << " repeat " << step.autoRepeat);
+        QKeyEvent key(step.type, Qt::Key_Escape, Qt::NoModifier, QString(), step.autoRepeat);
+        EXPECT_TRUE(QApplication::sendEvent(list, &key)) << "taken here";
+        EXPECT_EQ(window_.isVisible(), step.visible);
+    }
     EXPECT_EQ(model_.rowCount(), 3) << "closing keeps the history";
+}
+
+TEST_F(HistoryWindowTest, SpaceIsTheRollButtonsPressAndReleaseWhateverHasTheFocus) {
+    QSignalSpy pressed(&window_, &ui::frmHistory::RollPressed);
+    QSignalSpy released(&window_, &ui::frmHistory::RollReleased);
+    QListView* list = window_.List();
+    list->setCurrentIndex(model_.index(1));
+    const QItemSelection selected = list->selectionModel()->selection();
+    const struct {
+        QWidget* target;
+        QEvent::Type type;
+        bool autoRepeat;
+        int presses, releases;
+    } steps[] = {
+        {list, QEvent::KeyPress, false, 1, 0},
+        {list, QEvent::KeyRelease, true, 1, 0},  // X11's repeat pairs while the key is held
+        {list, QEvent::KeyPress, true, 2, 0},
+        {list, QEvent::KeyRelease, false, 2, 1},
+        {window_.FairnessText(), QEvent::KeyPress, false, 3, 1},
+        {window_.FairnessText(), QEvent::KeyRelease, false, 3, 2},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(testing::Message() << step.target->objectName().toStdString() << " "
+                                        << step.type << " repeat " << step.autoRepeat);
+        QKeyEvent key(step.type, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "),
+                      step.autoRepeat);
+        QApplication::sendEvent(step.target, &key);
+        EXPECT_EQ(pressed.count(), step.presses);
+        EXPECT_EQ(released.count(), step.releases);
+    }
+    EXPECT_EQ(list->selectionModel()->selection(), selected) << "Space selects no row";
+    EXPECT_EQ(list->currentIndex(), model_.index(1));
+    EXPECT_TRUE(window_.isVisible());
+}
+
+TEST_F(HistoryWindowTest, ASpaceHeldHereIsReleasedWhenAnotherWindowTakesTheKeyboard) {
+    main_.show();
+    window_.activateWindow();
+    ASSERT_TRUE(SpinUntil([&] { return QApplication::activeWindow() == &window_; }));
+    QSignalSpy released(&window_, &ui::frmHistory::RollReleased);
+    QTest::keyPress(window_.List(), Qt::Key_Space);
+    main_.activateWindow();
+    ASSERT_TRUE(SpinUntil([&] { return QApplication::activeWindow() == &main_; }));
+    EXPECT_EQ(released.count(), 1);
+    // Its release, gone to the other window, does not release again here.
+    window_.activateWindow();
+    ASSERT_TRUE(SpinUntil([&] { return QApplication::activeWindow() == &window_; }));
+    main_.activateWindow();
+    ASSERT_TRUE(SpinUntil([&] { return QApplication::activeWindow() == &main_; }));
+    EXPECT_EQ(released.count(), 1);
+}
+
+TEST_F(HistoryWindowTest, ARowOfAHundredDiceShowsItsTotalAheadOfItsFaces) {
+    // Two lists alike but for the total of their one row: the totals must show, and stand
+    // left of the faces, which are too many for the row.
+    auto rowPicture = [&](std::int16_t total) {
+        FaceArray faces{};
+        faces.fill(17);
+        HistoryModel model;
+        model.Add(MakeRecord(3600, faces, DiceLocks(), kDiceSlots, total));
+        ui::frmHistory window(model, &main_);
+        window.show();
+        QApplication::processEvents();
+        QListView* list = window.List();
+        return list->viewport()->grab(list->visualRect(model.index(0))).toImage();
+    };
+    const QImage low = rowPicture(1234);
+    const QImage high = rowPicture(1999);
+    ASSERT_EQ(low.size(), high.size());
+    int firstDifference = -1;
+    for (int x = 0; x < low.width() && firstDifference < 0; ++x) {
+        for (int y = 0; y < low.height(); ++y) {
+            if (low.pixel(x, y) != high.pixel(x, y)) {
+                firstDifference = x;
+                break;
+            }
+        }
+    }
+    ASSERT_GE(firstDifference, 0) << "the total is not drawn";
+    EXPECT_LT(firstDifference, low.width() / 3) << "the total stands after the faces";
+    // The faces are elided: the row is no wider than the list, which has no sideways scroll.
+    EXPECT_LE(low.width(), window_.List()->viewport()->width() + 1);
+}
+
+TEST_F(HistoryWindowTest, TheWholeFairnessTextShowsAtEveryWindowSize) {
+    // Every value 0 to 20 with a count in the thousands and a p-value: more lines than the
+    // window's first size leaves the text.
+    model_.UseFaceRange(0, 20);
+    for (int n = 0; n < 400; ++n) {
+        FaceArray faces{};
+        for (int i = 0; i < kDiceSlots; ++i) {
+            faces[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>((n + i) % 21);
+        }
+        model_.Add(MakeRecord(n, faces, DiceLocks(), kDiceSlots, 1000));
+    }
+    QLabel* text = window_.FairnessText();
+    ASSERT_TRUE(text->text().contains(QStringLiteral("p\u00a0=\u00a0")))
+        << "p stays with its value";
+    const QSize first = window_.size();
+    const QSize sizes[] = {first,
+                           {first.width(), 1},
+                           {first.width() * 3, 1},
+                           {1, 1},
+                           {first.width(), first.height() * 2}};
+    for (const QSize& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height());
+        window_.resize(size);
+        QApplication::processEvents();
+        ASSERT_TRUE(SpinUntil([&] {
+            return text->height() >= text->heightForWidth(text->width());
+        })) << "the text has "
+            << text->height() << " of the " << text->heightForWidth(text->width())
+            << " pixels it needs";
+        EXPECT_LE(text->geometry().bottom(), window_.height());
+        EXPECT_GE(text->geometry().top(), window_.Chart()->geometry().bottom());
+        EXPECT_GT(window_.List()->height(), 0);
+    }
 }
 
 TEST_F(HistoryWindowTest, HighDpiChartHasABarPerValueAndTheFairLineAndReadsAsText) {
     ui::FairnessChart* chart = window_.Chart();
     // Faces drawn: 1, 2, 4 (3 was locked), 5, 6.
-    const QString text =
-        QStringLiteral("1: 1, 2: 1, 3: 0, 4: 1, 5: 1, 6: 1 (5 faces), chi-square p = 0.963");
-    EXPECT_EQ(window_.FairnessText()->text().toStdString(), text.toStdString());
+    const QString text = QStringLiteral(
+        "1: 1, 2: 1, 3: 0, 4: 1, 5: 1, 6: 1 (5 faces), too few rolls yet for a p-value");
+    EXPECT_EQ(Plain(window_.FairnessText()).toStdString(), text.toStdString());
     EXPECT_EQ(chart->accessibleDescription().toStdString(), text.toStdString());
     EXPECT_EQ(chart->accessibleName(), QStringLiteral("Fairness chart"));
     for (int v = 1; v <= 6; ++v) EXPECT_FALSE(chart->BarRect(v).isEmpty() && v != 3) << v;
@@ -156,7 +296,7 @@ TEST_F(HistoryWindowTest, HighDpiChartHasABarPerValueAndTheFairLineAndReadsAsTex
 
     // A new roll updates the chart and its text.
     model_.Add(Roll(3603, {3, 3}));
-    EXPECT_TRUE(window_.FairnessText()->text().startsWith(QStringLiteral("1: 1, 2: 1, 3: 2,")));
+    EXPECT_TRUE(Plain(window_.FairnessText()).startsWith(QStringLiteral("1: 1, 2: 1, 3: 2,")));
     EXPECT_GT(chart->BarRect(3).height(), chart->BarRect(1).height());
 }
 
@@ -173,7 +313,7 @@ TEST_F(HistoryWindowTest, ScreenReadersReadTheEntriesAndTheChartsText) {
     EXPECT_EQ(QAccessible::queryAccessibleInterface(&window_)->role(), QAccessible::Window);
     QAccessibleInterface* chart = QAccessible::queryAccessibleInterface(window_.Chart());
     EXPECT_EQ(chart->role(), QAccessible::Chart);
-    EXPECT_EQ(chart->text(QAccessible::Description), window_.FairnessText()->text());
+    EXPECT_EQ(chart->text(QAccessible::Description), Plain(window_.FairnessText()));
 }
 
 }  // namespace

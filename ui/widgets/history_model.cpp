@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "ui/widgets/history_model.h"
 
+#include <QApplication>
+#include <QPainter>
 #include <algorithm>
 
 namespace velmora::ui {
@@ -15,9 +17,20 @@ int HistoryModel::rowCount(const QModelIndex& parent) const {
 
 QVariant HistoryModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() < 0 || index.row() >= rowCount()) return {};
-    if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) return {};
-    return QString::fromStdString(
-        FormatRecord(history_.Newest(static_cast<std::size_t>(index.row()))));
+    const RollRecord& record = history_.Newest(static_cast<std::size_t>(index.row()));
+    switch (role) {
+        case Qt::DisplayRole:
+        case Qt::AccessibleTextRole:
+            return QString::fromStdString(FormatRecord(record));
+        case TimeRole:
+            return QString::fromStdString(FormatTime(record.secondOfDay));
+        case TotalRole:
+            return int{record.total};
+        case FacesRole:
+            return QString::fromStdString(FormatFaces(record));
+        default:
+            return {};
+    }
 }
 
 void HistoryModel::Add(const RollRecord& record) {
@@ -54,6 +67,88 @@ QString HistoryModel::TextOfRows(QList<int> rows) const {
         if (text.isValid()) lines << text.toString();
     }
     return lines.join(QLatin1Char('\n'));
+}
+
+QString HistoryModel::LastResultText() const {
+    if (history_.Size() == 0) return {};
+    const RollRecord& last = history_.Newest(0);
+    return QString::fromStdString(FormatResult(last.faces, last.count, last.total));
+}
+
+namespace {
+
+// The characters of a row's faces; the narrowest of them bounds how many can fit.
+constexpr char kFaceCharacters[] = "0123456789, []";
+
+}  // namespace
+
+HistoryRowDelegate::Columns HistoryRowDelegate::ColumnsOf(const QRect& rect,
+                                                          const QFontMetrics& metrics, int total) {
+    const int space = metrics.horizontalAdvance(QLatin1Char(' '));
+    const int timeWidth = metrics.horizontalAdvance(QStringLiteral("00:00:00"));
+    // Room for every total 100 dice can show, right-aligned, then " = ".
+    const int totalWidth = std::max(metrics.horizontalAdvance(QStringLiteral("0000")),
+                                    metrics.horizontalAdvance(QString::number(total)));
+    const int equals = metrics.horizontalAdvance(QStringLiteral(" = "));
+    Columns c;
+    c.time = QRect(rect.left(), rect.top(), timeWidth, rect.height());
+    c.total = QRect(c.time.right() + 1 + 2 * space, rect.top(), totalWidth, rect.height());
+    const int facesLeft = c.total.right() + 1 + equals;
+    c.faces =
+        QRect(facesLeft, rect.top(), std::max(0, rect.right() + 1 - facesLeft), rect.height());
+    return c;
+}
+
+void HistoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                               const QModelIndex& index) const {
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    opt.text.clear();  // the background, the selection and the focus, without the text
+    const QWidget* widget = option.widget;
+    QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+
+    const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
+    const QFontMetrics& metrics = opt.fontMetrics;
+    const int total = index.data(HistoryModel::TotalRole).toInt();
+    const Columns c = ColumnsOf(textRect, metrics, total);
+
+    QString faces = index.data(HistoryModel::FacesRole).toString();
+    // Only the start of 100 dice can show: cut to what the narrowest characters could fill
+    // before measuring, so a row costs the same however many dice it has.
+    int narrowest = metrics.horizontalAdvance(QLatin1Char(kFaceCharacters[0]));
+    for (const char ch : kFaceCharacters) {
+        if (ch != '\0') narrowest = std::min(narrowest, metrics.horizontalAdvance(QLatin1Char(ch)));
+    }
+    const qsizetype fits = c.faces.width() / std::max(1, narrowest) + 4;
+    if (faces.size() > fits) faces.truncate(fits);
+    faces = metrics.elidedText(faces, Qt::ElideRight, c.faces.width());
+
+    const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                       : (opt.state & QStyle::State_Active) ? QPalette::Active
+                                                                            : QPalette::Inactive;
+    painter->save();
+    painter->setFont(opt.font);
+    painter->setPen(opt.palette.color(
+        group, (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
+    const int flags = Qt::AlignVCenter | Qt::TextSingleLine;
+    painter->drawText(c.time, flags | Qt::AlignLeft, index.data(HistoryModel::TimeRole).toString());
+    painter->drawText(c.total, flags | Qt::AlignRight, QString::number(total));
+    painter->drawText(QRect(c.total.right() + 1, c.total.top(),
+                            c.faces.left() - c.total.right() - 1, c.total.height()),
+                      flags | Qt::AlignHCenter, QStringLiteral("="));
+    painter->drawText(c.faces, flags | Qt::AlignLeft, faces);
+    painter->restore();
+}
+
+QSize HistoryRowDelegate::sizeHint(const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) const {
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    opt.text = QStringLiteral("00:00:00  0000 = 0");
+    const QWidget* widget = option.widget;
+    QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+    return style->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), widget);
 }
 
 }  // namespace velmora::ui

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The stopped rolls as a list model, newest first, and the tally of the faces they drew.
+// The stopped rolls as a list model, newest first, the tally of the faces they drew, and the
+// delegate that draws a row with its time and total ahead of its faces.
 
 #include <QAbstractListModel>
 #include <QList>
+#include <QStyledItemDelegate>
 
 #include "core/fairness.h"
 #include "core/roll_history.h"
@@ -13,11 +15,15 @@ namespace velmora::ui {
 class HistoryModel : public QAbstractListModel {
     Q_OBJECT
   public:
+    // The parts of a row, for the delegate: "13:05:09", the total as an int, "3, [4], 6".
+    enum Role { TimeRole = Qt::UserRole + 1, TotalRole, FacesRole };
+
     explicit HistoryModel(QObject* parent = nullptr, std::size_t capacity = RollHistory::kCapacity);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    // The record's text (FormatRecord) for the display and accessible text roles. Texts are
-    // made when asked for, so the model holds no string per row.
+    // The record's text (FormatRecord) for the display and accessible text roles, and its
+    // parts for the roles above. Texts are made when asked for, so the model holds no string
+    // per row.
     QVariant data(const QModelIndex& index, int role) const override;
 
     // Adds a stopped roll as row 0, dropping the last row when the history is full, and counts
@@ -29,6 +35,8 @@ class HistoryModel : public QAbstractListModel {
     const FaceTally& Tally() const { return tally_; }
     // The texts of the given rows in row order, one a line.
     QString TextOfRows(QList<int> rows) const;
+    // The newest roll as Copy gives it ("3, 4, 6 = 13"); empty while there is none.
+    QString LastResultText() const;
 
   signals:
     void TallyChanged();
@@ -37,6 +45,26 @@ class HistoryModel : public QAbstractListModel {
     RollHistory history_;
     FaceTally tally_;
     int hidden_ = 0;  // the oldest row, while its removal is being announced
+};
+
+// Draws a row as its time, its total and then its faces, which alone are elided at their end,
+// so that the total shows however many dice there are.
+class HistoryRowDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    // A row as high as one line; its width does not grow with the faces.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    // Where the time, the total and the faces of a row in rect stand, for the painting and the
+    // tests; total is the row's total.
+    struct Columns {
+        QRect time, total, faces;
+    };
+    static Columns ColumnsOf(const QRect& rect, const QFontMetrics& metrics, int total);
 };
 
 }  // namespace velmora::ui

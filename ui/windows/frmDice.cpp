@@ -200,6 +200,7 @@ void frmDice::FormRefresh() {
     }
     setWindowTitle(QString::fromStdString(layout.Caption));
     SetOuterSize(layout.WindowWidth, layout.WindowHeight);
+    KeepInSightAfterRebuild();
     DrawTitleSeparator();
     ctx_.random.SeedFromClock();
     try {
@@ -240,7 +241,7 @@ bool frmDice::LoadFaceFile(assets::IconFileCache& icons, int face,
 void frmDice::PrepareFacePictures() {
     // Only the faces a roll can draw get a picture at the die size.
     const DiceSettings& s = ctx_.state.CurrentSettings;
-    const auto [low, high] = DrawnFaceRange(s.MinFace, s.MaxFace);
+    const auto [low, high] = ReachableFaceRange(s.MinFace, s.MaxFace);
     const int side = twips_.X(DieSizeFor(s.SizeCode));
     for (int v = 0; v < kFaceValues; ++v) {
         QPixmap& picture = facePicture_[static_cast<std::size_t>(v)];
@@ -371,6 +372,7 @@ bool frmDice::eventFilter(QObject* watched, QEvent* event) {
     if (QApplication::activeModalWidget() != nullptr) return false;
     if (type == QEvent::KeyPress && IsBoardMenuKey(*key)) {
         ShowBoardMenu(KeyboardMenuPlace());
+        HighlightFirstItem(boardMenu_);
         return true;
     }
     if (key->key() == Qt::Key_Escape) {

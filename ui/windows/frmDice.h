@@ -134,6 +134,10 @@ class frmDice : public QMainWindow, private RollView, private AnimationPlatform 
     void menuHistory_Click();
     void menuCopy_Click();
     void menuUnlockAll_Click();
+    // History's hooks: the window kept reachable and History moved aside after a rebuild, and
+    // the keyboard-opened menu started on its first item.
+    void KeepInSightAfterRebuild();
+    static void HighlightFirstItem(QMenu* menu);
 
     AppContext& ctx_;
     Twips twips_;

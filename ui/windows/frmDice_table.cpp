@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "ui/board/board_area.h"
+#include "ui/placement/KeepOnScreen.h"
 #include "ui/windows/frmDice.h"
 #include "ui/windows/frmHistory.h"
 #include "ui/widgets/history_model.h"
@@ -133,11 +134,40 @@ void frmDice::ShowBoardMenu(const QPoint& globalPos) {
 }
 
 void frmDice::menuHistory_Click() {
-    if (historyWindow_ == nullptr) historyWindow_ = new frmHistory(*history_, this);
+    if (historyWindow_ == nullptr) {
+        historyWindow_ = new frmHistory(*history_, this);
+        // Space in History is the roll button's press and release, as in this window.
+        connect(historyWindow_, &frmHistory::RollPressed, this, [this] { animation_.Press(); });
+        connect(historyWindow_, &frmHistory::RollReleased, this, [this] { animation_.Release(); });
+    }
     historyWindow_->ShowBeside(this, outerWidth_);
 }
 
+void frmDice::KeepInSightAfterRebuild() {
+    // A grown board keeps its window's corner and the dice on the screen, and History off them.
+    if (!isVisible()) return;  // the start-up centres the window itself
+    const QRect frame = KeepReachable(this, outerWidth_, outerHeight_);
+    if (historyWindow_ != nullptr) historyWindow_->MoveAsideOf(frame);
+}
+
+void frmDice::HighlightFirstItem(QMenu* menu) {
+    // Opened from the keyboard, the menu starts on its first item, which a screen reader
+    // then speaks.
+    for (QAction* action : menu->actions()) {
+        if (action->isEnabled() && !action->isSeparator()) {
+            menu->setActiveAction(action);
+            return;
+        }
+    }
+}
+
 void frmDice::menuCopy_Click() {
+    // While the dice move, the faces on the board are no result yet: Copy gives the last
+    // stopped one, which is also what the board shows once it stands still.
+    if (const QString last = history_->LastResultText(); !last.isEmpty()) {
+        QGuiApplication::clipboard()->setText(last);
+        return;
+    }
     const DiceSettings& s = ctx_.state.CurrentSettings;
     QGuiApplication::clipboard()->setText(
         QString::fromStdString(FormatResult(faces_, s.DiceCount, ctx_.state.RollTotal)));

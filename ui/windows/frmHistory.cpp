@@ -6,28 +6,32 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
+#include <QScreen>
+#include <QVBoxLayout>
 
-#include "ui/placement/KeepOnScreen.h"
 #include "ui/board/accessibility.h"
-#include "ui/widgets/fairness_chart.h"
 #include "ui/desktop/fonts.h"
+#include "ui/placement/KeepOnScreen.h"
+#include "ui/widgets/fairness_chart.h"
 #include "ui/widgets/history_model.h"
 
 namespace velmora::ui {
 
 namespace {
 
+// The window's first client size in twips, its controls' margins and the chart's height. The
+// list takes any room the user adds, and gives up room to the fairness text when it grows: at
+// the least width, the text of 21 values with counts of ten digits needs fewer lines than the
+// least height leaves it.
 constexpr int kClientWidth = 5400;
 constexpr int kClientHeight = 6300;
+constexpr int kMargin = 120;
+constexpr int kChartHeight = 1680;
+constexpr int kListLeast = 1200;
+constexpr int kGapBeside = 60;  // between History and the main window
 
-// The controls in twips at the window's first size. The list takes any room the user adds;
-// the chart and its text keep their height at the bottom.
-struct Place {
-    int left, top, width, height;
-};
-constexpr Place kList{120, 120, 5160, 3600};
-constexpr Place kChart{120, 3840, 5160, 1680};
-constexpr Place kText{120, 5580, 5160, 600};
+// The words of the fairness text that belong together stay on one line.
+constexpr char kNoBreakSpace[] = "\u00a0";
 
 // Ctrl+C copies every selected entry, not only the current one as a list view does by default.
 class HistoryList : public QListView {
@@ -67,17 +71,31 @@ frmHistory::frmHistory(HistoryModel& model, QWidget* mainWindow)
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list->setUniformItemSizes(true);  // no per-row layout for 10,000 rows
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The faces are elided to the list's width, so there is nothing to scroll to sideways.
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setItemDelegate(new HistoryRowDelegate(list));
     list->setModel(&model_);
+    list->setMinimumHeight(twips_.Y(kListLeast));
     lstHistory_ = list;
 
     picChart_ = new FairnessChart(model_.Tally(), this);
     picChart_->setObjectName(QStringLiteral("picChart"));
+    picChart_->setFixedHeight(twips_.Y(kChartHeight));
 
     lblFairness_ = new QLabel(this);
     lblFairness_->setObjectName(QStringLiteral("lblFairness"));
+    lblFairness_->setTextFormat(Qt::PlainText);
     lblFairness_->setWordWrap(true);
     lblFairness_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblFairness_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    auto* layout = new QVBoxLayout(this);
+    const QPoint margin = twips_.Point(kMargin, kMargin);
+    layout->setContentsMargins(margin.x(), margin.y(), margin.x(), margin.y());
+    layout->setSpacing(twips_.Y(kMargin));
+    layout->addWidget(lstHistory_, 1);
+    layout->addWidget(picChart_);
+    layout->addWidget(lblFairness_);
 
     connect(&model_, &HistoryModel::TallyChanged, this, &frmHistory::TallyChanged);
     TallyChanged();
@@ -85,44 +103,86 @@ frmHistory::frmHistory(HistoryModel& model, QWidget* mainWindow)
     const QSize client = twips_.Size(kClientWidth, kClientHeight);
     setMinimumSize(client);
     resize(client);
+    qApp->installEventFilter(this);
+}
+
+frmHistory::~frmHistory() {
+    qApp->removeEventFilter(this);
 }
 
 void frmHistory::ShowBeside(QWidget* mainWindow, int mainOuterWidthTwips) {
     if (!isVisible()) {
-        PlaceDialog(this, mainWindow, mainOuterWidthTwips + 60, 0);
+        PlaceDialog(this, mainWindow, mainOuterWidthTwips + kGapBeside, 0);
+        const QRect mainFrame(mainWindow->pos(), OuterSize(mainWindow));
+        const QRect mine(pos(), OuterSize(this));
+        if (mine.intersects(mainFrame)) {
+            const QScreen* screen = mainWindow->screen();
+            const QRect area = screen != nullptr ? screen->availableGeometry() : mine | mainFrame;
+            move(PlaceBeside(mainFrame, mine.size(), area, twips_.X(kGapBeside)));
+        }
         show();
     }
     raise();
 }
 
+void frmHistory::MoveAsideOf(const QRect& mainFrame) {
+    if (!isVisible()) return;
+    const QRect mine(pos(), OuterSize(this));
+    if (!mine.intersects(mainFrame)) return;
+    const QScreen* screen = parentWidget() != nullptr ? parentWidget()->screen() : this->screen();
+    const QRect area = screen != nullptr ? screen->availableGeometry() : mine | mainFrame;
+    move(PlaceBeside(mainFrame, mine.size(), area, twips_.X(kGapBeside)));
+}
+
 void frmHistory::TallyChanged() {
     picChart_->Refresh();
-    lblFairness_->setText(QString::fromStdString(model_.Tally().Text()));
+    lblFairness_->setText(QString::fromStdString(model_.Tally().Text(kNoBreakSpace)));
 }
 
-void frmHistory::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        close();
-        event->accept();
-        return;
+bool frmHistory::RollKey(const QKeyEvent& key) {
+    const bool press = key.type() == QEvent::KeyPress;
+    if (key.key() == Qt::Key_Escape) {
+        // Closed on the release of a press this window received: the release, and the key
+        // repeat of a held Escape, then reach no window that takes the keyboard next.
+        if (key.isAutoRepeat()) return true;
+        if (press) {
+            escapeDown_ = true;
+        } else if (escapeDown_) {
+            escapeDown_ = false;
+            close();
+        }
+        return true;
     }
-    QWidget::keyPressEvent(event);
+    if (key.key() != Qt::Key_Space) return false;
+    if (press) {
+        spaceHeld_ = true;
+        emit RollPressed();  // key repeat presses again, which changes nothing
+    } else if (!key.isAutoRepeat()) {
+        spaceHeld_ = false;
+        emit RollReleased();  // X11 sends release/press pairs while a key is held
+    }
+    return true;
 }
 
-void frmHistory::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    const QSize design = twips_.Size(kClientWidth, kClientHeight);
-    const int dx = std::max(0, width() - design.width());
-    const int dy = std::max(0, height() - design.height());
-    // The list grows with the window; the chart and its text move down with its bottom edge.
-    auto place = [&](QWidget* w, const Place& p, bool grows) {
-        const QRect r = twips_.Rect(p.left, p.top, p.width, p.height);
-        w->setGeometry(r.left(), r.top() + (grows ? 0 : dy), r.width() + dx,
-                       r.height() + (grows ? dy : 0));
-    };
-    place(lstHistory_, kList, true);
-    place(picChart_, kChart, false);
-    place(lblFairness_, kText, false);
+bool frmHistory::eventFilter(QObject* watched, QEvent* event) {
+    // Ahead of the focused control, as the main window takes its keys: the list would take
+    // Space to select a row.
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget == nullptr || widget->window() != this) return false;
+    return RollKey(*static_cast<QKeyEvent*>(event));
+}
+
+void frmHistory::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // The release of a Space held here would go to the window that took the keyboard.
+    if (event->type() != QEvent::ActivationChange || isActiveWindow()) return;
+    escapeDown_ = false;
+    if (spaceHeld_) {
+        spaceHeld_ = false;
+        emit RollReleased();
+    }
 }
 
 }  // namespace velmora::ui

@@ -20,28 +20,41 @@ class frmHistory : public QWidget {
     // Shows model, which must outlive the window. The window belongs to mainWindow and never
     // takes the focus from it: not when shown, not when the history grows.
     frmHistory(HistoryModel& model, QWidget* mainWindow);
+    ~frmHistory() override;
 
-    // Places the window beside the main window, kept on the screen, and shows it.
+    // Places the window beside the main window, kept on the screen and off the main window,
+    // and shows it.
     void ShowBeside(QWidget* mainWindow, int mainOuterWidthTwips);
+    // Moves the shown window beside mainFrame (the main window's frame, in pixels) when it
+    // overlaps it: right of it, else left, else below, kept on the screen.
+    void MoveAsideOf(const QRect& mainFrame);
 
     QListView* List() const { return lstHistory_; }
     FairnessChart* Chart() const { return picChart_; }
     QLabel* FairnessText() const { return lblFairness_; }
 
+  signals:
+    // Space pressed and released in this window: the roll button's press and release. A
+    // Space held here is released when the window loses the keyboard, as its release goes
+    // elsewhere.
+    void RollPressed();
+    void RollReleased();
+
   protected:
-    void resizeEvent(QResizeEvent* event) override;
-    // Escape closes the window, as it does a tool window on the desktop; without a window
-    // manager it is the only way to close it.
-    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
     void TallyChanged();
+    bool RollKey(const QKeyEvent& key);
 
     HistoryModel& model_;
     Twips twips_;
     QListView* lstHistory_ = nullptr;
     FairnessChart* picChart_ = nullptr;
     QLabel* lblFairness_ = nullptr;
+    bool spaceHeld_ = false;
+    bool escapeDown_ = false;  // an Escape pressed here, not yet released
 };
 
 }  // namespace velmora::ui
