@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The program folder, its fixed paths and the small file and text helpers.
+// The program folder, its fixed paths and the small file helpers.
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <vector>
 
 namespace velmora::files {
@@ -103,30 +101,9 @@ bool IsPortableName(const QString& name);
 // are looked up (loaded, deleted, shown as pictures) need only this.
 bool IsContainedName(const QString& name);
 
-// Removes the ordinary spaces (U+0020) at both ends; other blanks stay.
-QString TrimSpaces(const QString& text);
-
 // True for an existing plain file (hidden or read-only included); false for an empty path, a
 // path with '*' or '?', a folder, or anything the file system cannot answer.
 bool FileExists(const QString& path);
-
-// The 16-bit integer written in text, halves rounded to even; 0 when there is none. Never fails.
-// Accepted: blanks (space, tab), an optional '-' or '+', decimal digits with an optional fraction
-// ("5.", ".5" and "5.25" too), blanks. Exact: "2.5" is 2, "3.5" is 4, "-32768.5" is -32768.
-// 0 for everything else: a result outside -32768..32767, exponents ("1e1"), hexadecimal,
-// thousands separators, full-width digits or spaces, a blank after the sign, other whitespace.
-std::int16_t ToInteger(const QString& text);
-
-// SplitText ran out of slots (or met a separator beyond position 32767).
-class SplitError : public std::out_of_range {
-  public:
-    using std::out_of_range::out_of_range;
-};
-
-// Cuts text at every sep into parts[0..count-1]; slots from count on keep their content. Throws
-// SplitError before storing a piece that has no slot; pieces stored before stay. Positions count
-// UTF-16 code units.
-void SplitText(const QString& text, QChar sep, std::vector<QString>& parts, std::int16_t& count);
 
 // The folder listing rule: the plain files in dir (links to plain files included) whose names
 // end in suffix (".sai", ".ico"), each without its last four characters, sorted ascending by

@@ -11,6 +11,7 @@
 
 #include "files/cp932.h"
 #include "files/files_logging.h"
+#include "files/text_helpers.h"
 
 namespace velmora::files {
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "files/program_folder.h"
+#include "files/text_helpers.h"
 
 namespace velmora::files {
 namespace {
@@ -12,6 +12,14 @@ struct IntegerCase {
     const char* text;  // UTF-8
     int value;
 };
+
+TEST(TrimSpacesTest, RemovesOnlyOrdinarySpacesAtTheEnds) {
+    EXPECT_EQ(TrimSpaces(QStringLiteral("  my dice  ")), u"my dice");
+    EXPECT_EQ(TrimSpaces(QStringLiteral("   ")), u"");
+    EXPECT_EQ(TrimSpaces(QString()), u"");
+    EXPECT_EQ(TrimSpaces(QStringLiteral("\tx\t")), u"\tx\t");
+    EXPECT_EQ(TrimSpaces(QStringLiteral("　x　")), u"　x　");  // full-width spaces stay
+}
 
 class ToIntegerTest : public ::testing::TestWithParam<IntegerCase> {};
 

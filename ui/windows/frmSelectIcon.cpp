@@ -11,6 +11,7 @@
 #include "ui/board/image_box.h"
 #include "ui/widgets/list_box.h"
 #include "files/program_folder.h"
+#include "files/text_helpers.h"
 
 namespace velmora::ui {
 
