@@ -105,9 +105,9 @@ class RealOps final : public FileOps {
         return written && file.error() == QFileDevice::NoError;
     }
 
-    TargetState InspectTarget(const QString& path) override {
+    TargetState InspectTarget(const NativePath& path) override {
 #if defined(Q_OS_UNIX)
-        const NativePath native = NativeOf(path);
+        const NativePath& native = path;
         struct stat info {};
         if (::stat(native.constData(), &info) != 0) {
             return ::lstat(native.constData(), &info) == 0 ? TargetState::Refused
@@ -116,16 +116,16 @@ class RealOps final : public FileOps {
         if (!S_ISREG(info.st_mode) || !ModeLetsWrite(info)) return TargetState::Refused;
         return TargetState::Replaceable;
 #else
-        const QFileInfo info(path);
+        const QFileInfo info(QFile::decodeName(path));
         if (!info.exists()) return info.isSymLink() ? TargetState::Refused : TargetState::Missing;
         return info.isFile() && info.isWritable() ? TargetState::Replaceable : TargetState::Refused;
 #endif
     }
 
-    RenameResult RenameOver(const QString& from, const QString& to) override {
+    RenameResult RenameOver(const QString& from, const NativePath& to) override {
 #if defined(Q_OS_UNIX)
         const NativePath source = NativeOf(from);
-        const NativePath target = NativeOf(to);
+        const NativePath& target = to;
         struct stat old {};
         if (::stat(target.constData(), &old) == 0 &&
             ::chmod(source.constData(), old.st_mode & 07777) != 0) {
@@ -137,12 +137,13 @@ class RealOps final : public FileOps {
                                << std::strerror(errno);
             return RenameResult::Failed;
         }
-        return SyncFolderOf(to) ? RenameResult::Done : RenameResult::Failed;
+        // Only the folder part counts, and that is the program's own path.
+        return SyncFolderOf(QFile::decodeName(to)) ? RenameResult::Done : RenameResult::Failed;
 #else
         std::error_code error;
         try {
             std::filesystem::rename(QFile(from).filesystemFileName(),
-                                    QFile(to).filesystemFileName(), error);
+                                    QFile(QFile::decodeName(to)).filesystemFileName(), error);
         } catch (const std::system_error& failure) {  // a name the platform cannot convert
             qCWarning(lcFiles) << "cannot rename" << from << "to" << to << ":" << failure.what();
             return RenameResult::Failed;
