@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -212,6 +213,30 @@ TEST_F(NameBytesTest, AFaceNameFindsItsIconInEitherSpelling) {
     const QString escaped = DecodeCp932("\x85\x40");
     Put(icons + "/\x85\x40.ico", "raw");
     EXPECT_EQ(folder.FindIcon(escaped), icons + "/\x85\x40.ico");
+}
+
+// A program folder unpacked under a name that is not UTF-8 (Shift_JIS "プロ") still finds its
+// dat and icons: the program runs from there and lists, loads and shows what they hold.
+TEST(ProgramFolderPathTest, AFolderWhosePathIsNotUtf8FindsDatAndIcons) {
+    QTemporaryDir outer;
+    const NativePath root = NativeOf(outer.path()) + "/\x83\x76\x83\x8d";
+    std::filesystem::create_directories((root + "/dat").toStdString());
+    std::filesystem::create_directories((root + "/icons").toStdString());
+    std::filesystem::copy_file(VELMORA_SAVE_HELPER, (root + "/helper").toStdString());
+    std::filesystem::permissions((root + "/helper").toStdString(),
+                                 std::filesystem::perms::owner_all);
+    Put(root + "/dat/five.sai", SettingsWithDice(5));
+    Put(root + "/icons/sai01.ico", "a picture");
+
+    const std::string command = "'" + (root + "/helper").toStdString() + "' here";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
+    EXPECT_EQ(::pclose(pipe), 0);
+    EXPECT_EQ(output, "listed 1\nloaded 1 dice 5\nicon found\n");
+    std::filesystem::remove_all(root.toStdString());
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 //   save_helper forever <root> <name>              saves two configurations in turn until killed
 //   save_helper where <root>                       saves "probe" where the program would; prints
 //                                                  the dat folder and the status
+//   save_helper here                               lists and loads dat beside itself, looks up
+//                                                  icons/sai01.ico; prints what it found
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -69,6 +71,16 @@ int main(int argc, char** argv) {
         std::printf("%s\n%d\n", qPrintable(folder.DatDir()), status);
         return 0;
     }
-    std::fputs("usage: save_helper loop|forever|where ...\n", stderr);
+    if (args.size() == 2 && args[1] == u"here") {
+        // As the program finds its folder: what it lists, loads and shows from there.
+        const ProgramFolder folder = ProgramFolder::OfExecutable();
+        const std::vector<ListedFile> listed = folder.ListDat();
+        AppState app;
+        const int status = listed.empty() ? 0 : LoadDiceFile(listed[0], app, folder, feedback);
+        std::printf("listed %zu\nloaded %d dice %d\nicon %s\n", listed.size(), status,
+                    app.CurrentSettings.DiceCount, folder.FindNumberedIcon(1) ? "found" : "none");
+        return 0;
+    }
+    std::fputs("usage: save_helper loop|forever|where|here ...\n", stderr);
     return EXIT_FAILURE;
 }
