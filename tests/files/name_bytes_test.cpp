@@ -216,7 +216,7 @@ TEST_F(NameBytesTest, AFaceNameFindsItsIconInEitherSpelling) {
 }
 
 // A program folder unpacked under a name that is not UTF-8 (Shift_JIS "プロ") still finds its
-// dat and icons: the program runs from there and lists, loads and shows what they hold.
+// dat and icons: the program runs from there, lists, loads and shows what they hold, and saves.
 TEST(ProgramFolderPathTest, AFolderWhosePathIsNotUtf8FindsDatAndIcons) {
     QTemporaryDir outer;
     const NativePath root = NativeOf(outer.path()) + "/\x83\x76\x83\x8d";
@@ -235,7 +235,8 @@ TEST(ProgramFolderPathTest, AFolderWhosePathIsNotUtf8FindsDatAndIcons) {
     char buffer[256];
     while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
     EXPECT_EQ(::pclose(pipe), 0);
-    EXPECT_EQ(output, "listed 1\nloaded 1 dice 5\nicon found\n");
+    EXPECT_EQ(output, "listed 1\nloaded 1 dice 5\nicon found\nsaved 1\n");
+    EXPECT_EQ(Get(root + "/dat/saved.sai"), SettingsWithDice(5)) << "and saves there too";
     std::filesystem::remove_all(root.toStdString());
 }
 

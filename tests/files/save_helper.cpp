@@ -7,7 +7,8 @@
 //   save_helper where <root>                       saves "probe" where the program would; prints
 //                                                  the dat folder and the status
 //   save_helper here                               lists and loads dat beside itself, looks up
-//                                                  icons/sai01.ico; prints what it found
+//                                                  icons/sai01.ico, saves "saved"; prints what
+//                                                  it found and the save's status
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -77,8 +78,10 @@ int main(int argc, char** argv) {
         const std::vector<ListedFile> listed = folder.ListDat();
         AppState app;
         const int status = listed.empty() ? 0 : LoadDiceFile(listed[0], app, folder, feedback);
-        std::printf("listed %zu\nloaded %d dice %d\nicon %s\n", listed.size(), status,
-                    app.CurrentSettings.DiceCount, folder.FindNumberedIcon(1) ? "found" : "none");
+        const int saved = SaveDiceFile(QStringLiteral("saved"), app, folder, feedback);
+        std::printf("listed %zu\nloaded %d dice %d\nicon %s\nsaved %d\n", listed.size(), status,
+                    app.CurrentSettings.DiceCount, folder.FindNumberedIcon(1) ? "found" : "none",
+                    saved);
         return 0;
     }
     std::fputs("usage: save_helper loop|forever|where|here ...\n", stderr);
