@@ -97,8 +97,7 @@ void CheckSavedRecord(const QByteArray& bytes) {
 
     SilentFeedback feedback;
     QFile::remove(Folder().DatFile(QStringLiteral("fuzz")));
-    const std::int16_t status =
-        SaveDiceFile(QStringLiteral("fuzz"), app, Folder(), feedback);
+    const std::int16_t status = SaveDiceFile(QStringLiteral("fuzz"), app, Folder(), feedback);
     QFile file(Folder().DatFile(QStringLiteral("fuzz")));
     if (status != kStatusOk) {
         if (encoded || file.exists()) std::abort();  // a writable record is saved, no other
@@ -108,9 +107,9 @@ void CheckSavedRecord(const QByteArray& bytes) {
     const QByteArray saved = file.readAll();
     if (saved != *encoded || !ThirtyCrLfLines(saved)) std::abort();
     // A real '=' in a face name is written as it is, and that file then does not load.
-    const bool equals = std::any_of(
-        app.CurrentSettings.FaceIcon.begin(), app.CurrentSettings.FaceIcon.end(),
-        [](const std::string& icon) { return icon.find('=') != std::string::npos; });
+    const bool equals =
+        std::any_of(app.CurrentSettings.FaceIcon.begin(), app.CurrentSettings.FaceIcon.end(),
+                    [](const std::string& icon) { return icon.find('=') != std::string::npos; });
     const std::optional<DiceSettings> back = DecodeSettingsFile(saved);
     if (back.has_value() == equals) std::abort();
     if (!back) return;

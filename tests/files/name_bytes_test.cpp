@@ -97,8 +97,8 @@ TEST_F(NameBytesTest, EscapesInANameNeverLeaveTheFolder) {
     Put(outside + "/victim.ico", "not an icon of ours");
     Put(outside + "/victim.sai", SettingsWithDice(3));
     const QString climb = QStringLiteral("\uF72E\uF72E\uF72F\uF72E\uF72E\uF72Fvictim");
-    for (const QString& name : {climb, climb + QStringLiteral(".ico\uF700"),
-                                QStringLiteral("\uF72E\uF72E")}) {
+    for (const QString& name :
+         {climb, climb + QStringLiteral(".ico\uF700"), QStringLiteral("\uF72E\uF72E")}) {
         SCOPED_TRACE(name.toStdString());
         EXPECT_EQ(folder.FindIcon(name), std::nullopt);
         EXPECT_EQ(folder.FindDatFile(name), std::nullopt);
@@ -166,8 +166,7 @@ TEST_F(NameBytesTest, ASaveUnderAListedNameReplacesThatFileWhateverItsBytes) {
     app.CurrentSettings.DiceCount = 6;
     feedback.calls.clear();
 
-    ASSERT_EQ(SaveDiceFile(QString::fromStdString(app.CurrentSettings.Name), app, folder,
-                           feedback),
+    ASSERT_EQ(SaveDiceFile(QString::fromStdString(app.CurrentSettings.Name), app, folder, feedback),
               kStatusOk);
     EXPECT_NE(std::find(feedback.calls.begin(), feedback.calls.end(), kOverwriteAsk),
               feedback.calls.end());

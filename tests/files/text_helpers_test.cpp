@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
+#include "files/text_helpers.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "files/text_helpers.h"
 
 namespace velmora::files {
 namespace {

@@ -342,9 +342,9 @@ TEST_F(PickerTest, ANameTheSettingsFileCannotHoldIsRefusedWhenPicked) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WriteIcon(QStringLiteral("plain"), Qt::blue);
-        ASSERT_EQ(::rename((icons + "plain.ico").constData(),
-                           (icons + c.fileName + ".ico").constData()),
-                  0);
+        ASSERT_EQ(
+            ::rename((icons + "plain.ico").constData(), (icons + c.fileName + ".ico").constData()),
+            0);
         feedback_.calls.clear();
         const std::string answer = Pick("before", [&](frmSelectIcon& p) {
             ClickEntry(p, files::ShownText(c.shown));

@@ -104,9 +104,9 @@ void frmSelectIcon::cmdReadMap_Click() {
     // The name goes into a settings file line as it is; one that code page 932 cannot write
     // would come back as other characters or break the line, so it is not taken.
     if (!files::IsPickableFaceName(name)) {
-        ctx_.feedback.Tell(QStringLiteral(
-            "このｱｲｺﾝのﾌｧｲﾙ名は設定ﾌｧｲﾙに書けない文字を含んでいます。\r\n"
-            "ﾌｧｲﾙ名を変えるか、ほかのｱｲｺﾝを選んでください。"));
+        ctx_.feedback.Tell(
+            QStringLiteral("このｱｲｺﾝのﾌｧｲﾙ名は設定ﾌｧｲﾙに書けない文字を含んでいます。\r\n"
+                           "ﾌｧｲﾙ名を変えるか、ほかのｱｲｺﾝを選んでください。"));
         return;
     }
     ctx_.state.PickedIconName = name.toStdString();
