@@ -162,7 +162,7 @@ QString ShownText(const QString& text) {
 
 QString NameOfFileBytes(QByteArrayView bytes) {
     if (bytes.isValidUtf8()) return QString::fromUtf8(bytes);
-    return DecodeCp932(bytes);
+    return ShownText(DecodeCp932(bytes));
 }
 
 }  // namespace velmora::files

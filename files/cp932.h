@@ -35,7 +35,9 @@ bool IsByteEscape(QChar c);
 // text with every byte escape shown as U+FFFD, for lists and message texts.
 QString ShownText(const QString& text);
 
-// text without byte escapes: unchanged for valid UTF-8, else the code page 932 reading.
+// The text of a file name: unchanged for valid UTF-8, else the code page 932 reading with
+// U+FFFD for the bytes that are no character. It never holds a byte escape it made itself, so
+// nothing built from it can turn back into a byte the name does not hold.
 QString NameOfFileBytes(QByteArrayView bytes);
 
 }  // namespace velmora::files

@@ -111,9 +111,9 @@ class RealOps final : public FileOps {
         return written && file.error() == QFileDevice::NoError;
     }
 
-    TargetState InspectTarget(const QString& path) override {
+    TargetState InspectTarget(const NativePath& path) override {
 #if defined(Q_OS_UNIX)
-        const NativePath native = NativeOf(path);
+        const NativePath& native = path;
         struct stat info {};
         if (::stat(native.constData(), &info) != 0) {
             return ::lstat(native.constData(), &info) == 0 ? TargetState::Refused
@@ -122,16 +122,16 @@ class RealOps final : public FileOps {
         if (!S_ISREG(info.st_mode) || !ModeLetsWrite(info)) return TargetState::Refused;
         return TargetState::Replaceable;
 #else
-        const QFileInfo info(path);
+        const QFileInfo info(QFile::decodeName(path));
         if (!info.exists()) return info.isSymLink() ? TargetState::Refused : TargetState::Missing;
         return info.isFile() && info.isWritable() ? TargetState::Replaceable : TargetState::Refused;
 #endif
     }
 
-    RenameResult RenameOver(const QString& from, const QString& to) override {
+    RenameResult RenameOver(const QString& from, const NativePath& to) override {
 #if defined(Q_OS_UNIX)
         const NativePath source = NativeOf(from);
-        const NativePath target = NativeOf(to);
+        const NativePath& target = to;
         struct stat old {};
         if (::stat(target.constData(), &old) == 0 &&
             ::chmod(source.constData(), old.st_mode & 07777) != 0) {
@@ -143,7 +143,7 @@ class RealOps final : public FileOps {
                                << std::strerror(errno);
             return RenameResult::Failed;
         }
-        if (!SyncFolderOf(to)) {
+        if (!SyncFolderOf(QFile::decodeName(to))) {
             qCWarning(lcFiles) << "renamed" << from << "to" << to
                                << "but cannot flush its folder:" << std::strerror(errno);
         }
@@ -152,7 +152,7 @@ class RealOps final : public FileOps {
         std::error_code error;
         try {
             std::filesystem::rename(QFile(from).filesystemFileName(),
-                                    QFile(to).filesystemFileName(), error);
+                                    QFile(QFile::decodeName(to)).filesystemFileName(), error);
         } catch (const std::system_error& failure) {  // a name the platform cannot convert
             qCWarning(lcFiles) << "cannot rename" << from << "to" << to << ":" << failure.what();
             return RenameResult::Failed;

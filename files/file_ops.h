@@ -37,14 +37,14 @@ class FileOps {
     virtual bool WriteNewFile(const QString& path, const QByteArray& bytes) = 0;
     // What stands at path, judged without opening it (a pipe would block the opening). Root
     // gets no pass: a file without a write bit for its owner class is Refused for everyone.
-    virtual TargetState InspectTarget(const QString& path) = 0;
+    virtual TargetState InspectTarget(const NativePath& path) = 0;
     // Renames from to to in one step, replacing an existing file to, whose permission bits
     // the new file takes over; then flushes the folder of to, so that the new name survives a
     // power cut. OtherDevice where the two places are on different file systems. Done once the
     // rename has happened: a flush of the folder that fails then (a folder this user may enter
     // but not read) is logged, as the new file is in place and reporting a failure would be
     // false.
-    virtual RenameResult RenameOver(const QString& from, const QString& to) = 0;
+    virtual RenameResult RenameOver(const QString& from, const NativePath& to) = 0;
     // Removes the file path. True when it is gone, also when there was none.
     virtual bool RemoveFile(const QString& path) = 0;
     // path opened for reading, or null; only a regular file is opened. What path names is

@@ -8,13 +8,15 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
-#include <limits>
 #include <system_error>
 
 #include "files/cp932.h"
+#include "files/text_helpers.h"
 
 #if defined(Q_OS_UNIX)
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -31,10 +33,6 @@ QString Join(const QString& root, const QString& tail) {
 
 QString TwoDigits(int value) {
     return QStringLiteral("%1").arg(value, 2, 10, QChar(u'0'));
-}
-
-bool IsBlank(QChar c) {
-    return c == u' ' || c == u'\t';
 }
 
 enum class EntryKind { None, Regular, Other };
@@ -54,21 +52,53 @@ EntryKind KindOf(const NativePath& path) {
 #endif
 }
 
+// Whether a byte escape in a name stands for its byte: only in a face name read from a settings
+// file, whose escapes were made from that file's bytes.
+enum class Escapes { AreBytes, AreText };
+
 // The spellings a name may have on the disk, in the order they are tried: UTF-8, which is how
 // this program and the desktop name files, then code page 932, which is how names come out of
 // archives made on Windows (and the only spelling of a name with byte escapes).
-std::vector<NativePath> SpellingsIn(const QString& dir, const QString& name, const char* suffix) {
+std::vector<NativePath> SpellingsIn(const QString& dir, const QString& name, const char* suffix,
+                                    Escapes escapes) {
     std::vector<NativePath> paths;
     if (!IsContainedName(name)) return paths;
-    const NativePath base = NativeOf(dir) + '/';
-    if (std::none_of(name.begin(), name.end(), IsByteEscape)) {
-        paths.push_back(base + name.toUtf8() + suffix);
-    }
-    if (const std::optional<QByteArray> cp932 = EncodeCp932(name)) {
-        const NativePath path = base + *cp932 + suffix;
-        if (paths.empty() || paths.front() != path) paths.push_back(path);
-    }
+    const NativePath base = NativeOf(dir);
+    auto add = [&](const QByteArray& bytes) {
+        const std::optional<NativePath> path = ChildPath(base, bytes, suffix);
+        if (path && std::find(paths.begin(), paths.end(), *path) == paths.end()) {
+            paths.push_back(*path);
+        }
+    };
+    const bool hasEscape = std::any_of(name.begin(), name.end(), IsByteEscape);
+    if (!hasEscape || escapes == Escapes::AreText) add(name.toUtf8());
+    if (hasEscape && escapes == Escapes::AreText) return paths;
+    if (const std::optional<QByteArray> cp932 = EncodeCp932(name)) add(*cp932);
     return paths;
+}
+
+// path itself when it is a file directly in one of dirs.
+NativePath InsideOneOf(const NativePath& path, const QStringList& dirs) {
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0) return {};
+    const NativePath dir = path.left(slash);
+    const QByteArray base = path.mid(slash + 1);
+    for (const QString& allowed : dirs) {
+        if (NativeOf(QDir::cleanPath(allowed)) != dir) continue;
+        if (ChildPath(dir, base, "")) return path;
+    }
+    return {};
+}
+
+// True when path, links followed, is there and is no folder: what a save asks about.
+bool ExistsAsNonFolder(const NativePath& path) {
+#if defined(Q_OS_UNIX)
+    struct stat info {};
+    return ::stat(path.constData(), &info) == 0 && !S_ISDIR(info.st_mode);
+#else
+    const QFileInfo info(QFile::decodeName(path));
+    return info.exists() && !info.isDir();
+#endif
 }
 
 std::optional<NativePath> FirstExisting(const std::vector<NativePath>& paths, bool regularOnly) {
@@ -77,6 +107,22 @@ std::optional<NativePath> FirstExisting(const std::vector<NativePath>& paths, bo
         if (kind == EntryKind::Regular || (!regularOnly && kind == EntryKind::Other)) return path;
     }
     return std::nullopt;
+}
+
+// The file of a listed path's trimmed name: its own bytes without the spaces at their ends
+// (a space is never part of a two-byte character, in UTF-8 or in code page 932), so a name is
+// never spelt again from its text. The listed file itself where no regular file has that name.
+NativePath TrimmedOrItself(const NativePath& listed, const char* suffix) {
+    if (listed.isEmpty()) return listed;
+    const qsizetype slash = listed.lastIndexOf('/');
+    QByteArrayView base = QByteArrayView(listed).sliced(slash + 1);
+    base.chop(static_cast<qsizetype>(std::strlen(suffix)));
+    while (base.startsWith(' ')) base = base.sliced(1);
+    while (base.endsWith(' ')) base.chop(1);
+    const std::optional<NativePath> trimmed =
+        ChildPath(listed.left(slash), base.toByteArray(), suffix);
+    if (trimmed && KindOf(*trimmed) == EntryKind::Regular) return *trimmed;
+    return listed;
 }
 
 }  // namespace
@@ -91,7 +137,25 @@ ProgramFolder::ProgramFolder(QString root, QString dataRoot)
     : root_(QDir::cleanPath(root)), dataRoot_(QDir::cleanPath(dataRoot)) {}
 
 ProgramFolder ProgramFolder::OfExecutable() {
-    return ForRoot(QCoreApplication::applicationDirPath());
+    const QString folder = ExecutableFolder();
+    return ForRoot(folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder);
+}
+
+QString ProgramFolder::ExecutableFolder() {
+#if defined(Q_OS_LINUX)
+    // Qt decodes the executable's path as UTF-8, so other bytes would come back as U+FFFD and
+    // name no folder; the kernel's link keeps them.
+    std::error_code error;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return {};
+    const QByteArray dir = QByteArray::fromStdString(exe.parent_path().native());
+    if (dir.isValidUtf8()) return QString::fromUtf8(dir);
+    static const int fd = ::open(dir.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return {};
+    return QStringLiteral("/proc/self/fd/%1").arg(fd);
+#else
+    return QCoreApplication::applicationDirPath();
+#endif
 }
 
 ProgramFolder ProgramFolder::ForRoot(const QString& root) {
@@ -156,7 +220,9 @@ std::optional<NativePath> ProgramFolder::FindIcon(const QString& name) const {
     QStringList dirs{UserIconsDir()};
     if (UsesDataFolder()) dirs.append(IconsDir());
     for (const QString& dir : dirs) {
-        if (auto path = FirstExisting(SpellingsIn(dir, name, ".ico"), true)) return path;
+        if (auto path = FirstExisting(SpellingsIn(dir, name, ".ico", Escapes::AreBytes), true)) {
+            return path;
+        }
         // The picker answers trimmed names, so " x .ico" stands for "x" where there is no x.ico.
         if (!IsContainedName(name)) continue;
         for (const ListedFile& icon : ListFolder(dir, QStringLiteral(".ico"))) {
@@ -171,26 +237,50 @@ std::optional<NativePath> ProgramFolder::FindNumberedIcon(int face) const {
 }
 
 std::optional<NativePath> ProgramFolder::FindDatFile(const QString& name) const {
-    return FirstExisting(SpellingsIn(DatDir(), name, ".sai"), false);
+    return FirstExisting(SpellingsIn(DatDir(), name, ".sai", Escapes::AreText), false);
+}
+
+std::optional<SaveTarget> ProgramFolder::SaveTargetOf(const QString& name) const {
+    if (const std::optional<NativePath> found = FindDatFile(name)) {
+        return SaveTarget{*found, ExistsAsNonFolder(*found)};
+    }
+    const std::optional<NativePath> path = ChildPath(NativeOf(DatDir()), name.toUtf8(), ".sai");
+    if (!path || !IsContainedName(name)) return std::nullopt;
+    return SaveTarget{*path, false};
 }
 
 NativePath ProgramFolder::DatFileOf(const ListedFile& entry) const {
-    return FirstExisting(SpellingsIn(DatDir(), TrimSpaces(entry.name), ".sai"), true)
-        .value_or(entry.path);
+    return TrimmedOrItself(InsideOneOf(entry.path, {DatDir()}), ".sai");
 }
 
 NativePath ProgramFolder::IconFileOf(const ListedFile& entry) const {
-    return FindIcon(TrimSpaces(entry.name)).value_or(entry.path);
+    QStringList dirs{UserIconsDir()};
+    if (UsesDataFolder()) dirs.append(IconsDir());
+    return TrimmedOrItself(InsideOneOf(entry.path, dirs), ".ico");
 }
 
 bool ProgramFolder::RemoveDatFile(const ListedFile& entry) const {
     const NativePath path = DatFileOf(entry);
+    if (path.isEmpty()) return false;
 #if defined(Q_OS_UNIX)
     ::unlink(path.constData());  // the outcome is judged by what stays below
 #else
     QFile::remove(QFile::decodeName(path));
 #endif
     return KindOf(path) == EntryKind::None;
+}
+
+std::optional<NativePath> ChildPath(const NativePath& dir, const QByteArray& base,
+                                    const char* suffix) {
+    const QByteArray file = base + suffix;
+    if (file.isEmpty() || file == "." || file == ".." || file.contains('/') ||
+        file.contains('\0')) {
+        return std::nullopt;
+    }
+#if defined(Q_OS_WIN)
+    if (file.contains('\\')) return std::nullopt;
+#endif
+    return dir + '/' + file;
 }
 
 bool IsContainedName(const QString& name) {
@@ -227,14 +317,6 @@ bool IsPortableName(const QString& name) {
     return true;
 }
 
-QString TrimSpaces(const QString& text) {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text[first] == u' ') ++first;
-    while (last > first && text[last - 1] == u' ') --last;
-    return text.mid(first, last - first);
-}
-
 bool FileExists(const QString& path) {
     // A NUL would cut the path short at the system call, so such a path names nothing.
     if (path.isEmpty() || path.contains(u'*') || path.contains(u'?') || path.contains(QChar(0))) {
@@ -242,92 +324,6 @@ bool FileExists(const QString& path) {
     }
     const QFileInfo info(path);
     return info.exists() && !info.isDir();
-}
-
-std::int16_t ToInteger(const QString& text) {
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    while (i < n && IsBlank(text[i])) ++i;
-
-    bool negative = false;
-    if (i < n && (text[i] == u'-' || text[i] == u'+')) {
-        negative = text[i] == u'-';
-        ++i;
-    }
-
-    // Whole part, saturated well above the 16-bit range so long digit runs cannot overflow.
-    constexpr std::int32_t kSaturated = 1'000'000;
-    std::int32_t whole = 0;
-    int digits = 0;
-    auto isDigit = [&](qsizetype k) { return k < n && text[k] >= u'0' && text[k] <= u'9'; };
-    while (isDigit(i)) {
-        whole = std::min(kSaturated, whole * 10 + (text[i].unicode() - u'0'));
-        ++digits;
-        ++i;
-    }
-
-    // Fraction: only its first digit and whether anything non-zero follows decide the rounding.
-    int firstFraction = 0;
-    bool restNonZero = false;
-    if (i < n && text[i] == u'.') {
-        ++i;
-        if (isDigit(i)) {
-            firstFraction = text[i].unicode() - u'0';
-            ++digits;
-            ++i;
-        }
-        while (isDigit(i)) {
-            restNonZero = restNonZero || text[i] != u'0';
-            ++i;
-        }
-    }
-    if (digits == 0) return 0;
-
-    while (i < n && IsBlank(text[i])) ++i;
-    if (i != n) return 0;
-
-    // Round half to even on the magnitude; the rule is symmetric, so the sign comes after.
-    const bool aboveHalf = firstFraction > 5 || (firstFraction == 5 && restNonZero);
-    const bool exactHalf = firstFraction == 5 && !restNonZero;
-    if (aboveHalf || (exactHalf && whole % 2 == 1)) ++whole;
-
-    const std::int32_t value = negative ? -whole : whole;
-    if (value < std::numeric_limits<std::int16_t>::min() ||
-        value > std::numeric_limits<std::int16_t>::max()) {
-        return 0;
-    }
-    return static_cast<std::int16_t>(value);
-}
-
-void SplitText(const QString& text, QChar sep, std::vector<QString>& parts, std::int16_t& count) {
-    // Positions count from 1 and are 16-bit, as is count.
-    constexpr qsizetype kMaxPosition = std::numeric_limits<std::int16_t>::max();
-    auto find = [&](qsizetype last) -> qsizetype {
-        const qsizetype index = text.indexOf(sep, last);  // 0-based from position last + 1
-        if (index < 0) return 0;
-        if (index + 1 > kMaxPosition) throw SplitError("separator beyond position 32767");
-        return index + 1;
-    };
-    auto store = [&](qsizetype from, qsizetype to) {  // positions from..to-1, 1-based
-        if (static_cast<std::size_t>(count) >= parts.size()) {
-            throw SplitError("no slot for piece " + std::to_string(count));
-        }
-        parts[static_cast<std::size_t>(count)] = text.mid(from - 1, to - from);
-        if (count == std::numeric_limits<std::int16_t>::max()) {
-            throw SplitError("more than 32767 pieces");
-        }
-        ++count;
-    };
-
-    count = 0;
-    qsizetype last = 0;
-    qsizetype pos = find(last);
-    while (pos != 0) {
-        store(last + 1, pos);
-        last = pos;
-        pos = find(last);
-    }
-    store(last + 1, text.size() + 1);
 }
 
 std::vector<ListedFile> ListFolder(const QString& dir, const QString& suffix) {

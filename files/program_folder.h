@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The program folder, its fixed paths and the small file and text helpers.
+// The program folder, its fixed paths and the small file helpers.
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <vector>
 
 namespace velmora::files {
@@ -21,10 +19,16 @@ NativePath NativeOf(const QString& path);
 
 // One file of a folder listing.
 struct ListedFile {
-    // The file name without its suffix: a UTF-8 name as it is, any other read as code page 932
-    // with byte escapes (lists show it through ShownText).
+    // The file name without its suffix, for showing and matching: a UTF-8 name as it is, any
+    // other read as code page 932 with U+FFFD for the bytes that are no character.
     QString name;
-    NativePath path;  // the file itself
+    NativePath path;  // the file itself: the only way to reach it
+};
+
+// Where a save under a name goes: the file that answers to the name, or a new UTF-8 one.
+struct SaveTarget {
+    NativePath path;
+    bool exists = false;  // something other than a folder stands there: the user is asked
 };
 
 // Where the program keeps its files. In a portable program folder, one with a dat folder (the
@@ -42,6 +46,10 @@ class ProgramFolder {
 
     // The folder of the running executable (needs a QCoreApplication), as ForRoot.
     static ProgramFolder OfExecutable();
+    // The folder of the running executable as a path Qt can hold: the folder itself when its
+    // path is UTF-8, else /proc/self/fd/N of a descriptor kept open on it (Linux), so that dat
+    // and icons are found whatever bytes the path has. Empty when it cannot be told.
+    static QString ExecutableFolder();
     // root itself when it has a dat folder, as the build and the archive do and the package does
     // not; otherwise root with the user's data folder (QStandardPaths::AppDataLocation,
     // ~/.local/share/velmora for the application "velmora"). Whether the folder can be written
@@ -69,24 +77,30 @@ class ProgramFolder {
     // the same name only the user's is listed.
     std::vector<ListedFile> ListIcons() const;
 
-    // The file an icon name stands for: the user's icons first, then the shipped ones, each by
-    // its UTF-8 spelling, then by its code page 932 spelling, then by the first icon whose name
-    // trims to it (" x .ico" for "x"). Empty when no regular file answers or the name is not
-    // IsContainedName.
+    // The file a face name of a settings file stands for: the user's icons first, then the
+    // shipped ones, each by its UTF-8 spelling, then by its code page 932 spelling (byte escapes
+    // as the bytes they were read from), then by the first icon whose name trims to it (" x .ico"
+    // for "x"). Empty when no regular file answers or a spelling would leave the folder.
     std::optional<NativePath> FindIcon(const QString& name) const;
     // FindIcon of "saiNN".
     std::optional<NativePath> FindNumberedIcon(int face) const;
-    // The settings file of a name typed or loaded: what stands in dat under the name, by its
-    // UTF-8 and then its code page 932 spelling, or empty. Any kind of entry answers.
+    // The settings file of a typed name: what stands in dat under the name, by its UTF-8 and then
+    // its code page 932 spelling, or empty. Any kind of entry answers. Text never stands for a
+    // byte here: a name with a byte escape has only its UTF-8 spelling.
     std::optional<NativePath> FindDatFile(const QString& name) const;
-    // The settings file of a listed entry: its trimmed name's file where that exists, else the
-    // listed file itself.
+    // The file a save under a typed name replaces: FindDatFile's, so that a name listed from
+    // code page 932 bytes is that very file; else the new file of the UTF-8 spelling. Empty when
+    // the name would leave dat.
+    std::optional<SaveTarget> SaveTargetOf(const QString& name) const;
+    // The settings file of a listed entry, from its own bytes: the file of its name without the
+    // spaces at its ends (" x .sai" stands for x.sai) where that is a regular file, else the
+    // listed file itself. Empty when the listed path is not a file directly in dat.
     NativePath DatFileOf(const ListedFile& entry) const;
-    // The picture of a listed icon: its trimmed name's file (FindIcon) where there is one, else
-    // the listed file itself.
+    // The picture of a listed icon, found the same way in the folder it was listed from. Empty
+    // when its path is not a file directly in one of the icon folders.
     NativePath IconFileOf(const ListedFile& entry) const;
-    // Removes the settings file of a listed entry. True when it is gone, also when it was gone
-    // before.
+    // Removes the settings file of a listed entry (DatFileOf). True when it is gone, also when it
+    // was gone before; false for an entry outside dat.
     bool RemoveDatFile(const ListedFile& entry) const;
 
   private:
@@ -103,30 +117,15 @@ bool IsPortableName(const QString& name);
 // are looked up (loaded, deleted, shown as pictures) need only this.
 bool IsContainedName(const QString& name);
 
-// Removes the ordinary spaces (U+0020) at both ends; other blanks stay.
-QString TrimSpaces(const QString& text);
-
 // True for an existing plain file (hidden or read-only included); false for an empty path, a
 // path with '*' or '?', a folder, or anything the file system cannot answer.
 bool FileExists(const QString& path);
 
-// The 16-bit integer written in text, halves rounded to even; 0 when there is none. Never fails.
-// Accepted: blanks (space, tab), an optional '-' or '+', decimal digits with an optional fraction
-// ("5.", ".5" and "5.25" too), blanks. Exact: "2.5" is 2, "3.5" is 4, "-32768.5" is -32768.
-// 0 for everything else: a result outside -32768..32767, exponents ("1e1"), hexadecimal,
-// thousands separators, full-width digits or spaces, a blank after the sign, other whitespace.
-std::int16_t ToInteger(const QString& text);
-
-// SplitText ran out of slots (or met a separator beyond position 32767).
-class SplitError : public std::out_of_range {
-  public:
-    using std::out_of_range::out_of_range;
-};
-
-// Cuts text at every sep into parts[0..count-1]; slots from count on keep their content. Throws
-// SplitError before storing a piece that has no slot; pieces stored before stay. Positions count
-// UTF-16 code units.
-void SplitText(const QString& text, QChar sep, std::vector<QString>& parts, std::int16_t& count);
+// dir/<base><suffix>, or empty when that would not name an entry directly in dir: a '/' or NUL
+// in the bytes, or the whole name "", "." or "..". Every path built from a name passes here,
+// after its last conversion to bytes.
+std::optional<NativePath> ChildPath(const NativePath& dir, const QByteArray& base,
+                                    const char* suffix);
 
 // The folder listing rule: the plain files in dir (links to plain files included) whose names
 // end in suffix (".sai", ".ico"), each without its last four characters, sorted ascending by

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "files/settings_file.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <exception>
@@ -11,6 +12,7 @@
 
 #include "files/cp932.h"
 #include "files/files_logging.h"
+#include "files/text_helpers.h"
 
 namespace velmora::files {
 
@@ -19,10 +21,6 @@ namespace {
 constexpr int kLineCount = 30;
 constexpr int kNumberLines = 7;  // lines 1..7
 constexpr int kFirstFaceLine = 10;
-
-// A face name is a file name without ".ico": at most 255 - 4 bytes on the file systems the
-// program runs on, and a longer one is not written.
-constexpr qsizetype kMaxFaceNameBytes = 255 - 4;
 
 // The most the reader holds of one line. No line the program writes is longer than a label and
 // a file name (under 300 bytes), and a line typed by hand is far shorter; a line longer than
@@ -93,12 +91,6 @@ std::optional<QString> FromUtf8Exactly(const std::string& text) {
     QString decoded = QString::fromStdString(text);
     if (decoded.toStdString() != text) return std::nullopt;
     return decoded;
-}
-
-// A face name the writer can write: at most kMaxFaceNameBytes in code page 932.
-bool FitsFaceName(const QString& icon) {
-    const std::optional<QByteArray> bytes = EncodeCp932(icon);
-    return bytes && bytes->size() <= kMaxFaceNameBytes;
 }
 
 // Collects the first 30 lines of a byte stream: CR LF, a lone LF and a lone CR each end a line.
@@ -197,12 +189,13 @@ bool IsSaveName(const QString& trimmed) {
 bool SaveSteps(const QString& name, AppState& app, const ProgramFolder& folder,
                UserFeedback& feedback, FileOps& ops) {
     const QString trimmed = TrimSpaces(name);
-    const QString target = folder.DatFile(trimmed);
     const QString temp = folder.TempFile();
     // A name that would leave dat or not be portable is never looked up, so never asked about.
-    const bool saveName = IsSaveName(trimmed);
+    // Any other name that answers to a file in dat, in whichever spelling, is that file.
+    const std::optional<SaveTarget> target =
+        IsSaveName(trimmed) ? folder.SaveTargetOf(trimmed) : std::nullopt;
 
-    if (saveName && FileExists(target) && !feedback.AskOkCancel(OverwriteQuestion())) {
+    if (target && target->exists && !feedback.AskOkCancel(OverwriteQuestion())) {
         return false;
     }
 
@@ -215,9 +208,9 @@ bool SaveSteps(const QString& name, AppState& app, const ProgramFolder& folder,
     if (!lock) return false;
     if (!ops.WriteNewFile(temp, *bytes)) return false;
 
-    if (!saveName) return false;
-    if (ops.InspectTarget(target) == FileOps::TargetState::Refused) return false;
-    switch (ops.RenameOver(temp, target)) {
+    if (!target) return false;
+    if (ops.InspectTarget(target->path) == FileOps::TargetState::Refused) return false;
+    switch (ops.RenameOver(temp, target->path)) {
         case FileOps::RenameResult::Done:
             break;
         case FileOps::RenameResult::Failed:
@@ -227,7 +220,7 @@ bool SaveSteps(const QString& name, AppState& app, const ProgramFolder& folder,
             // there by a rename too.
             const QString datTemp = folder.DatTempFile();
             if (!ops.WriteNewFile(datTemp, *bytes) ||
-                ops.RenameOver(datTemp, target) != FileOps::RenameResult::Done) {
+                ops.RenameOver(datTemp, target->path) != FileOps::RenameResult::Done) {
                 ops.RemoveFile(datTemp);  // a full disk gets its space back
                 return false;
             }
@@ -316,13 +309,27 @@ std::optional<QByteArray> EncodeSettingsFile(const DiceSettings& settings) {
     for (int face = 0; face < kFaceValues; ++face) {
         const std::optional<QString> icon =
             FromUtf8Exactly(settings.FaceIcon[static_cast<std::size_t>(face)]);
-        if (!icon || icon->contains(u'\r') || icon->contains(u'\n')) return std::nullopt;
+        if (!icon) return std::nullopt;
         const QString trimmed = TrimSpaces(*icon);
-        if (!FitsFaceName(trimmed)) return std::nullopt;
+        if (!IsWritableFaceName(trimmed)) return std::nullopt;
         text += QStringLiteral("Line") + TwoDigits(kFirstFaceLine + face) + QStringLiteral(":img") +
                 TwoDigits(face) + QStringLiteral(" = ") + trimmed + kCrLf;
     }
     return EncodeCp932(text);
+}
+
+bool IsWritableFaceName(const QString& name) {
+    // A second '=' on a face line makes the whole file fail to load, so such a name would be
+    // saved and then lost.
+    if (name.contains(u'\r') || name.contains(u'\n') || name.contains(u'=')) return false;
+    const std::optional<QByteArray> bytes = EncodeCp932(name);
+    // An escape the reader would not have made from these bytes stands for no byte of a file.
+    return bytes && DecodeCp932(*bytes) == name;
+}
+
+bool IsPickableFaceName(const QString& name) {
+    return IsCp932Text(name) && IsWritableFaceName(name) &&
+           std::none_of(name.begin(), name.end(), [](QChar c) { return c.unicode() == 0; });
 }
 
 std::optional<DiceSettings> DecodeSettingsFile(const QByteArray& bytes) {

@@ -18,10 +18,19 @@ inline constexpr std::int16_t kStatusOk = 1;
 inline constexpr std::int16_t kStatusFailed = 9;
 
 // The 30 lines of settings (Name is not written), CR LF after each, in code page 932; byte
-// escapes in face names are written as their bytes. Empty when a text cannot be represented in
-// code page 932, is not UTF-8, a face name holds a CR or LF (it would break the lines), or a
-// face name is longer than a file name can be. Face names are written trimmed, '=' and all.
+// escapes in face names are written as their bytes. Empty when a text is not UTF-8, or a trimmed
+// face name is not IsWritableFaceName. Face names are written trimmed.
 std::optional<QByteArray> EncodeSettingsFile(const DiceSettings& settings);
+
+// True when name can stand after the '=' of a face line and load back as itself: no CR, LF or
+// '=' (a second '=' on a line fails the load), every character in code page 932, and every byte
+// escape one that the reader makes of its byte (so never a line end, NUL, '=' or any other ASCII
+// byte). Face names read from a file are always writable.
+bool IsWritableFaceName(const QString& name);
+
+// True when a name from the icon folders may become a face name: IsWritableFaceName, no byte
+// escape and no NUL. Its bytes in the file are then exactly the name's characters.
+bool IsPickableFaceName(const QString& name);
 
 // Parses file bytes. Empty on fewer than 30 lines, a value line with two or more '=', or one of
 // the first 30 lines longer than 1 MiB. Name is left empty; numbers are stored as read,
@@ -30,8 +39,9 @@ std::optional<QByteArray> EncodeSettingsFile(const DiceSettings& settings);
 // that is 0, in a face name they are written back as the same bytes.
 std::optional<DiceSettings> DecodeSettingsFile(const QByteArray& bytes);
 
-// Saves app.CurrentSettings as dat/<trimmed name>.sai. 1 on success (Name becomes the trimmed
-// name), 9 on failure after telling the user.
+// Saves app.CurrentSettings as dat/<trimmed name>.sai, or over the file in dat that answers to
+// the trimmed name in another spelling (ProgramFolder::SaveTargetOf). 1 on success (Name becomes
+// the trimmed name), 9 on failure after telling the user.
 std::int16_t SaveDiceFile(const QString& name, AppState& app, const ProgramFolder& folder,
                           UserFeedback& feedback);
 
@@ -39,8 +49,8 @@ std::int16_t SaveDiceFile(const QString& name, AppState& app, const ProgramFolde
 // telling the user; CurrentSettings changes only on success. Name becomes the trimmed name.
 std::int16_t LoadDiceFile(const QString& name, AppState& app, const ProgramFolder& folder,
                           UserFeedback& feedback);
-// The same for an entry of the load list, reached through its own bytes when its trimmed name
-// names no file (" x .sai", a name that is not UTF-8).
+// The same for an entry of the load list, reached through its own bytes; Name becomes its
+// trimmed name as shown.
 std::int16_t LoadDiceFile(const ListedFile& entry, AppState& app, const ProgramFolder& folder,
                           UserFeedback& feedback);
 

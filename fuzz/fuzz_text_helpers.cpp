@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "files/program_folder.h"
+#include "files/text_helpers.h"
 
 namespace {
 

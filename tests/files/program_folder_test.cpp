@@ -11,6 +11,7 @@
 
 #include "files/cp932.h"
 #include "files/file_ops.h"
+#include "files/text_helpers.h"
 #include "test_support.h"
 
 namespace velmora::files {
@@ -70,14 +71,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PortableNameTest, NulIsAControlCharacter) {
     EXPECT_FALSE(IsPortableName(QString(QChar(0)) + QStringLiteral("x")));
-}
-
-TEST(TrimSpacesTest, RemovesOnlyOrdinarySpacesAtTheEnds) {
-    EXPECT_EQ(TrimSpaces(QStringLiteral("  my dice  ")), u"my dice");
-    EXPECT_EQ(TrimSpaces(QStringLiteral("   ")), u"");
-    EXPECT_EQ(TrimSpaces(QString()), u"");
-    EXPECT_EQ(TrimSpaces(QStringLiteral("\tx\t")), u"\tx\t");
-    EXPECT_EQ(TrimSpaces(QStringLiteral("　x　")), u"　x　");  // full-width spaces stay
 }
 
 class FileExistsTest : public ::testing::Test {

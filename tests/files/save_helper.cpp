@@ -8,6 +8,9 @@
 //                                                  the dat folder, the status, the names listed
 //                                                  (after the save, '|' between them) and the
 //                                                  status of loading <load>
+//   save_helper here                               lists and loads dat beside itself, looks up
+//                                                  icons/sai01.ico, saves "saved"; prints what
+//                                                  it found and the save's status
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -77,6 +80,18 @@ int main(int argc, char** argv) {
                     qPrintable(listed.join(u'|')), loadStatus);
         return 0;
     }
-    std::fputs("usage: save_helper loop|forever|where ...\n", stderr);
+    if (args.size() == 2 && args[1] == u"here") {
+        // As the program finds its folder: what it lists, loads and shows from there.
+        const ProgramFolder folder = ProgramFolder::OfExecutable();
+        const std::vector<ListedFile> listed = folder.ListDat();
+        AppState app;
+        const int status = listed.empty() ? 0 : LoadDiceFile(listed[0], app, folder, feedback);
+        const int saved = SaveDiceFile(QStringLiteral("saved"), app, folder, feedback);
+        std::printf("listed %zu\nloaded %d dice %d\nicon %s\nsaved %d\n", listed.size(), status,
+                    app.CurrentSettings.DiceCount, folder.FindNumberedIcon(1) ? "found" : "none",
+                    saved);
+        return 0;
+    }
+    std::fputs("usage: save_helper loop|forever|where|here ...\n", stderr);
     return EXIT_FAILURE;
 }

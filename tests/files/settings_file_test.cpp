@@ -22,6 +22,7 @@
 #include <functional>
 #include <thread>
 
+#include "files/text_helpers.h"
 #include "test_support.h"
 
 namespace velmora::files {

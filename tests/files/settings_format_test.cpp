@@ -66,11 +66,9 @@ TEST(EncodeSettingsTest, FaceNamesAreTrimmedAndEmptyOnesEndInSpaceEqualsSpace) {
     DiceSettings s = BuiltInDefaults();
     s.FaceIcon[0] = "  padded  ";
     s.FaceIcon[1] = "";
-    s.FaceIcon[20] = "a=b";  // written unchanged
     const QList<QByteArray> lines = LinesOf(Encoded(s));
     EXPECT_EQ(lines[9], "Line10:img00 = padded");
     EXPECT_EQ(lines[10], "Line11:img01 = ");
-    EXPECT_EQ(lines[29], "Line30:img20 = a=b");
     EXPECT_EQ(lines[7], "Line08:\x96\xa2\x8eg\x97p =");
 }
 
@@ -260,12 +258,12 @@ TEST_F(DecodeSettingsTest, BytesThatAreNotCodePage932ReadAsSubstitutes) {
     EXPECT_EQ(face->FaceIcon[2].rfind("sai", 0), 0u);
 }
 
-TEST_F(DecodeSettingsTest, FaceNameWithEqualsIsWrittenButDoesNotLoad) {
+// A second '=' on a face line would make the file fail to load, so such a name is never
+// written: the save fails with its message instead of leaving a file that cannot come back.
+TEST_F(DecodeSettingsTest, FaceNameWithEqualsIsNotWrittenSinceItWouldNotLoad) {
     DiceSettings s = BuiltInDefaults();
     s.FaceIcon[4] = "x=y";
-    const std::optional<QByteArray> bytes = EncodeSettingsFile(s);
-    ASSERT_TRUE(bytes);
-    EXPECT_FALSE(DecodeSettingsFile(*bytes));
+    EXPECT_FALSE(EncodeSettingsFile(s));
 }
 
 TEST_F(DecodeSettingsTest, WrittenRecordsComeBack) {
@@ -297,22 +295,16 @@ TEST_F(DecodeSettingsTest, FaceNameBytesComeBackUnchanged) {
     EXPECT_EQ(EncodeSettingsFile(*s), bytes);
 }
 
-// Face names up to the longest file name are written; a longer one is not written but read.
-TEST_F(DecodeSettingsTest, FaceNamesAsLongAsAFileNameAreWrittenLongerOnesRead) {
+// A face name longer than any file name is read and written back as it is, so a loaded file
+// saves again; no length is ever cut.
+TEST_F(DecodeSettingsTest, FaceNamesLongerThanAFileNameRoundTrip) {
     DiceSettings s = BuiltInDefaults();
     s.MinFace = s.MaxFace = s.DiceCount = s.PerRow = s.ShowTotal = s.Sound = s.SizeCode = -32768;
     for (std::string& icon : s.FaceIcon) icon = std::string(251, 'n');
-    const std::optional<QByteArray> largest = EncodeSettingsFile(s);
-    ASSERT_TRUE(largest);
-    EXPECT_EQ(DecodeSettingsFile(*largest), s);
-
-    s.FaceIcon[20] = std::string(252, 'n');
-    EXPECT_FALSE(EncodeSettingsFile(s)) << "no file name is that long";
-    QByteArray longer = *largest;
-    longer.insert(longer.size() - 2, 'n');
-    const std::optional<DiceSettings> read = DecodeSettingsFile(longer);
-    ASSERT_TRUE(read);
-    EXPECT_EQ(read->FaceIcon[20], std::string(252, 'n'));
+    s.FaceIcon[20] = std::string(4000, 'n');
+    const std::optional<QByteArray> written = EncodeSettingsFile(s);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(DecodeSettingsFile(*written), s);
 }
 
 }  // namespace

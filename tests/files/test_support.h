@@ -99,12 +99,12 @@ class FaultyFileOps : public FileOps {
         }
         return real().WriteNewFile(path, bytes);
     }
-    TargetState InspectTarget(const QString& path) override {
-        log.push_back("inspect " + Base(path));
+    TargetState InspectTarget(const NativePath& path) override {
+        log.push_back("inspect " + Base(QFile::decodeName(path)));
         return refuseTarget ? TargetState::Refused : real().InspectTarget(path);
     }
-    RenameResult RenameOver(const QString& from, const QString& to) override {
-        log.push_back("rename " + Base(from) + " " + Base(to));
+    RenameResult RenameOver(const QString& from, const NativePath& to) override {
+        log.push_back("rename " + Base(from) + " " + Base(QFile::decodeName(to)));
         const std::optional<RenameResult> injected =
             ++renames_ == 1 ? renameResult : secondRenameResult;
         if (injected) return *injected;

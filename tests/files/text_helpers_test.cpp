@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
+#include "files/text_helpers.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "files/program_folder.h"
 
 namespace velmora::files {
 namespace {
@@ -12,6 +12,14 @@ struct IntegerCase {
     const char* text;  // UTF-8
     int value;
 };
+
+TEST(TrimSpacesTest, RemovesOnlyOrdinarySpacesAtTheEnds) {
+    EXPECT_EQ(TrimSpaces(QStringLiteral("  my dice  ")), u"my dice");
+    EXPECT_EQ(TrimSpaces(QStringLiteral("   ")), u"");
+    EXPECT_EQ(TrimSpaces(QString()), u"");
+    EXPECT_EQ(TrimSpaces(QStringLiteral("\tx\t")), u"\tx\t");
+    EXPECT_EQ(TrimSpaces(QStringLiteral("　x　")), u"　x　");  // full-width spaces stay
+}
 
 class ToIntegerTest : public ::testing::TestWithParam<IntegerCase> {};
 

@@ -69,7 +69,9 @@ class EscapeTest : public GuiFixture {
         history->activateWindow();
         ASSERT_TRUE(SpinUntil([history] { return history->isActiveWindow(); }));
         history->List()->setFocus();
+        // The History closes on the release of the press it received.
         Key(history->windowHandle(), true);
+        Key(history->windowHandle(), false);
         EXPECT_FALSE(history->isVisible()) << "Escape closes the History";
     }
 };

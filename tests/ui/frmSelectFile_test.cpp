@@ -487,6 +487,48 @@ TEST_F(RoundTripTest, DefaultsSavedAndLoadedBackGiveTheSameRecordWithItsName) {
     });
 }
 
+// テスト.sai in Shift_JIS bytes, as an archive made on Windows holds it: loaded and saved back
+// under its name, it is asked about and replaced, and the list still shows it once; deleting it
+// removes that file.
+TEST_F(RoundTripTest, ANameListedFromShiftJisBytesIsThatFileWhenSavedUnder) {
+    OpenMain();
+    const std::string dat = QFile::encodeName(Root() + "/dat/").toStdString();
+    const std::string sjis = dat + "\x83\x65\x83\x58\x83\x67.sai";
+    {
+        std::ofstream file(sjis, std::ios::binary);
+        file << SettingsBytes(Five()).toStdString();
+    }
+    LoadByDoubleClick(QStringLiteral("テスト"));
+    ASSERT_EQ(state_.CurrentSettings.DiceCount, 5);
+    state_.CurrentSettings.DiceCount = 6;
+    feedback_.calls.clear();
+    OpenSave([&](ui::frmSaveFile& dialog) {
+        EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("txtFileName"))->text(),
+                  QStringLiteral("テスト"));
+        Click(dialog, "cmdSave");
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    EXPECT_TRUE(feedback_.calls.contains(QStringLiteral("ask:上書きしますか？")));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dat)) {
+        names.push_back(entry.path().filename().native());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"\x83\x65\x83\x58\x83\x67.sai"});
+    DiceSettings saved = state_.CurrentSettings;
+    saved.Name.clear();
+    std::ifstream file(sjis, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), {});
+    EXPECT_EQ(bytes, SettingsBytes(saved).toStdString());
+
+    OpenLoad([&](frmSelectFile& dialog) {
+        EXPECT_EQ(Items(List(dialog)), QStringList{QStringLiteral("テスト")});
+        ClickItem(List(dialog), QStringLiteral("テスト"));
+        Click(dialog, "cmdDelete");
+        EXPECT_TRUE(Items(List(dialog)).isEmpty());
+    });
+    EXPECT_FALSE(std::filesystem::exists(sjis));
+}
+
 // What the user sees of a board.
 struct BoardView {
     QString caption;

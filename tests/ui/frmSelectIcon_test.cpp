@@ -14,6 +14,7 @@
 #include <QTest>
 #include <cstdio>
 
+#include "files/cp932.h"
 #include "ui/windows/frmCustum.h"
 #include "ui/windows/frmDice.h"
 #include "gui_fixture.h"
@@ -289,9 +290,9 @@ TEST_F(PickerTest, EveryListedIconShowsInTheSampleTheCellAndOnTheBoard) {
     WriteIcon(QStringLiteral("raw"), Qt::blue);
     const QByteArray icons = QFile::encodeName(Root() + QStringLiteral("/icons/"));
     ASSERT_EQ(::rename((icons + "raw.ico").constData(),
-                       (icons + "\x83\x5f\x83\x43\x83\x58\x85\x40.ico").constData()),
+                       (icons + "\x83\x5f\x83\x43\x83\x58.ico").constData()),
               0);
-    const QString shownRaw = QStringLiteral("ダイス\uFFFD@");
+    const QString shownRaw = QStringLiteral("ダイス");
     struct Case {
         QString shown;
         QColor colour;
@@ -314,6 +315,50 @@ TEST_F(PickerTest, EveryListedIconShowsInTheSampleTheCellAndOnTheBoard) {
         }
         Main().FormRefresh();
         EXPECT_EQ(CentreColour(Main().CachedPicture(3)), c.colour);
+    }
+}
+
+// A name that code page 932 cannot write as itself would come back from the settings file as
+// other characters, or as bytes it never held (a line end, '/', NUL): it is refused with a
+// message, the picker stays open, and nothing is picked. Its picture still shows.
+TEST_F(PickerTest, ANameTheSettingsFileCannotHoldIsRefusedWhenPicked) {
+    struct Case {
+        const char* what;
+        QByteArray fileName;  // as the folder holds it, without ".ico"
+        QString shown;
+    };
+    const Case cases[] = {
+        {"escape of a line end", QByteArray("x\xef\x9c\x8ay"), QStringLiteral("x\uF70Ay")},
+        {"escape of a slash", QByteArray("..\xef\x9c\xaf..\xef\x9c\xafv"),
+         QStringLiteral("..\uF72F..\uF72Fv")},
+        {"escape of a byte that is no character", QByteArray("\xef\x9e\x80"),
+         QStringLiteral("\uF780")},
+        {"Shift_JIS bytes that are no character", QByteArray("\x83\x5f\x85\x40"),
+         QStringLiteral("ダ\uFFFD@")},
+        {"UTF-8 text without a code page 932 form", QByteArray("\xed\x95\x9c"),
+         QStringLiteral("한")},
+        {"an equals sign, after which the file would not load", QByteArray("a=b"),
+         QStringLiteral("a=b")},
+    };
+    const QByteArray icons = QFile::encodeName(Root() + QStringLiteral("/icons/"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteIcon(QStringLiteral("plain"), Qt::blue);
+        ASSERT_EQ(
+            ::rename((icons + "plain.ico").constData(), (icons + c.fileName + ".ico").constData()),
+            0);
+        feedback_.calls.clear();
+        const std::string answer = Pick("before", [&](frmSelectIcon& p) {
+            ClickEntry(p, files::ShownText(c.shown));
+            EXPECT_EQ(SampleColour(p), QColor(Qt::blue));
+            Press(p, "cmdReadMap");
+            EXPECT_TRUE(p.isVisible());
+            ASSERT_EQ(feedback_.calls.size(), 1);
+            EXPECT_TRUE(feedback_.calls.first().contains(QStringLiteral("ｱｲｺﾝのﾌｧｲﾙ名")))
+                << feedback_.calls.first().toStdString();
+        });
+        EXPECT_EQ(answer, "before") << "closed by its close box, the name stays as it was";
+        ASSERT_EQ(::unlink((icons + c.fileName + ".ico").constData()), 0);
     }
 }
 

@@ -20,6 +20,7 @@
 #include "assets/ico_file.h"
 #include "ui/board/image_box.h"
 #include "files/program_folder.h"
+#include "files/text_helpers.h"
 
 namespace velmora::ui {
 

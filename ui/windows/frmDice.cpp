@@ -25,6 +25,7 @@
 #include "ui/windows/frmSelectFile.h"
 #include "ui/windows/frmVer.h"
 #include "assets/ico_file.h"
+#include "files/text_helpers.h"
 #include "ui/ui_logging.h"
 
 namespace velmora::ui {

@@ -8,6 +8,7 @@
 
 #include "ui/placement/KeepOnScreen.h"
 #include "files/settings_file.h"
+#include "files/text_helpers.h"
 
 namespace velmora::ui {
 

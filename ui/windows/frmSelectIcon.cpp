@@ -11,6 +11,8 @@
 #include "ui/board/image_box.h"
 #include "ui/widgets/list_box.h"
 #include "files/program_folder.h"
+#include "files/settings_file.h"
+#include "files/text_helpers.h"
 
 namespace velmora::ui {
 
@@ -98,7 +100,16 @@ void frmSelectIcon::lstFile_DblClick() {
 void frmSelectIcon::cmdReadMap_Click() {
     const files::ListedFile* entry = lstFile_->SelectedFile();
     if (entry == nullptr) return;
-    ctx_.state.PickedIconName = files::TrimSpaces(entry->name).toStdString();
+    const QString name = files::TrimSpaces(entry->name);
+    // The name goes into a settings file line as it is; one that code page 932 cannot write
+    // would come back as other characters or break the line, so it is not taken.
+    if (!files::IsPickableFaceName(name)) {
+        ctx_.feedback.Tell(
+            QStringLiteral("このｱｲｺﾝのﾌｧｲﾙ名は設定ﾌｧｲﾙに書けない文字を含んでいます。\r\n"
+                           "ﾌｧｲﾙ名を変えるか、ほかのｱｲｺﾝを選んでください。"));
+        return;
+    }
+    ctx_.state.PickedIconName = name.toStdString();
     accept();
 }
 
