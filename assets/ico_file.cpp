@@ -11,18 +11,20 @@
 #include <QSaveFile>
 #include <cstdint>
 
+#include "assets/assets_logging.h"
+
 namespace velmora::assets {
 
-namespace {
+Q_LOGGING_CATEGORY(lcIcoFile, "velmora.assets.ico")
 
-Q_LOGGING_CATEGORY(lcIcons, "velmora.assets")
+namespace {
 
 // Whether Qt can read icon files here; a missing plugin is reported once.
 bool HaveIconPlugin() {
     static const bool have = [] {
         const bool found = QImageReader::supportedImageFormats().contains("ico");
         if (!found) {
-            qCWarning(lcIcons,
+            qCWarning(lcIcoFile,
                       "Qt's icon image plugin is missing: the dice show their built-in "
                       "pictures");
         }

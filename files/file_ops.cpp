@@ -24,6 +24,8 @@
 
 namespace velmora::files {
 
+Q_LOGGING_CATEGORY(lcFileOps, "velmora.files.ops")
+
 namespace {
 
 // Pushes what the system holds for the file to the disk, so that a rename after it cannot leave
@@ -139,12 +141,12 @@ class RealOps final : public FileOps {
         }
         if (::rename(source.constData(), target.constData()) != 0) {
             if (errno == EXDEV) return RenameResult::OtherDevice;
-            qCWarning(lcFiles) << "cannot rename" << from << "to" << to << ":"
+            qCWarning(lcFileOps) << "cannot rename" << from << "to" << to << ":"
                                << std::strerror(errno);
             return RenameResult::Failed;
         }
         if (!SyncFolderOf(QFile::decodeName(to))) {
-            qCWarning(lcFiles) << "renamed" << from << "to" << to
+            qCWarning(lcFileOps) << "renamed" << from << "to" << to
                                << "but cannot flush its folder:" << std::strerror(errno);
         }
         return RenameResult::Done;
@@ -154,7 +156,7 @@ class RealOps final : public FileOps {
             std::filesystem::rename(QFile(from).filesystemFileName(),
                                     QFile(QFile::decodeName(to)).filesystemFileName(), error);
         } catch (const std::system_error& failure) {  // a name the platform cannot convert
-            qCWarning(lcFiles) << "cannot rename" << from << "to" << to << ":" << failure.what();
+            qCWarning(lcFileOps) << "cannot rename" << from << "to" << to << ":" << failure.what();
             return RenameResult::Failed;
         }
         if (!error) return RenameResult::Done;
@@ -195,7 +197,7 @@ class RealOps final : public FileOps {
         const NativePath native = NativeOf(folder);
         const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) {
-            qCWarning(lcFiles) << "cannot open" << folder << "to lock it:" << std::strerror(errno);
+            qCWarning(lcFileOps) << "cannot open" << folder << "to lock it:" << std::strerror(errno);
             return nullptr;
         }
         const auto deadline = std::chrono::steady_clock::now() + wait;
@@ -203,7 +205,7 @@ class RealOps final : public FileOps {
             if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return std::make_unique<FlockLock>(fd);
             const bool busy = errno == EWOULDBLOCK || errno == EINTR;
             if (!busy || std::chrono::steady_clock::now() >= deadline) {
-                qCWarning(lcFiles) << "another save holds" << folder << "or it cannot be locked:"
+                qCWarning(lcFileOps) << "another save holds" << folder << "or it cannot be locked:"
                                    << std::strerror(errno);
                 ::close(fd);
                 return nullptr;

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The file routines' logging category, "velmora.files".
+// The file routines' logging categories, one per unit, each defined in its unit:
+// "velmora.files.ops" (file_ops) and "velmora.files.settings" (settings_file).
 
 #include <QLoggingCategory>
 
 namespace velmora::files {
 
-Q_DECLARE_LOGGING_CATEGORY(lcFiles)
+Q_DECLARE_LOGGING_CATEGORY(lcFileOps)
+Q_DECLARE_LOGGING_CATEGORY(lcSettingsFile)
 
 }  // namespace velmora::files

@@ -16,6 +16,8 @@
 
 namespace velmora::files {
 
+Q_LOGGING_CATEGORY(lcSettingsFile, "velmora.files.settings")
+
 namespace {
 
 constexpr int kLineCount = 30;
@@ -230,7 +232,7 @@ bool SaveSteps(const QString& name, AppState& app, const ProgramFolder& folder,
     // The target is new from the rename on, so the save is done: a temp that cannot be removed
     // (it is left after a save into dat on another file system) is logged, and the next save
     // writes it anew.
-    if (!ops.RemoveFile(temp)) qCWarning(lcFiles) << "saved, but cannot remove" << temp;
+    if (!ops.RemoveFile(temp)) qCWarning(lcSettingsFile) << "saved, but cannot remove" << temp;
 
     app.CurrentSettings.Name = trimmed.toStdString();
     return true;
@@ -246,7 +248,7 @@ std::optional<std::vector<QByteArray>> ReadLines(QIODevice& device) {
         if (n < 0) return std::nullopt;
         if (n == 0) break;
         if (!collector.Feed(QByteArrayView(buffer.data(), static_cast<qsizetype>(n)))) {
-            qCWarning(lcFiles) << "a line longer than" << kMaxLineBytes << "bytes";
+            qCWarning(lcSettingsFile) << "a line longer than" << kMaxLineBytes << "bytes";
             return std::nullopt;
         }
     }
@@ -280,7 +282,7 @@ std::int16_t Guarded(UserFeedback& feedback, const QString& failedMessage, const
     try {
         done = steps();
     } catch (const std::exception& error) {  // 16-bit overflow, a bad split, no memory
-        qCWarning(lcFiles) << what << name << "failed:" << error.what();
+        qCWarning(lcSettingsFile) << what << name << "failed:" << error.what();
         done = false;
     }
     feedback.SetBusy(false);

@@ -105,7 +105,7 @@ void BM_LoadOfAHugeFileFails(benchmark::State& state) {
     // so each load's large blocks are fresh and counted.
     ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     // Each load logs its failure; a line per iteration would bury the figures.
-    QLoggingCategory::setFilterRules(QStringLiteral("velmora.files.warning=false"));
+    QLoggingCategory::setFilterRules(QStringLiteral("velmora.files.*.warning=false"));
     const bool peakReset = bench::ResetPeakResident();
     const long before = bench::StatusKb("VmHWM");
     const auto start = std::chrono::steady_clock::now();
