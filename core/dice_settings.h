@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The dice configuration record and the application-wide state the windows share.
+// The dice configuration record and the application-wide state of the dice.
 
 #include <array>
 #include <cstdint>
@@ -34,8 +34,6 @@ DiceSettings BuiltInDefaults();
 struct AppState {
     DiceSettings CurrentSettings;
     DiceSettings DefaultSettings;
-    int DialogResult = 0;        // 1: the dialog that just closed replaced CurrentSettings
-    std::string PickedIconName;  // icon name handed between the editor and the icon picker
     std::int16_t RollTotal = 0;  // sum of the faces of the last roll
 };
 

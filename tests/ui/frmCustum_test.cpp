@@ -297,7 +297,7 @@ TEST_F(EditorTest, EveryCellOpensThePickerForItsOwnFaceWhateverTheRange) {
             EXPECT_TRUE(WhileModal<frmSelectIcon>(
                 [&] { DoubleClick(target, at); },
                 [&](frmSelectIcon& picker) {
-                    EXPECT_EQ(state_.PickedIconName, before) << "handed over untrimmed";
+                    EXPECT_EQ(ctx_.dialogs.PickedIconName, before) << "handed over untrimmed";
                     EXPECT_EQ(CellColour(d, face), kCyan) << "the first press clicked the cell";
                     auto* list = Find<QListWidget>(picker, QStringLiteral("lstFile"));
                     QListWidgetItem* item = list->findItems("green", Qt::MatchExactly).value(0);
@@ -353,7 +353,7 @@ TEST_P(EditorValidationTest, SetAcceptsOnlyPlainNumbersInRange) {
     EXPECT_TRUE(feedback_.calls.isEmpty());
     if (!valid) {
         EXPECT_EQ(state_.CurrentSettings, before);
-        EXPECT_EQ(state_.DialogResult, 0);
+        EXPECT_EQ(ctx_.dialogs.DialogResult, 0);
         EXPECT_EQ(Main().windowTitle(), captionBefore);
         return;
     }
@@ -363,7 +363,7 @@ TEST_P(EditorValidationTest, SetAcceptsOnlyPlainNumbersInRange) {
     expected.MaxFace = static_cast<std::int16_t>(c.maxFace);
     expected.MinFace = static_cast<std::int16_t>(c.minFace);
     EXPECT_EQ(state_.CurrentSettings, expected);
-    EXPECT_EQ(state_.DialogResult, 1);
+    EXPECT_EQ(ctx_.dialogs.DialogResult, 1);
     EXPECT_EQ(Main().windowTitle(), QString::fromStdString(ComputeBoardLayout(expected).Caption));
     EXPECT_EQ(VisibleDice(), c.count);
 }
@@ -482,7 +482,7 @@ TEST_F(EditorTest, EnterPressesNothingAndEscapeQuitsOnlyWithoutAFocusedControl) 
         EXPECT_EQ(quits_, 1) << "Escape on the window itself ends the program";
     });
     EXPECT_EQ(state_.CurrentSettings, before);
-    EXPECT_EQ(state_.DialogResult, 0);
+    EXPECT_EQ(ctx_.dialogs.DialogResult, 0);
 }
 
 // ---- Pictures --------------------------------------------------------------------------------
@@ -533,7 +533,7 @@ TEST_P(EditorDiscardTest, APictureChangedAndThenClosedKeepsTheOldName) {
         EXPECT_FALSE(d.isVisible());
     });
     EXPECT_EQ(state_.CurrentSettings, before);
-    EXPECT_EQ(state_.DialogResult, 0);
+    EXPECT_EQ(ctx_.dialogs.DialogResult, 0);
     EXPECT_EQ(Main().windowTitle(), caption);
     EXPECT_NE(CentreColour(Main().CachedPicture(3)), QColor(Qt::green));
 }

@@ -115,7 +115,7 @@ TEST_F(SaveDialogTest, NameWithSpacesAroundIsSavedWithoutThemAndTheDialogCloses)
     EXPECT_EQ(ReadFile(DatPath("my dice")), SettingsBytes(expected));
     EXPECT_EQ(Tree(Root() + "/dat"), QStringList{"my dice.sai"});
     EXPECT_EQ(state_.CurrentSettings, expected);
-    EXPECT_EQ(state_.DialogResult, 0);
+    EXPECT_EQ(ctx_.dialogs.DialogResult, 0);
     EXPECT_EQ(main.StopNotifications(), rebuilds) << "no rebuild after a save";
 
     OpenSave([&](frmSaveFile& dialog) {

@@ -152,7 +152,7 @@ TEST_P(LoadByTest, LoadsClosesWithResultOneAndTheBoardIsRebuilt) {
     });
     EXPECT_TRUE(closed);
     EXPECT_EQ(feedback_.calls, (QStringList{"busy:1", "busy:0"}));
-    EXPECT_EQ(state_.DialogResult, 1);
+    EXPECT_EQ(ctx_.dialogs.DialogResult, 1);
     DiceSettings expected = Five();
     expected.Name = "five";
     EXPECT_EQ(state_.CurrentSettings, expected);
@@ -183,7 +183,7 @@ TEST_P(LoadByTest, FailedLoadKeepsTheDialogOpenAndTheRecordThenAnotherEntryLoads
         EXPECT_EQ(feedback_.calls, (QStringList{"busy:1", "busy:0", kLoadFailed}));
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(SelectedTexts(List(dialog)), QStringList{"bad"});
-        EXPECT_EQ(state_.DialogResult, 0);
+        EXPECT_EQ(ctx_.dialogs.DialogResult, 0);
         EXPECT_EQ(state_.CurrentSettings, before);
 
         feedback_.calls.clear();
@@ -191,7 +191,7 @@ TEST_P(LoadByTest, FailedLoadKeepsTheDialogOpenAndTheRecordThenAnotherEntryLoads
         EXPECT_EQ(feedback_.calls, (QStringList{"busy:1", "busy:0"}));
         EXPECT_FALSE(dialog.isVisible());
     });
-    EXPECT_EQ(state_.DialogResult, 1);
+    EXPECT_EQ(ctx_.dialogs.DialogResult, 1);
     EXPECT_EQ(state_.CurrentSettings.Name, "good");
     EXPECT_GT(main.StopNotifications(), rebuilds);
 }
@@ -201,7 +201,7 @@ TEST_P(LoadByTest, EntryWithSpacesAroundLoadsTheTrimmedName) {
     Store(" padded ", "not a settings file");
     StoreSettings("padded", Five());
     OpenLoad([&](frmSelectFile& dialog) { LoadEntry(dialog, " padded "); });
-    EXPECT_EQ(state_.DialogResult, 1);
+    EXPECT_EQ(ctx_.dialogs.DialogResult, 1);
     EXPECT_EQ(state_.CurrentSettings.Name, "padded");
     EXPECT_EQ(state_.CurrentSettings.DiceCount, 5);
 }
@@ -237,7 +237,7 @@ TEST_F(LoadDialogTest, TheSelectionSurvivesClicksAndADoubleClickAnywhereLoadsIt)
         EXPECT_FALSE(dialog.isVisible());
     });
     EXPECT_EQ(feedback_.calls, (QStringList{"busy:1", "busy:0"}));
-    EXPECT_EQ(state_.DialogResult, 1);
+    EXPECT_EQ(ctx_.dialogs.DialogResult, 1);
     EXPECT_EQ(state_.CurrentSettings.DiceCount, 5);
 }
 
@@ -272,7 +272,7 @@ TEST_P(ListedNameTest, IsListedLoadsAndIsDeleted) {
         EXPECT_FALSE(dialog.isVisible());
     });
     EXPECT_EQ(feedback_.calls, (QStringList{"busy:1", "busy:0"}));
-    EXPECT_EQ(state_.DialogResult, 1);
+    EXPECT_EQ(ctx_.dialogs.DialogResult, 1);
     EXPECT_EQ(state_.CurrentSettings.DiceCount, 5);
     EXPECT_EQ(state_.CurrentSettings.Name, c.loadedName);
     feedback_.calls.clear();
@@ -314,7 +314,7 @@ TEST_F(LoadDialogTest, WithNothingSelectedOkAndDeleteDoNothingAndAskNothing) {
     EXPECT_TRUE(feedback_.calls.isEmpty());
     EXPECT_EQ(DatFiles(), (QStringList{"a.sai", "b.sai"}));
     EXPECT_EQ(state_.CurrentSettings, before);
-    EXPECT_EQ(state_.DialogResult, 0);
+    EXPECT_EQ(ctx_.dialogs.DialogResult, 0);
 }
 
 TEST_F(LoadDialogTest, DeleteAnsweredCancelKeepsFileListAndSelection) {
@@ -352,7 +352,7 @@ TEST_F(LoadDialogTest, DeleteAnsweredOkRemovesTheFileAndReadsTheFolderAnew) {
     });
     EXPECT_EQ(DatFiles(), (QStringList{"a.sai", "added meanwhile.sai", "c.sai"}));
     EXPECT_EQ(state_.CurrentSettings, before);
-    EXPECT_EQ(state_.DialogResult, 0);
+    EXPECT_EQ(ctx_.dialogs.DialogResult, 0);
 }
 
 TEST_F(LoadDialogTest, DeleteOfAFileThatCannotBeRemovedSaysSoAndListsWhatIsThere) {
@@ -422,7 +422,7 @@ TEST_F(LoadDialogTest, EnterPressesNothingAndEscapeDoesNotClose) {
         EXPECT_TRUE(dialog.isVisible());
     });
     EXPECT_TRUE(feedback_.calls.isEmpty());
-    EXPECT_EQ(state_.DialogResult, 0);
+    EXPECT_EQ(ctx_.dialogs.DialogResult, 0);
     EXPECT_EQ(DatFiles(), (QStringList{"a.sai", "b.sai"}));
 }
 
@@ -446,7 +446,7 @@ TEST_P(LeaveLoadTest, CanselOrTheCloseBoxLoadsNothingAndNoRebuildFollows) {
     });
     EXPECT_TRUE(closed);
     EXPECT_TRUE(feedback_.calls.isEmpty());
-    EXPECT_EQ(state_.DialogResult, 0);
+    EXPECT_EQ(ctx_.dialogs.DialogResult, 0);
     EXPECT_EQ(state_.CurrentSettings, before);
     EXPECT_EQ(main.StopNotifications(), rebuilds);
 }
@@ -480,7 +480,7 @@ TEST_F(RoundTripTest, DefaultsSavedAndLoadedBackGiveTheSameRecordWithItsName) {
     DiceSettings expected = BuiltInDefaults();
     expected.Name = "defaults";
     EXPECT_EQ(state_.CurrentSettings, expected);
-    EXPECT_EQ(state_.DialogResult, 1);
+    EXPECT_EQ(ctx_.dialogs.DialogResult, 1);
     OpenSave([&](ui::frmSaveFile& dialog) {
         EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("txtFileName"))->text(),
                   QStringLiteral("defaults"));
@@ -640,7 +640,7 @@ TEST_P(HandEditedFileTest, LoadedThenRolledEditedAndSavedWithoutHarm) {
         EXPECT_EQ(dialog.isVisible(), !GetParam().loads);
     });
     EXPECT_EQ(feedback_.calls.contains(kLoadFailed), !GetParam().loads);
-    EXPECT_EQ(state_.DialogResult, GetParam().loads ? 1 : 0);
+    EXPECT_EQ(ctx_.dialogs.DialogResult, GetParam().loads ? 1 : 0);
 
     // Roll by Space: down, a few ticks, up, the roll-out to its end.
     QTest::keyPress(main.StopButton(), Qt::Key_Space);

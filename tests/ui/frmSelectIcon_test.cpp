@@ -34,10 +34,10 @@ class PickerTest : public GuiFixture {
     // (a picker left open is closed by its close box) and returns the answer.
     std::string Pick(const std::string& passedIn,
                      const std::function<void(frmSelectIcon&)>& inside) {
-        state_.PickedIconName = passedIn;
+        ctx_.dialogs.PickedIconName = passedIn;
         frmSelectIcon picker(ctx_, &Main());
         EXPECT_TRUE(WhileModal<frmSelectIcon>([&] { picker.exec(); }, inside));
-        return state_.PickedIconName;
+        return ctx_.dialogs.PickedIconName;
     }
 
     static QListWidget* List(const frmSelectIcon& p) {
@@ -211,7 +211,7 @@ TEST_F(PickerTest, OkWithoutASelectionDoesNothing) {
                    [&](frmSelectIcon& p) {
                        Press(p, "cmdReadMap");
                        EXPECT_TRUE(p.isVisible());
-                       EXPECT_EQ(state_.PickedIconName, "zz");
+                       EXPECT_EQ(ctx_.dialogs.PickedIconName, "zz");
                        const QPoint empty(List(p)->viewport()->width() / 2,
                                           List(p)->viewport()->height() - 5);
                        DoubleClick(List(p)->viewport(), empty);

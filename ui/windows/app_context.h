@@ -8,6 +8,7 @@
 #include "files/program_folder.h"
 #include "core/roll.h"
 #include "files/user_feedback.h"
+#include "ui/windows/dialog_exchange.h"
 
 namespace velmora::ui {
 
@@ -18,6 +19,7 @@ struct AppContext {
     files::UserFeedback& feedback;
     std::function<void()> beep;  // one beep; returns at once, since a tick calls it
     std::function<void()> quit;  // ends the program at once; the program's own does not return
+    DialogExchange dialogs = {};  // the answer of the dialog that closed last
 };
 
 // Ends the process at once: no close handling, no event loop, nothing after it runs.

@@ -173,7 +173,7 @@ frmCustum::frmCustum(AppContext& context, QWidget* mainWindow)
     imgSai_[0] = controls_.Get<ImageBox>(CellName("imgSai", 0));
 
     // As the dialog opens.
-    ctx_.state.DialogResult = 0;
+    ctx_.dialogs.DialogResult = 0;
     working_ = ctx_.state.CurrentSettings;
     LayOutCells();
     DispData();
@@ -317,7 +317,7 @@ std::optional<files::NativePath> frmCustum::IconPath(const QString& trimmedName)
 void frmCustum::cmdSet_Click() {
     if (GetData() != 0) return;
     ctx_.state.CurrentSettings = working_;
-    ctx_.state.DialogResult = 1;
+    ctx_.dialogs.DialogResult = 1;
     accept();
 }
 
@@ -329,15 +329,15 @@ void frmCustum::lblNo_Click(int face) {
 
 void frmCustum::lblNo_DblClick(int face) {
     const auto slot = static_cast<std::size_t>(face);
-    ctx_.state.PickedIconName = working_.FaceIcon[slot];
+    ctx_.dialogs.PickedIconName = working_.FaceIcon[slot];
     {
         frmSelectIcon picker(ctx_, MainWindow(), this);
         picker.exec();
     }
-    if (ctx_.state.PickedIconName.empty()) return;
+    if (ctx_.dialogs.PickedIconName.empty()) return;
     // A picked file that has gone or cannot be read leaves the cell empty; the name is stored all
     // the same, as for a picture that fails when the dialog opens.
-    const QString name = files::TrimSpaces(QString::fromStdString(ctx_.state.PickedIconName));
+    const QString name = files::TrimSpaces(QString::fromStdString(ctx_.dialogs.PickedIconName));
     LoadPicToImgBox(static_cast<std::int16_t>(face), IconPath(name));
     working_.FaceIcon[slot] = name.toStdString();
 }

@@ -455,12 +455,12 @@ void frmDice::tmrDice_Timer() {
 }
 
 void frmDice::menuLoad_Click() {
-    ctx_.state.DialogResult = 0;
+    ctx_.dialogs.DialogResult = 0;
     {
         frmSelectFile dialog(ctx_, this);
         dialog.exec();
     }
-    if (ctx_.state.DialogResult == 1) FormRefresh();
+    if (ctx_.dialogs.DialogResult == 1) FormRefresh();
 }
 
 void frmDice::menuSave_Click() {
@@ -469,12 +469,12 @@ void frmDice::menuSave_Click() {
 }
 
 void frmDice::menuEDit_Click() {
-    ctx_.state.DialogResult = 0;
+    ctx_.dialogs.DialogResult = 0;
     {
         frmCustum dialog(ctx_, this);
         dialog.exec();
     }
-    if (ctx_.state.DialogResult == 1) FormRefresh();
+    if (ctx_.dialogs.DialogResult == 1) FormRefresh();
 }
 
 void frmDice::menuVer_Click() {

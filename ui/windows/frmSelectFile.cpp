@@ -62,7 +62,7 @@ void frmSelectFile::cmdReadMap_Click() {
     const std::int16_t status = files::LoadDiceFile(*entry, ctx_.state, ctx_.folder, ctx_.feedback);
     QCoreApplication::processEvents();
     if (status != files::kStatusOk) return;
-    ctx_.state.DialogResult = 1;
+    ctx_.dialogs.DialogResult = 1;
     accept();
 }
 
@@ -78,7 +78,7 @@ void frmSelectFile::cmdDelete_Click() {
 }
 
 void frmSelectFile::cmdCansel_Click() {
-    ctx_.state.DialogResult = 0;
+    ctx_.dialogs.DialogResult = 0;
     reject();
 }
 

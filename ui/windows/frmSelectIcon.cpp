@@ -54,7 +54,7 @@ frmSelectIcon::frmSelectIcon(AppContext& context, QWidget* mainWindow, QWidget* 
     // As the dialog opens.
     if (mainWindow != nullptr) PlaceDialog(this, mainWindow, 100, 650);
     setFileList();
-    const QString wanted = files::TrimSpaces(QString::fromStdString(ctx_.state.PickedIconName));
+    const QString wanted = files::TrimSpaces(QString::fromStdString(ctx_.dialogs.PickedIconName));
     ShowSample(ctx_.folder.FindIcon(wanted));
     for (int row = 0; row < lstFile_->count(); ++row) {
         QListWidgetItem* item = lstFile_->item(row);
@@ -109,12 +109,12 @@ void frmSelectIcon::cmdReadMap_Click() {
                            "ﾌｧｲﾙ名を変えるか、ほかのｱｲｺﾝを選んでください。"));
         return;
     }
-    ctx_.state.PickedIconName = name.toStdString();
+    ctx_.dialogs.PickedIconName = name.toStdString();
     accept();
 }
 
 void frmSelectIcon::cmdCansel_Click() {
-    ctx_.state.PickedIconName.clear();
+    ctx_.dialogs.PickedIconName.clear();
     reject();
 }
 
