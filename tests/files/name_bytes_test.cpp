@@ -12,9 +12,12 @@
 #include "files/program_folder.h"
 #include "files/settings_file.h"
 #include "test_support.h"
+#include "unlike_defaults.h"
 
 namespace velmora::files {
 namespace {
+
+using test::UnlikeDefaults;
 
 using testing::kOverwriteAsk;
 using testing::RecordingFeedback;
@@ -41,11 +44,7 @@ std::vector<QByteArray> FileNamesIn(const NativePath& dir) {
     return names;
 }
 
-QByteArray SettingsWithDice(int dice) {
-    DiceSettings s = BuiltInDefaults();
-    s.DiceCount = static_cast<std::int16_t>(dice);
-    return EncodeSettingsFile(s).value();
-}
+QByteArray SettingsWithDice(int dice) { return EncodeSettingsFile(UnlikeDefaults(dice)).value(); }
 
 const QByteArray kTestSjis = "\x83\x65\x83\x58\x83\x67";  // テスト in code page 932
 

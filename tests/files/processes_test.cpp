@@ -21,9 +21,12 @@
 
 #include "files/settings_file.h"
 #include "test_support.h"
+#include "unlike_defaults.h"
 
 namespace velmora::files {
 namespace {
+
+using test::UnlikeDefaults;
 
 using testing::FaultyFileOps;
 using testing::ReadBytes;
@@ -243,11 +246,8 @@ Visit RunWhere(QStringList command, const QString& helper, const QString& progra
     return visit;
 }
 
-QByteArray SavedFile(int dice) {
-    DiceSettings s = BuiltInDefaults();
-    s.DiceCount = static_cast<std::int16_t>(dice);
-    return EncodeSettingsFile(s).value();
-}
+// What the helper process saves for dice dice.
+QByteArray SavedFile(int dice) { return EncodeSettingsFile(UnlikeDefaults(dice)).value(); }
 
 // The helper run as the user nobody, where root would pass every permission check: a program
 // folder "program" with dat, both owned by nobody, and a fresh HOME of nobody's.

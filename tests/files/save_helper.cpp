@@ -17,6 +17,7 @@
 #include <cstdlib>
 
 #include "files/settings_file.h"
+#include "unlike_defaults.h"
 
 namespace {
 
@@ -32,8 +33,7 @@ class SilentFeedback : public UserFeedback {
 
 AppState WithDice(int dice) {
     AppState app;
-    app.CurrentSettings = BuiltInDefaults();
-    app.CurrentSettings.DiceCount = static_cast<std::int16_t>(dice);
+    app.CurrentSettings = test::UnlikeDefaults(dice);
     return app;
 }
 

@@ -24,9 +24,12 @@
 
 #include "files/text_helpers.h"
 #include "test_support.h"
+#include "unlike_defaults.h"
 
 namespace velmora::files {
 namespace {
+
+using test::UnlikeDefaults;
 
 using testing::FaultyFileOps;
 using testing::kLoadFailedTell;
@@ -82,12 +85,7 @@ class SettingsFileTest : public ::testing::Test {
     QString Dat(const QString& name) const { return folder.DatFile(name); }
 
     // A valid settings file that differs from what the tests save.
-    static QByteArray EarlierFile() {
-        DiceSettings earlier = BuiltInDefaults();
-        earlier.DiceCount = 7;
-        earlier.FaceIcon[3] = "earlier";
-        return EncodeSettingsFile(earlier).value();
-    }
+    static QByteArray EarlierFile() { return EncodeSettingsFile(UnlikeDefaults(7)).value(); }
     QByteArray CurrentBytes() const { return EncodeSettingsFile(app.CurrentSettings).value(); }
 };
 
@@ -402,8 +400,9 @@ TEST_F(SettingsFileTest, LoadInSmallReadsSplittingLineEnds) {
         ops.readStep = step;
         app.CurrentSettings = DiceSettings{};
         EXPECT_EQ(Load(QStringLiteral("t")), kStatusOk) << step;
-        EXPECT_EQ(app.CurrentSettings.DiceCount, 7) << step;
-        EXPECT_EQ(app.CurrentSettings.FaceIcon[3], "earlier") << step;
+        DiceSettings expected = UnlikeDefaults(7);
+        expected.Name = "t";
+        EXPECT_EQ(app.CurrentSettings, expected) << step;
     }
 }
 

@@ -19,6 +19,7 @@
 #include "ui/windows/frmSaveFile.h"
 #include "ui/windows/frmSelectIcon.h"
 #include "gui_fixture.h"
+#include "unlike_defaults.h"
 
 namespace velmora::test {
 namespace {
@@ -30,19 +31,7 @@ const QString kAskDelete = QStringLiteral("ask:このﾌｧｲﾙを削除しま
 const QString kNotDeleted = QStringLiteral("tell:このﾌｧｲﾙは削除できませんでした。");
 const QString kSaved = QStringLiteral("tell:セーブしました。");
 
-// A configuration unlike the defaults in every number.
-DiceSettings Five() {
-    DiceSettings s = BuiltInDefaults();
-    s.MinFace = 0;
-    s.MaxFace = 3;
-    s.DiceCount = 5;
-    s.PerRow = 2;
-    s.ShowTotal = 1;
-    s.Sound = 0;
-    s.SizeCode = 2;
-    s.FaceIcon[2] = "red";
-    return s;
-}
+DiceSettings Five() { return UnlikeDefaults(5); }
 
 class LoadDialogTest : public GuiFixture {
   protected:
