@@ -139,13 +139,17 @@ class PrivatePulse {
 
   private:
     // The environment of the servers: the clients' one, away from the user's display (PipeWire
-    // would hear its bell) and session bus (WirePlumber would ask it for the sound cards).
+    // would hear its bell) and session bus (WirePlumber would ask it for the sound cards); with
+    // PipeWire, on a session bus of their own.
     QProcessEnvironment ServerEnvironment() const {
         QProcessEnvironment env = Environment();
         env.remove(QStringLiteral("PULSE_SERVER"));
         env.remove(QStringLiteral("DISPLAY"));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
         env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        if (!busAddress_.isEmpty()) {
+            env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress_);
+        }
         return env;
     }
 
@@ -165,19 +169,35 @@ class PrivatePulse {
                        const QString& pipewirePulse) {
         socket_ = dir_.filePath(QStringLiteral("run/pulse/native"));
         // The session manager links the streams to the sink; it is to leave the machine's sound
-        // cards, Bluetooth and cameras alone.
+        // cards, Bluetooth and cameras alone. Its fragments go before its own 90-enable-all.
         const QString config = dir_.filePath(QStringLiteral("home/.config/wireplumber"));
         const bool written =
-            WriteFile(config + QStringLiteral("/main.lua.d/99-velmora-test.lua"),
+            WriteFile(config + QStringLiteral("/main.lua.d/51-velmora-test.lua"),
                       "alsa_monitor.enabled = false\nv4l2_monitor.enabled = false\n"
                       "libcamera_monitor.enabled = false\n") &&
-            WriteFile(config + QStringLiteral("/bluetooth.lua.d/99-velmora-test.lua"),
+            WriteFile(config + QStringLiteral("/bluetooth.lua.d/51-velmora-test.lua"),
                       "bluez_monitor.enabled = false\n");
         if (!written) {
             error_ = QStringLiteral("cannot write the session manager's settings");
             return;
         }
+        // WirePlumber gives up without a session bus.
+        const QString dbus = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        if (dbus.isEmpty()) {
+            error_ = QStringLiteral("dbus-daemon is not installed (WirePlumber needs a bus)");
+            return;
+        }
+        const QString bus = dir_.filePath(QStringLiteral("run/bus"));
+        Launch(bus_, dbus,
+               {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                QStringLiteral("--nopidfile"), QStringLiteral("--address=unix:path=") + bus});
+        if (!WaitForSocket(bus_, bus, QStringLiteral("dbus-daemon"))) return Stop();
+        busAddress_ = QStringLiteral("unix:path=") + bus;
         Launch(server_, pipewire, {});
+        if (!WaitForSocket(server_, dir_.filePath(QStringLiteral("run/pipewire-0")),
+                           QStringLiteral("pipewire"))) {
+            return Stop();
+        }
         Launch(sessionManager_, wireplumber, {});
         Launch(pulseServer_, pipewirePulse, {});
         if (!WaitUntilAnswering(pulseServer_, QStringLiteral("pipewire-pulse")) ||
@@ -199,6 +219,20 @@ class PrivatePulse {
         process.setProcessEnvironment(ServerEnvironment());
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.start(program, arguments);
+    }
+
+    // Waits until the server has made its socket; false with Error() set when it has not within
+    // 5 s or has ended.
+    bool WaitForSocket(QProcess& server, const QString& socket, const QString& name) {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 5000 && server.state() != QProcess::NotRunning) {
+            if (QFile::exists(socket)) return true;
+            QThread::msleep(20);
+        }
+        error_ = name + QStringLiteral(" did not start: ") +
+                 QString::fromLocal8Bit(server.readAll()).right(600);
+        return false;
     }
 
     // Waits until the PulseAudio protocol answers on the socket; false with Error() set when it
@@ -263,6 +297,7 @@ class PrivatePulse {
         End(pulseServer_);
         End(sessionManager_);
         End(server_);
+        End(bus_);
     }
 
     QTemporaryDir dir_;
@@ -271,6 +306,8 @@ class PrivatePulse {
     QProcess server_;          // pulseaudio, or pipewire
     QProcess sessionManager_;  // wireplumber, with pipewire
     QProcess pulseServer_;     // pipewire-pulse, with pipewire
+    QProcess bus_;             // their session bus, with pipewire
+    QString busAddress_;
     QProcess recorder_;
     QProcess keeper_;
     QByteArray recorded_;
