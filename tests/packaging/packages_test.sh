@@ -3,9 +3,10 @@
 # CPack makes a Debian package of the system install, with the libraries' dependencies and a
 # Japanese font, that Debian's lintian accepts, and an archive of the portable program folder.
 # Exits 77 (skipped) where the Debian package tools or lintian are missing.
-#   packages_test.sh <build folder>
+#   packages_test.sh <build folder> <yes|no: the build is hardened>
 set -u
 build="$1"
+hardened="$2"
 skip() { echo "SKIPPED: $*"; exit 77; }
 failures=0
 fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
@@ -45,12 +46,15 @@ case "$(dpkg-deb -f "$deb" Maintainer)" in
   *@localhost* | *@localhost.* | "") fail "the maintainer has no real address" ;;
 esac
 
-# Debian's own checks: no error and no warning, and every hardening flag in the executable (the
-# hardening tags are only informational, so they are looked for by name).
-lintian --info --display-level ">=info" --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1
+# Debian's own checks: no error and no warning, and every hardening flag in the executable of a
+# hardened build (the hardening tags are only informational, so they are looked for by name;
+# a sanitizer build replaces the fortified functions and leaves them out).
+lintian --info --display-level ">=info" --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1
 cat "$work/lintian.log"
 grep -Eq '^[EW]: ' "$work/lintian.log" && fail "lintian reports errors or warnings"
-grep -q 'hardening-' "$work/lintian.log" && fail "lintian finds a hardening flag missing"
+if [ "$hardened" = yes ]; then
+  grep -q 'hardening-' "$work/lintian.log" && fail "lintian finds a hardening flag missing"
+fi
 
 archive=$(ls "$work"/velmora-*.tar.gz 2>/dev/null | head -n 1)
 [ -n "$archive" ] || { fail "no velmora-*.tar.gz"; exit 1; }
