@@ -23,8 +23,13 @@ cmake --install "$build" --prefix "$system" >"$work/install.log" 2>&1 ||
 desktop="$system/share/applications/$id.desktop"
 metainfo="$system/share/metainfo/$id.metainfo.xml"
 desktop-file-validate "$desktop" || fail "desktop-file-validate $desktop"
-appstreamcli validate --pedantic --no-net "$metainfo" ||
+# appstreamcli passes a file with only pedantic or informational findings; none are wanted.
+appstreamcli validate --pedantic --no-net "$metainfo" >"$work/appstream.log" 2>&1 ||
   fail "appstreamcli validate --pedantic $metainfo"
+if grep -Eq '^[EWIP]: ' "$work/appstream.log"; then
+  cat "$work/appstream.log"
+  fail "appstreamcli validate --pedantic finds issues in $metainfo"
+fi
 
 [ "$(readlink -f "$system/games/velmora")" = "$(readlink -f "$system/lib/velmora/velmora")" ] ||
   fail "games/velmora does not lead to lib/velmora/velmora"
