@@ -11,7 +11,7 @@ failures=0
 fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 
 for tool in desktop-file-validate appstreamcli file; do
-  command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed (scripts/setup.sh installs it)"
+  command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed (scripts/setup.sh test installs it)"
 done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
