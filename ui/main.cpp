@@ -61,7 +61,7 @@ std::optional<int> AnswerCommandLine(int argc, char** argv) {
         return 1;
     }
     if (parser.isSet(QStringLiteral("version"))) parser.showVersion();
-    parser.process(core);  // prints the help, with Qt's options for --help-all, and exits
+    parser.process(core);  // prints the help (--help-all adds Qt Core's options) and exits
     return 0;
 }
 
