@@ -43,7 +43,7 @@ for path in "./usr/games/velmora -> ../lib/velmora/velmora" ./usr/lib/velmora/ve
 done
 echo "$contents" | grep -q '/dat/' && fail "the package ships a dat folder"
 case "$(dpkg-deb -f "$deb" Maintainer)" in
-  *@localhost* | *@localhost.* | "") fail "the maintainer has no real address" ;;
+  *@localhost* | "") fail "the maintainer has no real address" ;;
 esac
 
 # Debian's own checks: no error and no warning, and every hardening flag in the executable of a

@@ -38,9 +38,13 @@ exec "$@"
 STUB
 chmod +x "$bin"/*
 
+# The cases below name these through eval.
+# shellcheck disable=SC2034
 all_run="cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-private-dev libgl-dev \
 libcanberra-dev libglib2.0-dev sound-theme-freedesktop fonts-ipafont-gothic"
+# shellcheck disable=SC2034
 plan_ok='Inst g++ (4:12.2.0-3 Debian:12/stable [amd64])\nConf g++ (4:12.2.0-3)\n'
+# shellcheck disable=SC2034
 plan_removing='Remv pipewire-audio [0.3.65-3]\nRemv pipewire-alsa [0.3.65-3]\nInst pulseaudio (16.1)\n'
 
 # name | task | uid | sudo | installed | plan | exit code | output line (grep -E) | apt log line
