@@ -28,7 +28,7 @@ appstreamcli validate --pedantic --no-net "$metainfo" >"$work/appstream.log" 2>&
   fail "appstreamcli validate --pedantic $metainfo"
 if grep -Eq '^[EWIP]: ' "$work/appstream.log"; then
   cat "$work/appstream.log"
-  fail "appstreamcli validate --pedantic finds issues in $metainfo"
+  fail "appstreamcli validate --pedantic has findings on $metainfo"
 fi
 
 [ "$(readlink -f "$system/games/velmora")" = "$(readlink -f "$system/lib/velmora/velmora")" ] ||
