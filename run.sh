@@ -1,10 +1,11 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# Installs what is missing, builds the program and starts it.
+# Installs what building and running need, builds the program and starts it.
+# Warnings do not stop this build (./test.sh keeps them as errors), so a newer compiler's new
+# warning never keeps a user from the program.
 set -eu
 cd "$(dirname "$0")"
-scripts/setup.sh
-# The same options as test.sh, so switching between the two rebuilds nothing.
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON >/dev/null
-cmake --build build --target velmora
-exec build/velmora/velmora
+scripts/setup.sh run
+cmake --preset run >/dev/null
+cmake --build --preset run
+exec build-run/velmora/velmora "$@"

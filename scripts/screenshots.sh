@@ -4,11 +4,11 @@
 # docs/screenshots/ (or the folder given).
 set -eu
 cd "$(dirname "$0")/.."
-scripts/setup.sh --screenshots
+scripts/setup.sh screenshots
 OUT="${1:-docs/screenshots}"
 mkdir -p "$OUT"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON >/dev/null
-cmake --build build --target velmora velmora_scene
+cmake --preset dev >/dev/null
+cmake --build --preset dev --target velmora velmora_scene
 
 DISPLAY_NUMBER=":97"
 Xvfb "$DISPLAY_NUMBER" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &

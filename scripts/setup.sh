@@ -1,35 +1,95 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# Installs the Debian 12 packages the build, the tests and the program need; does nothing when
-# they are all present. Beyond the compilers and libraries (Qt's platform headers among them, for
-# window frames in device pixels): the sound library and theme, a sound server to hear them and
-# GNOME's sound settings (sound tests), weston with XWayland (Wayland session test), the desktop
-# file and AppStream validators, and the Debian package tools CPack uses.
+# Installs the Debian 12 packages a task needs and does nothing when they are all present.
+#   scripts/setup.sh [run|test|screenshots]
+# run (the default): building and running the program: the compiler and CMake, Qt, libcanberra
+#   and its "bell", and a Japanese font.
+# test: beyond that, the test, benchmark and fuzzing tools, the validators and the Debian package
+#   tools, and a sound server of the kind the machine already has for the sound tests.
+# screenshots: test, plus Xvfb, a window manager and ImageMagick.
+#
+# apt never removes a package here: a set-up that would need a removal stops and names what
+# apt would remove, so a desktop's own sound server and meta-packages stay as they are.
 set -eu
 
-PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-private-dev libgl-dev \
-libgtest-dev libgmock-dev libbenchmark-dev fonts-ipafont-gothic clang libclang-rt-14-dev \
-libcanberra-dev libglib2.0-dev libcanberra-pulse sound-theme-freedesktop pulseaudio pulseaudio-utils \
-qt6-wayland weston xwayland x11-utils \
-gsettings-desktop-schemas desktop-file-utils appstream dpkg-dev fakeroot file"
-if [ "${1:-}" = "--screenshots" ]; then
-  PACKAGES="$PACKAGES xvfb xauth imagemagick openbox"
-fi
+task="${1:-run}"
+RUN_PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-private-dev libgl-dev \
+libcanberra-dev libglib2.0-dev sound-theme-freedesktop fonts-ipafont-gothic"
+TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev clang-tidy \
+libcanberra-pulse pulseaudio-utils gsettings-desktop-schemas qt6-wayland weston xwayland x11-utils \
+desktop-file-utils appstream dpkg-dev fakeroot file lintian"
+SCREENSHOT_PACKAGES="xvfb xauth imagemagick openbox"
+
+installed() {
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"
+}
+
+# The sound tests' private server follows the machine's: PipeWire's PulseAudio server where
+# PipeWire is there (pulseaudio conflicts with it), pulseaudio everywhere else.
+sound_server() {
+  if installed pulseaudio; then
+    echo pulseaudio
+  elif installed pipewire-pulse || installed pipewire-audio || installed pipewire; then
+    echo "pipewire pipewire-pulse wireplumber"
+  else
+    echo pulseaudio
+  fi
+}
+
+case "$task" in
+  run) wanted="$RUN_PACKAGES" ;;
+  test) wanted="$RUN_PACKAGES $TEST_PACKAGES $(sound_server)" ;;
+  screenshots) wanted="$RUN_PACKAGES $TEST_PACKAGES $(sound_server) $SCREENSHOT_PACKAGES" ;;
+  *) echo "usage: $0 [run|test|screenshots]" >&2; exit 2 ;;
+esac
 
 missing=""
-for p in $PACKAGES; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing="$missing $p"
-  fi
+for p in $wanted; do
+  installed "$p" || missing="$missing $p"
 done
 [ -z "$missing" ] && exit 0
+missing="${missing# }"
 
-if [ "$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi
-echo "Installing:$missing"
+install_command="apt-get install -y --no-remove --no-install-recommends $missing"
+if [ "$(id -u)" -eq 0 ]; then
+  as_root=""
+elif command -v sudo >/dev/null 2>&1; then
+  as_root="sudo"
+else
+  echo "Missing Debian packages: $missing" >&2
+  echo "This needs root, and sudo is not installed. Run as root, then run this again:" >&2
+  echo "  $install_command" >&2
+  exit 1
+fi
+
 export DEBIAN_FRONTEND=noninteractive
-# shellcheck disable=SC2086
-$SUDO apt-get install -y --no-install-recommends $missing || {
-  $SUDO apt-get update
+# What apt would do, without doing it; "Remv" lines are the packages it would take away.
+simulate() {
   # shellcheck disable=SC2086
-  $SUDO apt-get install -y --no-install-recommends $missing
+  LC_ALL=C apt-get install -s --no-install-recommends $missing 2>&1
+}
+if ! plan=$(simulate); then
+  echo "Updating the package lists"
+  $as_root apt-get update
+  if ! plan=$(simulate); then
+    echo "$plan" >&2
+    echo "apt cannot install: $missing" >&2
+    exit 1
+  fi
+fi
+removals=$(echo "$plan" | sed -n 's/^Remv \([^ ]*\).*/\1/p' | tr '\n' ' ')
+if [ -n "$removals" ]; then
+  echo "Installing $missing would remove: $removals" >&2
+  echo "Nothing was changed. Remove or replace those packages yourself if you mean to." >&2
+  exit 1
+fi
+
+echo "Installing: $missing"
+# --no-remove as well: should the plan change between the look and the install, apt stops.
+# Lists older than the mirror name files it no longer has; one update, then the same again.
+# shellcheck disable=SC2086
+$as_root apt-get install -y --no-remove --no-install-recommends $missing || {
+  $as_root apt-get update
+  # shellcheck disable=SC2086
+  $as_root apt-get install -y --no-remove --no-install-recommends $missing
 }

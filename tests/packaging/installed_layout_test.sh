@@ -11,7 +11,7 @@ failures=0
 fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 
 for tool in desktop-file-validate appstreamcli file; do
-  command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed (scripts/setup.sh installs it)"
+  command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed (scripts/setup.sh test installs it)"
 done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -23,13 +23,23 @@ cmake --install "$build" --prefix "$system" >"$work/install.log" 2>&1 ||
 desktop="$system/share/applications/$id.desktop"
 metainfo="$system/share/metainfo/$id.metainfo.xml"
 desktop-file-validate "$desktop" || fail "desktop-file-validate $desktop"
-appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate $metainfo"
+# appstreamcli passes a file with only pedantic or informational findings; none are wanted.
+appstreamcli validate --pedantic --no-net "$metainfo" >"$work/appstream.log" 2>&1 ||
+  fail "appstreamcli validate --pedantic $metainfo"
+if grep -Eq '^[EWIP]: ' "$work/appstream.log"; then
+  cat "$work/appstream.log"
+  fail "appstreamcli validate --pedantic has findings on $metainfo"
+fi
 
-[ "$(readlink -f "$system/bin/velmora")" = "$(readlink -f "$system/lib/velmora/velmora")" ] ||
-  fail "bin/velmora does not lead to lib/velmora/velmora"
+[ "$(readlink -f "$system/games/velmora")" = "$(readlink -f "$system/lib/velmora/velmora")" ] ||
+  fail "games/velmora does not lead to lib/velmora/velmora"
 [ -x "$system/lib/velmora/velmora" ] || fail "no executable lib/velmora/velmora"
 [ -f "$system/lib/velmora/icons/sai01.ico" ] || fail "no icons beside the executable"
 [ ! -e "$system/lib/velmora/dat" ] || fail "the system install has a dat folder nobody can write"
+gzip -t "$system/share/man/man6/velmora.6.gz" || fail "no gzipped manual page velmora.6"
+gzip -t "$system/share/doc/velmora/changelog.gz" || fail "no gzipped changelog"
+grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+  "$system/share/doc/velmora/copyright" || fail "no machine-readable copyright file"
 grep -qx "Icon=$id" "$desktop" || fail "the desktop entry's Icon is not $id"
 grep -qx "Exec=velmora" "$desktop" || fail "the desktop entry does not start velmora from PATH"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||

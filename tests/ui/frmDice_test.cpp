@@ -321,7 +321,7 @@ TEST_F(MainWindowTest, IconWithSeveralSizesGivesTheEntryForTheDieSize) {
     const std::pair<std::int16_t, QColor> expected[] = {
         {0, Qt::red}, {1, Qt::green}, {2, Qt::blue}, {3, Qt::yellow}};
     for (const auto& [code, colour] : expected) {
-        Rebuild([&](DiceSettings& s) {
+        Rebuild([&, code = code](DiceSettings& s) {
             s.SizeCode = code;
             s.MinFace = s.MaxFace = 4;
             s.FaceIcon[4] = "multi";
