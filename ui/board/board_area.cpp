@@ -1,14 +1,247 @@
 // SPDX-License-Identifier: MIT
 #include "ui/board/board_area.h"
 
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <cmath>
+
+#include "ui/board/accessibility.h"
 
 namespace velmora::ui {
 
-void BoardArea::paintEvent(QPaintEvent*) {
-    if (persistent.isNull()) return;
+namespace {
+
+// The focus ring's width in logical pixels; the 60-twip gap between dice holds two rings.
+constexpr int kRingWidth = 2;
+
+}  // namespace
+
+BoardArea::BoardArea(QWidget* parent) : QWidget(parent) {
+    setFocusPolicy(Qt::StrongFocus);
+    // paintEvent covers every pixel it is asked for: the dice opaque, the rest in the window's
+    // colour, so nothing needs drawing below the board.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+BoardArea::~BoardArea() {
+    ReleaseDieInterfaces(*this);
+}
+
+void BoardArea::SetDieGeometry(int die, const QRect& rect) {
+    if (die < 0 || die >= kDiceSlots) return;
+    Die& d = dice_[static_cast<std::size_t>(die)];
+    if (d.rect == rect) return;
+    if (DieShown(die)) {
+        update(FocusRing(die));
+        update(rect.adjusted(-kRingWidth, -kRingWidth, kRingWidth, kRingWidth));
+    }
+    d.rect = rect;
+}
+
+QRect BoardArea::DieRect(int die) const {
+    if (die < 0 || die >= kDiceSlots) return {};
+    return dice_[static_cast<std::size_t>(die)].rect;
+}
+
+void BoardArea::ShowDice(int count) {
+    const int shown = std::clamp(count, 1, kDiceSlots);  // die 0 is never hidden
+    if (shown == shown_) return;
+    for (int i = std::min(shown, shown_); i < std::max(shown, shown_); ++i) update(FocusRing(i));
+    shown_ = shown;
+    if (focused_ >= shown_) SetFocusedDie(shown_ - 1);
+}
+
+int BoardArea::DieAt(const QPoint& point) const {
+    // The last die drawn lies on top where dice overlap.
+    for (int i = shown_ - 1; i >= 0; --i) {
+        if (dice_[static_cast<std::size_t>(i)].rect.contains(point)) return i;
+    }
+    return -1;
+}
+
+void BoardArea::ShowFace(int die, int face) {
+    if (die < 0 || die >= kDiceSlots) return;
+    Die& d = dice_[static_cast<std::size_t>(die)];
+    const QPixmap& picture = pictures_.Picture(face);
+    if (d.face == face && d.picture.cacheKey() == picture.cacheKey()) return;
+    if (DieShown(die)) {
+        // Two pictures of the same making differ only in part; with the mark or another frame
+        // the whole die is painted again.
+        const bool partial = !d.marked && d.face >= 0 && !picture.isNull() &&
+                             d.picture.cacheKey() == pictures_.Picture(d.face).cacheKey() &&
+                             picture.deviceIndependentSize().toSize() == d.rect.size();
+        if (partial) {
+            update(pictures_.Difference(d.face, face).translated(d.rect.topLeft()));
+        } else {
+            update(d.rect);
+        }
+    }
+    d.picture = picture;
+    d.face = face;
+}
+
+int BoardArea::FaceValue(int die) const {
+    if (die < 0 || die >= kDiceSlots) return -1;
+    return dice_[static_cast<std::size_t>(die)].face;
+}
+
+const QPixmap& BoardArea::Picture(int die) const {
+    static const QPixmap none;
+    if (die < 0 || die >= kDiceSlots) return none;
+    return dice_[static_cast<std::size_t>(die)].picture;
+}
+
+void BoardArea::ShowLockMarks() {
+    for (int i = 0; i < kDiceSlots; ++i) {
+        Die& d = dice_[static_cast<std::size_t>(i)];
+        const bool locked = locks_.Locked(i);
+        if (d.marked == locked) continue;
+        d.marked = locked;
+        if (DieShown(i)) update(d.rect);
+        NotifyDieNameChanged(*this, i);
+    }
+}
+
+void BoardArea::SetFocusedDie(int die) {
+    if (die < 0 || die >= shown_ || die == focused_) return;
+    update(FocusRing(focused_));
+    focused_ = die;
+    update(FocusRing(focused_));
+    if (hasFocus()) NotifyDieFocused(*this, focused_);
+}
+
+void BoardArea::SetResult(const QString& text) {
+    result_ = text;
+    NotifyResultChanged(*this);
+}
+
+void BoardArea::SetPersistent(const QPixmap& pixmap) {
+    persistent_ = pixmap;
+    update();
+}
+
+QRect BoardArea::FocusRing(int die) const {
+    return DieRect(die).adjusted(-kRingWidth, -kRingWidth, kRingWidth, kRingWidth);
+}
+
+int BoardArea::Neighbour(int die, int key) const {
+    switch (key) {
+        case Qt::Key_Left:
+            return die > 0 ? die - 1 : die;
+        case Qt::Key_Right:
+            return die + 1 < shown_ ? die + 1 : die;
+        case Qt::Key_Up:
+        case Qt::Key_Down: {
+            // The nearest die straight above or below, by the places the dice stand at.
+            const QRect from = DieRect(die);
+            const bool down = key == Qt::Key_Down;
+            int best = die;
+            for (int i = 0; i < shown_; ++i) {
+                const QRect r = DieRect(i);
+                if (i == die || r.left() != from.left()) continue;
+                if (down ? r.top() <= from.top() : r.top() >= from.top()) continue;
+                if (best == die || std::abs(r.top() - from.top()) <
+                                       std::abs(DieRect(best).top() - from.top())) {
+                    best = i;
+                }
+            }
+            return best;
+        }
+        default:
+            return die;
+    }
+}
+
+void BoardArea::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    painter.drawPixmap(0, 0, persistent);
+    const QRegion& dirty = event->region();
+    const QRect bounds = event->rect();
+    QRegion background = dirty;
+    for (int i = 0; i < shown_; ++i) {
+        const Die& d = dice_[static_cast<std::size_t>(i)];
+        if (d.rect.intersects(bounds) && !d.picture.isNull() && !d.picture.hasAlphaChannel()) {
+            background -= d.rect;
+        }
+    }
+    const QColor window = palette().color(QPalette::Window);
+    for (const QRect& r : background) painter.fillRect(r, window);
+    if (!persistent_.isNull()) painter.drawPixmap(0, 0, persistent_);
+
+    for (int i = 0; i < shown_; ++i) {
+        const Die& d = dice_[static_cast<std::size_t>(i)];
+        if (d.picture.isNull() || !d.rect.intersects(bounds) || !dirty.intersects(d.rect)) {
+            continue;
+        }
+        const QPixmap& picture = d.marked ? pictures_.Locked(d.picture) : d.picture;
+        // Pixel for pixel when the picture was made for this size; scaled otherwise.
+        const QSizeF own = picture.deviceIndependentSize();
+        if (std::abs(own.width() - d.rect.width()) > 0.01 ||
+            std::abs(own.height() - d.rect.height()) > 0.01) {
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+            painter.drawPixmap(d.rect, picture);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        } else {
+            painter.drawPixmap(d.rect.topLeft(), picture);
+        }
+    }
+
+    if (hasFocus() && DieShown(focused_)) {
+        const QRect die = DieRect(focused_);
+        const QRect ring = FocusRing(focused_);
+        const QColor colour = palette().color(QPalette::Highlight);
+        painter.fillRect(QRect(ring.left(), ring.top(), ring.width(), kRingWidth), colour);
+        painter.fillRect(QRect(ring.left(), die.bottom() + 1, ring.width(), kRingWidth), colour);
+        painter.fillRect(QRect(ring.left(), die.top(), kRingWidth, die.height()), colour);
+        painter.fillRect(QRect(die.right() + 1, die.top(), kRingWidth, die.height()), colour);
+    }
+}
+
+void BoardArea::mousePressEvent(QMouseEvent* event) {
+    const int die = DieAt(event->position().toPoint());
+    if (event->button() != Qt::LeftButton || die < 0) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    event->accept();
+    SetFocusedDie(die);
+    emit DieActivated(die);
+}
+
+void BoardArea::mouseDoubleClickEvent(QMouseEvent* event) {
+    // The second press of a double click is a click like any other, as on a check box.
+    mousePressEvent(event);
+}
+
+void BoardArea::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            SetFocusedDie(Neighbour(focused_, event->key()));
+            event->accept();
+            return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (!event->isAutoRepeat()) emit DieActivated(focused_);
+            event->accept();
+            return;
+        default:
+            QWidget::keyPressEvent(event);
+    }
+}
+
+void BoardArea::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update(FocusRing(focused_));
+    NotifyDieFocused(*this, focused_);
+}
+
+void BoardArea::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update(FocusRing(focused_));
 }
 
 }  // namespace velmora::ui
