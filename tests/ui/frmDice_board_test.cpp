@@ -10,11 +10,13 @@
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPushButton>
+#include <QBackingStore>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformbackingstore.h>
 #include <qpa/qplatformintegration.h>
 #include <vector>
 
@@ -299,11 +301,10 @@ TEST_F(BoardTest, TheFocusedObjectTellsTheResultAtEachStopAndNothingIsSentWhileR
     EXPECT_EQ(w.StopButton()->accessibleDescription(), Result());
 }
 
-// What the window shows on the screen: the offscreen platform grabs the backing store, so pixels
-// a repaint left out stay visible here.
+// What the window shows on the screen, in device pixels: its backing store, where pixels a
+// repaint left out stay visible.
 QImage OnScreen(QWidget& window) {
-    return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(
-        QImage::Format_RGB32);
+    return window.backingStore()->handle()->toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 TEST_F(BoardTest, HighDpiARollRepaintsOnlyWhereFacesDifferAndLeavesNoStalePixel) {
