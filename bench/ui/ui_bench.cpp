@@ -353,6 +353,7 @@ void HundredLargeDice(AppState& state, ui::frmDice& window) {
 int RunTickProbe(BenchApp& app, AppState& state, ui::frmDice& window, const long& rolls) {
     HundredLargeDice(state, window);
     SpinUntilPainted(app);
+    state.CurrentSettings.Sound = 1;  // the beep hook counts the rolls; it makes no sound
     QTest::keyPress(window.StopButton(), Qt::Key_Space);
     QElapsedTimer settle;
     settle.start();
@@ -565,7 +566,6 @@ int Run(int argc, char** argv) {
     }
     const double firstFrameMs = app.lastPaintEndMs;
     if (startup == Startup::ProbeTicks) {
-        state.CurrentSettings.Sound = 1;  // the beep hook counts the rolls; it makes no sound
         return RunTickProbe(app, state, window, beeps.rolls);
     }
     if (startup != Startup::Benchmark) {

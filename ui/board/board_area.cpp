@@ -38,6 +38,7 @@ void BoardArea::SetDieGeometry(int die, const QRect& rect) {
         update(rect.adjusted(-kRingWidth, -kRingWidth, kRingWidth, kRingWidth));
     }
     d.rect = rect;
+    diceRegionValid_ = false;
 }
 
 QRect BoardArea::DieRect(int die) const {
@@ -50,6 +51,7 @@ void BoardArea::ShowDice(int count) {
     if (shown == shown_) return;
     for (int i = std::min(shown, shown_); i < std::max(shown, shown_); ++i) update(FocusRing(i));
     shown_ = shown;
+    diceRegionValid_ = false;
     if (focused_ >= shown_) SetFocusedDie(shown_ - 1);
 }
 
@@ -77,6 +79,10 @@ void BoardArea::ShowFace(int die, int face) {
         } else {
             update(d.rect);
         }
+    }
+    if (d.picture.isNull() != picture.isNull() ||
+        d.picture.hasAlphaChannel() != picture.hasAlphaChannel()) {
+        diceRegionValid_ = false;
     }
     d.picture = picture;
     d.face = face;
@@ -157,33 +163,58 @@ int BoardArea::Neighbour(int die, int key) const {
 void BoardArea::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRegion& dirty = event->region();
-    const QRect bounds = event->rect();
-    QRegion background = dirty;
-    for (int i = 0; i < shown_; ++i) {
-        const Die& d = dice_[static_cast<std::size_t>(i)];
-        if (d.rect.intersects(bounds) && !d.picture.isNull() && !d.picture.hasAlphaChannel()) {
-            background -= d.rect;
-        }
-    }
+    // Most of a tick's repaint lies on the dice, which cover it themselves.
+    if (!diceRegionValid_) IndexDice();
     const QColor window = palette().color(QPalette::Window);
-    for (const QRect& r : background) painter.fillRect(r, window);
+    for (const QRect& r : dirty.subtracted(diceRegion_)) painter.fillRect(r, window);
     if (!persistent_.isNull()) painter.drawPixmap(0, 0, persistent_);
 
+    // A die made for its size at a whole device pixel ratio is copied rect by rect of the dirty
+    // region without the painter's clip, which a plain copy of pixels is much faster without.
+    const qreal ratio = devicePixelRatioF();
+    const bool wholeRatio = std::abs(ratio - std::round(ratio)) < 1e-9;
+    // Each dirty rectangle is matched to the dice of the grid cells it touches, so a tick costs
+    // in proportion to what changed, not to the dice times the rectangles.
+    std::vector<std::vector<QRect>> parts(static_cast<std::size_t>(shown_));
+    for (const QRect& r : dirty) {
+        for (int cy = CellRow(r.top()); cy <= CellRow(r.bottom()); ++cy) {
+            for (int cx = CellColumn(r.left()); cx <= CellColumn(r.right()); ++cx) {
+                for (const int i : cells_[static_cast<std::size_t>(cy * cellColumns_ + cx)]) {
+                    const QRect part = r.intersected(dice_[static_cast<std::size_t>(i)].rect);
+                    // A part that lies in several cells is taken in the cell of its top left.
+                    if (part.isEmpty() || CellColumn(part.left()) != cx ||
+                        CellRow(part.top()) != cy) {
+                        continue;
+                    }
+                    parts[static_cast<std::size_t>(i)].push_back(part);
+                }
+            }
+        }
+    }
     for (int i = 0; i < shown_; ++i) {
         const Die& d = dice_[static_cast<std::size_t>(i)];
-        if (d.picture.isNull() || !d.rect.intersects(bounds) || !dirty.intersects(d.rect)) {
-            continue;
-        }
+        const std::vector<QRect>& dieParts = parts[static_cast<std::size_t>(i)];
+        if (d.picture.isNull() || dieParts.empty()) continue;
         const QPixmap& picture = d.marked ? pictures_.Locked(d.picture) : d.picture;
-        // Pixel for pixel when the picture was made for this size; scaled otherwise.
         const QSizeF own = picture.deviceIndependentSize();
-        if (std::abs(own.width() - d.rect.width()) > 0.01 ||
-            std::abs(own.height() - d.rect.height()) > 0.01) {
+        const bool ownSize = std::abs(own.width() - d.rect.width()) < 0.01 &&
+                             std::abs(own.height() - d.rect.height()) < 0.01;
+        if (ownSize && wholeRatio) {
+            painter.setClipping(false);
+            for (const QRect& part : dieParts) {
+                const QRect source(QPoint(qRound((part.left() - d.rect.left()) * ratio),
+                                          qRound((part.top() - d.rect.top()) * ratio)),
+                                   part.size() * qRound(ratio));
+                painter.drawPixmap(part, picture, source);
+            }
+            painter.setClipping(true);
+        } else if (ownSize) {
+            painter.drawPixmap(d.rect.topLeft(), picture);
+        } else {
+            // Scaled to the die where the picture was made for another size.
             painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
             painter.drawPixmap(d.rect, picture);
             painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        } else {
-            painter.drawPixmap(d.rect.topLeft(), picture);
         }
     }
 
@@ -196,6 +227,43 @@ void BoardArea::paintEvent(QPaintEvent* event) {
         painter.fillRect(QRect(ring.left(), die.top(), kRingWidth, die.height()), colour);
         painter.fillRect(QRect(die.right() + 1, die.top(), kRingWidth, die.height()), colour);
     }
+}
+
+int BoardArea::CellColumn(int x) const {
+    return std::clamp(x / cellSide_, 0, cellColumns_ - 1);
+}
+
+int BoardArea::CellRow(int y) const {
+    return std::clamp(y / cellSide_, 0, cellRows_ - 1);
+}
+
+void BoardArea::IndexDice() {
+    diceRegion_ = QRegion();
+    int side = 1;
+    QRect all;
+    for (int i = 0; i < shown_; ++i) {
+        const Die& d = dice_[static_cast<std::size_t>(i)];
+        if (!d.picture.isNull() && !d.picture.hasAlphaChannel()) diceRegion_ += d.rect;
+        side = std::max({side, d.rect.width(), d.rect.height()});
+        all |= d.rect;
+    }
+    cellSide_ = side;
+    cellColumns_ = std::max(1, all.right() / side + 1);
+    cellRows_ = std::max(1, all.bottom() / side + 1);
+    // Dice placed far out (a layout beyond the usual limits) share the last cells.
+    cellColumns_ = std::clamp(cellColumns_, 1, 64);
+    cellRows_ = std::clamp(cellRows_, 1, 256);
+    cells_.assign(static_cast<std::size_t>(cellColumns_ * cellRows_), {});
+    for (int i = 0; i < shown_; ++i) {
+        const QRect r = dice_[static_cast<std::size_t>(i)].rect;
+        if (r.isEmpty()) continue;
+        for (int cy = CellRow(r.top()); cy <= CellRow(r.bottom()); ++cy) {
+            for (int cx = CellColumn(r.left()); cx <= CellColumn(r.right()); ++cx) {
+                cells_[static_cast<std::size_t>(cy * cellColumns_ + cx)].push_back(i);
+            }
+        }
+    }
+    diceRegionValid_ = true;
 }
 
 void BoardArea::mousePressEvent(QMouseEvent* event) {

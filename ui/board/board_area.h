@@ -3,8 +3,10 @@
 // The board: the main window's client area, where the dice stand.
 
 #include <QPixmap>
+#include <QRegion>
 #include <QWidget>
 #include <array>
+#include <vector>
 
 #include "core/roll.h"
 #include "ui/board/die_pictures.h"
@@ -97,6 +99,17 @@ class BoardArea : public QWidget {
     int focused_ = 0;
     QString result_;
     QPixmap persistent_;
+    // The shown dice with an opaque picture, which need nothing painted under them.
+    QRegion diceRegion_;
+    bool diceRegionValid_ = false;
+    // The dice by square cells of the largest die's side, to find the dice a rectangle touches.
+    void IndexDice();
+    int CellColumn(int x) const;
+    int CellRow(int y) const;
+    std::vector<std::vector<int>> cells_;
+    int cellSide_ = 1;
+    int cellColumns_ = 1;
+    int cellRows_ = 1;
     std::array<unsigned, kDiceSlots> accessibleIds_{};
 };
 

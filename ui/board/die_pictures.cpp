@@ -77,9 +77,13 @@ const QRegion& DiePictures::Difference(int from, int to) const {
     if (a.size() != b.size() || a.format() != b.format() || a.depth() != 32) {
         region = QRegion(QRectF(QPointF(0, 0), QSizeF(b.size()) / ratio_).toAlignedRect());
     } else {
+        // One span a row of tiles, from its first differing tile to its last: a few rectangles
+        // a die keep the board's repaint region small.
         const int tile = TileSide(a.width());
         for (int ty = 0; ty < a.height(); ty += tile) {
             const int bottom = std::min(a.height(), ty + tile);
+            int first = -1;
+            int last = -1;
             for (int tx = 0; tx < a.width(); tx += tile) {
                 const int right = std::min(a.width(), tx + tile);
                 bool differs = false;
@@ -89,11 +93,14 @@ const QRegion& DiePictures::Difference(int from, int to) const {
                     differs = !std::equal(la + tx, la + right, lb + tx);
                 }
                 if (!differs) continue;
-                // In logical pixels, grown to whole ones so nothing of the tile is left out.
-                region += QRectF(tx / ratio_, ty / ratio_, (right - tx) / ratio_,
-                                 (bottom - ty) / ratio_)
-                              .toAlignedRect();
+                if (first < 0) first = tx;
+                last = right;
             }
+            if (first < 0) continue;
+            // In logical pixels, grown to whole ones so nothing of the tiles is left out.
+            region += QRectF(first / ratio_, ty / ratio_, (last - first) / ratio_,
+                             (bottom - ty) / ratio_)
+                          .toAlignedRect();
         }
     }
     return *differences_.insert(key, region);
