@@ -6,6 +6,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <cmath>
+#include <cstring>
+#include <QPaintEngine>
 
 #include "ui/board/accessibility.h"
 
@@ -85,6 +87,7 @@ void BoardArea::ShowFace(int die, int face) {
         diceRegionValid_ = false;
     }
     d.picture = picture;
+    d.image = pictures_.Image(face);
     d.face = face;
 }
 
@@ -191,6 +194,18 @@ void BoardArea::paintEvent(QPaintEvent* event) {
             }
         }
     }
+    // Where the painter draws into an image in the pictures' format, the parts are copied row by
+    // row: for a few rectangles of each of 100 dice, QPainter's set-up per call costs more than
+    // the copy itself.
+    QImage* canvas = nullptr;
+    if (QPaintDevice* device = painter.paintEngine()->paintDevice();
+        device != nullptr && device->devType() == QInternal::Image) {
+        canvas = static_cast<QImage*>(device);
+        const QImage::Format f = canvas->format();
+        if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32_Premultiplied) canvas = nullptr;
+    }
+    const QTransform toDevice = painter.deviceTransform();
+    if (toDevice.type() > QTransform::TxScale || !wholeRatio) canvas = nullptr;
     for (int i = 0; i < shown_; ++i) {
         const Die& d = dice_[static_cast<std::size_t>(i)];
         const std::vector<QRect>& dieParts = parts[static_cast<std::size_t>(i)];
@@ -199,7 +214,25 @@ void BoardArea::paintEvent(QPaintEvent* event) {
         const QSizeF own = picture.deviceIndependentSize();
         const bool ownSize = std::abs(own.width() - d.rect.width()) < 0.01 &&
                              std::abs(own.height() - d.rect.height()) < 0.01;
-        if (ownSize && wholeRatio) {
+        const QImage& image = d.marked ? pictures_.LockedImage(d.image) : d.image;
+        if (ownSize && canvas != nullptr && image.format() == QImage::Format_RGB32 &&
+            image.size() == picture.size()) {
+            const int scale = qRound(ratio);
+            for (const QRect& part : dieParts) {
+                const QRect to = toDevice.mapRect(QRectF(part)).toAlignedRect();
+                const QPoint from((part.left() - d.rect.left()) * scale,
+                                  (part.top() - d.rect.top()) * scale);
+                const QRect copy = to.intersected(canvas->rect())
+                                       .intersected(QRect(to.topLeft() - from, image.size()));
+                if (copy.isEmpty()) continue;
+                const QPoint at = copy.topLeft() - to.topLeft() + from;
+                const auto bytes = static_cast<std::size_t>(copy.width()) * 4;
+                for (int y = 0; y < copy.height(); ++y) {
+                    std::memcpy(canvas->scanLine(copy.top() + y) + copy.left() * 4,
+                                image.constScanLine(at.y() + y) + at.x() * 4, bytes);
+                }
+            }
+        } else if (ownSize && wholeRatio) {
             painter.setClipping(false);
             for (const QRect& part : dieParts) {
                 const QRect source(QPoint(qRound((part.left() - d.rect.left()) * ratio),

@@ -84,6 +84,7 @@ class BoardArea : public QWidget {
     struct Die {
         QRect rect;
         QPixmap picture;
+        QImage image;  // the same pixels, copied straight into the window's backing store
         int face = -1;
         bool marked = false;  // painted with the lock mark
     };
