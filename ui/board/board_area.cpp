@@ -77,9 +77,16 @@ void BoardArea::ShowFace(int die, int face) {
                              d.picture.cacheKey() == pictures_.Picture(d.face).cacheKey() &&
                              picture.deviceIndependentSize().toSize() == d.rect.size();
         if (partial) {
-            update(pictures_.Difference(d.face, face).translated(d.rect.topLeft()));
+            for (const QRect& r : pictures_.Difference(d.face, face)) {
+                pending_.push_back(r.translated(d.rect.topLeft()));
+            }
         } else {
-            update(d.rect);
+            pending_.push_back(d.rect);
+        }
+        if (!flushPosted_) {
+            // A roll's own event pump flushes first; this is for any other caller.
+            flushPosted_ = true;
+            QMetaObject::invokeMethod(this, &BoardArea::FlushUpdates, Qt::QueuedConnection);
         }
     }
     if (d.picture.isNull() != picture.isNull() ||
@@ -89,6 +96,16 @@ void BoardArea::ShowFace(int die, int face) {
     d.picture = picture;
     d.image = pictures_.Image(face);
     d.face = face;
+}
+
+void BoardArea::FlushUpdates() {
+    flushPosted_ = false;
+    if (pending_.empty()) return;
+    // The repaint manager is told once for all the dice of a roll.
+    QRegion region;
+    for (const QRect& r : pending_) region += r;
+    pending_.clear();
+    update(region);
 }
 
 int BoardArea::FaceValue(int die) const {

@@ -40,6 +40,9 @@ class BoardArea : public QWidget {
     // Die i shows face's picture as the cache holds it now; a later change of the cache reaches
     // the die only with its next face. A face without a picture changes nothing.
     void ShowFace(int die, int face);
+    // Asks at once for the repaint of the faces shown since the last call; a roll calls it
+    // before its event pump, else it runs from the event loop.
+    void FlushUpdates();
     // The face die i shows, -1 for none; and its picture (null for none).
     int FaceValue(int die) const;
     const QPixmap& Picture(int die) const;
@@ -102,6 +105,8 @@ class BoardArea : public QWidget {
     QPixmap persistent_;
     // The shown dice with an opaque picture, which need nothing painted under them.
     QRegion diceRegion_;
+    std::vector<QRect> pending_;  // what ShowFace changed, not yet asked to be repainted
+    bool flushPosted_ = false;
     bool diceRegionValid_ = false;
     // The dice by square cells of the largest die's side, to find the dice a rectangle touches.
     void IndexDice();

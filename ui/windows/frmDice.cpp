@@ -238,6 +238,7 @@ void frmDice::SetTotalText(const std::string& text) {
 }
 
 void frmDice::PumpEvents() {
+    client_->FlushUpdates();
     QCoreApplication::processEvents();
 }
 
