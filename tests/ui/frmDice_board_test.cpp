@@ -189,7 +189,7 @@ TEST_F(BoardTest, HighDpiTheFocusRingStandsAroundTheFocusedDieAndCoversNoneOfIt)
     QTest::keyClick(Board(), Qt::Key_Right);
     const QImage after = Board()->grab().toImage();
     const qreal ratio = after.devicePixelRatio();
-    const QColor ring = Board()->palette().color(QPalette::Highlight);
+    const QColor ring = Board()->palette().color(QPalette::WindowText);
     const auto at = [&](const QImage& image, const QPoint& p) {
         return image.pixelColor(qRound(p.x() * ratio), qRound(p.y() * ratio));
     };

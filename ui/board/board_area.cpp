@@ -271,7 +271,8 @@ void BoardArea::paintEvent(QPaintEvent* event) {
     if (hasFocus() && DieShown(focused_)) {
         const QRect die = DieRect(focused_);
         const QRect ring = FocusRing(focused_);
-        const QColor colour = palette().color(QPalette::Highlight);
+        // Dark, so that it stands apart from the blue lock mark.
+        const QColor colour = palette().color(QPalette::WindowText);
         painter.fillRect(QRect(ring.left(), ring.top(), ring.width(), kRingWidth), colour);
         painter.fillRect(QRect(ring.left(), die.bottom() + 1, ring.width(), kRingWidth), colour);
         painter.fillRect(QRect(ring.left(), die.top(), kRingWidth, die.height()), colour);
