@@ -76,13 +76,9 @@ void BoardArea::ShowFace(int die, int face) {
         const bool partial = !d.marked && d.face >= 0 && !picture.isNull() &&
                              d.picture.cacheKey() == pictures_.Picture(d.face).cacheKey() &&
                              picture.deviceIndependentSize().toSize() == d.rect.size();
-        if (partial) {
-            for (const QRect& r : pictures_.Difference(d.face, face)) {
-                pending_.push_back(r.translated(d.rect.topLeft()));
-            }
-        } else {
-            pending_.push_back(d.rect);
-        }
+        pending_.push_back(partial
+                               ? pictures_.Difference(d.face, face).translated(d.rect.topLeft())
+                               : QRegion(d.rect));
         if (!flushPosted_) {
             // A roll's own event pump flushes first; this is for any other caller.
             flushPosted_ = true;
@@ -101,9 +97,14 @@ void BoardArea::ShowFace(int die, int face) {
 void BoardArea::FlushUpdates() {
     flushPosted_ = false;
     if (pending_.empty()) return;
-    // The repaint manager is told once for all the dice of a roll.
-    QRegion region;
-    for (const QRect& r : pending_) region += r;
+    // The repaint manager is told once for all the dice of a roll; the dice are joined in pairs,
+    // then pairs of pairs, so that no union grows with the dice already joined.
+    for (std::size_t step = 1; step < pending_.size(); step *= 2) {
+        for (std::size_t i = 0; i + step < pending_.size(); i += 2 * step) {
+            pending_[i] += pending_[i + step];
+        }
+    }
+    const QRegion region = pending_.front();
     pending_.clear();
     update(region);
 }

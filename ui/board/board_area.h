@@ -105,7 +105,7 @@ class BoardArea : public QWidget {
     QPixmap persistent_;
     // The shown dice with an opaque picture, which need nothing painted under them.
     QRegion diceRegion_;
-    std::vector<QRect> pending_;  // what ShowFace changed, not yet asked to be repainted
+    std::vector<QRegion> pending_;  // what ShowFace changed, not yet asked to be repainted
     bool flushPosted_ = false;
     bool diceRegionValid_ = false;
     // The dice by square cells of the largest die's side, to find the dice a rectangle touches.
