@@ -73,7 +73,8 @@ int main(int argc, char** argv) {
     timer.setTimerType(Qt::PreciseTimer);
     timer.setInterval(50);
     QObject::connect(&timer, &QTimer::timeout, [&] {
-        for (QLabel* label : labels) label->setPixmap(faces[static_cast<std::size_t>(face(random))]);
+        for (QLabel* label : labels)
+            label->setPixmap(faces[static_cast<std::size_t>(face(random))]);
         ++ticks;
     });
     const double cpuBefore = ProcessCpuMs();

@@ -395,9 +395,9 @@ void PrintTickCpuFigures(const QString& iconsFolder, int side) {
     for (int i = 0; i < kTickProbePairs; ++i) {
         const auto [b, bt] =
             ChildTickCpu(QCoreApplication::applicationFilePath(), {QStringLiteral("--tick-probe")});
-        const auto [l, lt] = ChildTickCpu(
-            QStringLiteral(VELMORA_PLAIN_LABELS),
-            {iconsFolder, QString::number(side), QString::number(kTickProbeMs)});
+        const auto [l, lt] =
+            ChildTickCpu(QStringLiteral(VELMORA_PLAIN_LABELS),
+                         {iconsFolder, QString::number(side), QString::number(kTickProbeMs)});
         if (b < 0 || l <= 0) {
             std::printf("processor time per tick against plain QLabels: a child process failed\n");
             return;
@@ -606,8 +606,8 @@ int Run(int argc, char** argv) {
     const double rssMb = static_cast<double>(rssKb) / 1024.0;
     const QRect lastDie = window.Board()->DieRect(99);
     std::printf("%s, window %dx%d px, die %dx%d px, %ld board paints\n",
-                qPrintable(window.windowTitle()), window.width(), window.height(),
-                lastDie.width(), lastDie.height(), app.boardPaints);
+                qPrintable(window.windowTitle()), window.width(), window.height(), lastDie.width(),
+                lastDie.height(), app.boardPaints);
     std::printf(
         "resident memory (100 dice, x4, painted; VmRSS): %.1f MB = %.0f %% of %.0f MB "
         "(target < %.0f MB) %s\n",

@@ -3,21 +3,21 @@
 // leave no stale pixel.
 
 #include <gtest/gtest.h>
-
-#include <QAccessible>
-#include <QAccessibleInterface>
-#include <QApplication>
-#include <QLabel>
-#include <QPaintEvent>
-#include <QPushButton>
-#include <QBackingStore>
-#include <QScreen>
-#include <QSignalSpy>
-#include <QTest>
 #include <private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformbackingstore.h>
 #include <qpa/qplatformintegration.h>
+
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QApplication>
+#include <QBackingStore>
+#include <QLabel>
+#include <QPaintEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
 #include <vector>
 
 #include "gui_fixture.h"
@@ -229,7 +229,8 @@ TEST_F(BoardTest, EachDieIsAnImageNamedByItsFaceWithOneLockAction) {
     }
     // The controls follow the dice.
     QStringList controls;
-    for (int i = 3; i < board->childCount(); ++i) controls << board->child(i)->text(QAccessible::Name);
+    for (int i = 3; i < board->childCount(); ++i)
+        controls << board->child(i)->text(QAccessible::Name);
     EXPECT_TRUE(controls.contains(QStringLiteral("振る")));
 
     QAccessibleInterface* die = board->child(2);
@@ -267,9 +268,9 @@ TEST_F(BoardTest, TheFocusedObjectTellsTheResultAtEachStopAndNothingIsSentWhileR
         } else {
             w.StopButton()->setFocus();
         }
-        QAccessibleInterface* focused =
-            c.boardFocused ? BoardInterface()->child(Board()->FocusedDie())
-                           : QAccessible::queryAccessibleInterface(w.StopButton());
+        QAccessibleInterface* focused = c.boardFocused
+                                            ? BoardInterface()->child(Board()->FocusedDie())
+                                            : QAccessible::queryAccessibleInterface(w.StopButton());
         ASSERT_TRUE(c.boardFocused ? Board()->hasFocus() : w.StopButton()->hasFocus());
         QTest::keyPress(Board(), Qt::Key_Space);
         ASSERT_TRUE(w.Timer().isActive());
@@ -316,7 +317,8 @@ TEST_F(BoardTest, HighDpiARollRepaintsOnlyWhereFacesDifferAndLeavesNoStalePixel)
     struct PaintLog : QObject {
         QRegion painted;
         bool eventFilter(QObject*, QEvent* event) override {
-            if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+            if (event->type() == QEvent::Paint)
+                painted += static_cast<QPaintEvent*>(event)->region();
             return false;
         }
     } log;

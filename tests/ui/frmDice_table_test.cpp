@@ -20,13 +20,13 @@
 
 #include "assets/face_pictures.h"
 #include "assets/ico_file.h"
+#include "gui_fixture.h"
+#include "printers.h"
 #include "ui/board/board_area.h"
 #include "ui/board/lock_mark.h"
+#include "ui/widgets/history_model.h"
 #include "ui/windows/frmDice.h"
 #include "ui/windows/frmHistory.h"
-#include "gui_fixture.h"
-#include "ui/widgets/history_model.h"
-#include "printers.h"
 
 namespace velmora::test {
 namespace {
@@ -403,8 +403,8 @@ TEST_F(TableTest, HighDpiLockMarkHidesNoPipOrDigitAtEverySize) {
         for (int side : {16, 32, 64, 128, 256}) {
             entries << assets::RenderFace(face, assets::FaceStyle::Number, side);
         }
-        ASSERT_TRUE(assets::WriteIco(
-            Root() + QStringLiteral("/icons/sai%1.ico").arg(face), entries));
+        ASSERT_TRUE(
+            assets::WriteIco(Root() + QStringLiteral("/icons/sai%1.ico").arg(face), entries));
     }
     const QRgb mark = ui::kLockMarkColour | 0xff000000u;
     for (std::int16_t code : {0, 1, 2, 3}) {

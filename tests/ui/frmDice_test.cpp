@@ -3,8 +3,6 @@
 
 #include "ui/windows/frmDice.h"
 
-#include "ui/board/board_area.h"
-
 #include <gtest/gtest.h>
 
 #include <QAccessible>
@@ -21,6 +19,7 @@
 #include <QTest>
 
 #include "assets/face_pictures.h"
+#include "ui/board/board_area.h"
 #include "ui/desktop/fonts.h"
 #include "gui_fixture.h"
 #include "assets/ico_file.h"
@@ -291,7 +290,8 @@ TEST_F(MainWindowTest, FacePicturesComeFromIconThenNumberedFileThenTheOldPicture
     // Every die shows the cached picture itself: a roll hands it over without scaling.
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(w.Board()->Picture(i).cacheKey(), w.CachedPicture(3).cacheKey());
-        EXPECT_EQ(w.Board()->Picture(i).deviceIndependentSize().toSize(), w.Board()->DieRect(i).size());
+        EXPECT_EQ(w.Board()->Picture(i).deviceIndependentSize().toSize(),
+                  w.Board()->DieRect(i).size());
     }
     // Faces outside the range are not reloaded, nor made for the dice; back in range they are.
     WriteIcon(QStringLiteral("sai03"), Qt::yellow);
@@ -340,7 +340,8 @@ TEST_F(MainWindowTest, HighDpiPicturesAreMadeAtTheDevicePixelRatio) {
     EXPECT_DOUBLE_EQ(picture.devicePixelRatio(), ratio);
     EXPECT_EQ(picture.width(), qRound(w.Board()->DieRect(0).width() * ratio));
     // The die is drawn pixel for pixel: what the screen shows equals the prepared picture.
-    const QImage shown = w.Board()->grab(w.Board()->DieRect(0)).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage shown =
+        w.Board()->grab(w.Board()->DieRect(0)).toImage().convertToFormat(QImage::Format_ARGB32);
     EXPECT_EQ(shown.size(), picture.size());
 }
 
@@ -419,8 +420,7 @@ TEST_F(MainWindowTest, AssistiveTechnologyReadsFacesAndTotalWithOneNotificationA
     ASSERT_TRUE(WaitForStop());
     EXPECT_EQ(w.StopNotifications() - before, 1) << "one a stop, not one a tick";
     for (int i = 0; i < 2; ++i) {
-        QAccessibleInterface* die =
-            QAccessible::queryAccessibleInterface(w.Board())->child(i);
+        QAccessibleInterface* die = QAccessible::queryAccessibleInterface(w.Board())->child(i);
         ASSERT_NE(die, nullptr);
         EXPECT_EQ(die->text(QAccessible::Name),
                   QString::number(w.Faces()[static_cast<std::size_t>(i)]));
@@ -428,11 +428,10 @@ TEST_F(MainWindowTest, AssistiveTechnologyReadsFacesAndTotalWithOneNotificationA
     QAccessibleInterface* total = QAccessible::queryAccessibleInterface(w.TotalLabel());
     EXPECT_EQ(total->text(QAccessible::Name), QString::number(state_.RollTotal));
     QAccessibleInterface* board = QAccessible::queryAccessibleInterface(w.centralWidget());
-    EXPECT_EQ(board->text(QAccessible::Description),
-              QStringLiteral("%1, %2 = %3")
-                  .arg(w.Faces()[0])
-                  .arg(w.Faces()[1])
-                  .arg(w.Faces()[0] + w.Faces()[1]));
+    EXPECT_EQ(board->text(QAccessible::Description), QStringLiteral("%1, %2 = %3")
+                                                         .arg(w.Faces()[0])
+                                                         .arg(w.Faces()[1])
+                                                         .arg(w.Faces()[0] + w.Faces()[1]));
 }
 
 TEST(FontTest, JapaneseTextGetsAFontWithJapaneseGlyphs) {

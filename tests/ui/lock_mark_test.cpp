@@ -38,9 +38,9 @@ TEST(LockMarkTest, KeepsEveryDarkPixelAndShowsAFrameAndWhereThereIsRoomAPadlock)
     for (const qreal ratio : {1.0, 2.0}) {
         for (const int side : {16, 32, 64, 128}) {
             for (const Picture& p : pictures) {
-                SCOPED_TRACE(testing::Message() << "ratio " << ratio << ", side " << side
-                                                << ", face " << p.face << " style "
-                                                << static_cast<int>(p.style));
+                SCOPED_TRACE(testing::Message()
+                             << "ratio " << ratio << ", side " << side << ", face " << p.face
+                             << " style " << static_cast<int>(p.style));
                 const QImage plain = DieAt(p, side, ratio);
                 const QImage marked = ui::MarkLocked(plain, ratio);
                 ASSERT_EQ(marked.size(), plain.size());
@@ -50,7 +50,8 @@ TEST(LockMarkTest, KeepsEveryDarkPixelAndShowsAFrameAndWhereThereIsRoomAPadlock)
                 int frame = 0;
                 for (int y = 0; y < n; ++y) {
                     for (int x = 0; x < n; ++x) {
-                        if (qGray(plain.pixel(x, y)) < 128 && marked.pixel(x, y) != plain.pixel(x, y))
+                        if (qGray(plain.pixel(x, y)) < 128 &&
+                            marked.pixel(x, y) != plain.pixel(x, y))
                             ++hidden;
                         if (std::min({x, y, n - 1 - x, n - 1 - y}) < n / 8)
                             frame += marked.pixel(x, y) == mark;

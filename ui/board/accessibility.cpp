@@ -28,9 +28,7 @@ class DieAccessible : public QAccessibleInterface, public QAccessibleActionInter
 
     bool isValid() const override { return !board_.isNull(); }
     QObject* object() const override { return nullptr; }
-    QWindow* window() const override {
-        return board_ ? board_->window()->windowHandle() : nullptr;
-    }
+    QWindow* window() const override { return board_ ? board_->window()->windowHandle() : nullptr; }
     QAccessibleInterface* parent() const override {
         return board_ ? QAccessible::queryAccessibleInterface(board_.data()) : nullptr;
     }
@@ -106,7 +104,9 @@ class BoardAccessible : public QAccessibleWidget {
   public:
     explicit BoardAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Pane) {}
 
-    int childCount() const override { return Board().DiceShown() + QAccessibleWidget::childCount(); }
+    int childCount() const override {
+        return Board().DiceShown() + QAccessibleWidget::childCount();
+    }
     QAccessibleInterface* child(int index) const override {
         const int dice = Board().DiceShown();
         if (index < 0) return nullptr;

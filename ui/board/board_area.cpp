@@ -3,11 +3,11 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <cmath>
 #include <cstring>
-#include <QPaintEngine>
 
 #include "ui/board/accessibility.h"
 
@@ -76,9 +76,8 @@ void BoardArea::ShowFace(int die, int face) {
         const bool partial = !d.marked && d.face >= 0 && !picture.isNull() &&
                              d.picture.cacheKey() == pictures_.Picture(d.face).cacheKey() &&
                              picture.deviceIndependentSize().toSize() == d.rect.size();
-        pending_.push_back(partial
-                               ? pictures_.Difference(d.face, face).translated(d.rect.topLeft())
-                               : QRegion(d.rect));
+        pending_.push_back(partial ? pictures_.Difference(d.face, face).translated(d.rect.topLeft())
+                                   : QRegion(d.rect));
         if (!flushPosted_) {
             // A roll's own event pump flushes first; this is for any other caller.
             flushPosted_ = true;
@@ -169,8 +168,8 @@ int BoardArea::Neighbour(int die, int key) const {
                 const QRect r = DieRect(i);
                 if (i == die || r.left() != from.left()) continue;
                 if (down ? r.top() <= from.top() : r.top() >= from.top()) continue;
-                if (best == die || std::abs(r.top() - from.top()) <
-                                       std::abs(DieRect(best).top() - from.top())) {
+                if (best == die ||
+                    std::abs(r.top() - from.top()) < std::abs(DieRect(best).top() - from.top())) {
                     best = i;
                 }
             }

@@ -54,7 +54,9 @@ class BoardArea : public QWidget {
     // is also told to assistive technology.
     void ShowLockMarks();
     // Whether die i is painted with the lock mark.
-    bool LockMarkShown(int die) const { return die >= 0 && die < kDiceSlots && dice_[static_cast<std::size_t>(die)].marked; }
+    bool LockMarkShown(int die) const {
+        return die >= 0 && die < kDiceSlots && dice_[static_cast<std::size_t>(die)].marked;
+    }
 
     // The die with the focus ring while the board has the keyboard focus.
     int FocusedDie() const { return focused_; }

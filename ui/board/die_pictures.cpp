@@ -30,9 +30,8 @@ void DiePictures::Load(const files::ProgramFolder& folder, const DiceSettings& s
         const std::optional<files::NativePath> configured = folder.FindIcon(
             files::TrimSpaces(QString::fromStdString(s.FaceIcon[static_cast<std::size_t>(v)])));
         // An unreadable configured file keeps the old picture; the numbered one is not tried.
-        const std::optional<QImage> image =
-            ReadIconPicture(icons, configured ? configured : folder.FindNumberedIcon(v),
-                            wantedPixels);
+        const std::optional<QImage> image = ReadIconPicture(
+            icons, configured ? configured : folder.FindNumberedIcon(v), wantedPixels);
         if (image) source_[static_cast<std::size_t>(v)] = *image;
     }
 }
@@ -111,9 +110,9 @@ const QRegion& DiePictures::Difference(int from, int to) const {
             }
             if (first < 0) continue;
             // In logical pixels, grown to whole ones so nothing of the tiles is left out.
-            region += QRectF(first / ratio_, ty / ratio_, (last - first) / ratio_,
-                             (bottom - ty) / ratio_)
-                          .toAlignedRect();
+            region +=
+                QRectF(first / ratio_, ty / ratio_, (last - first) / ratio_, (bottom - ty) / ratio_)
+                    .toAlignedRect();
         }
     }
     return *differences_.insert(key, region);

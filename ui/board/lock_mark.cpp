@@ -97,10 +97,14 @@ QRect LockPadlockPlace(const QImage& picture, qreal devicePixelRatio) {
         const int midY = (side - size.height()) / 2;
         // The top right corner first, where a badge is looked for; then the free middles of a
         // face, then the other corners.
-        const QPoint places[] = {{cornerRight, cornerTop},   {midX, top},
-                                 {midX, midY},                {midX, bottom},
-                                 {cornerLeft, cornerTop},     {cornerRight, cornerBottom},
-                                 {cornerLeft, cornerBottom},  {right, midY},
+        const QPoint places[] = {{cornerRight, cornerTop},
+                                 {midX, top},
+                                 {midX, midY},
+                                 {midX, bottom},
+                                 {cornerLeft, cornerTop},
+                                 {cornerRight, cornerBottom},
+                                 {cornerLeft, cornerBottom},
+                                 {right, midY},
                                  {left, midY}};
         for (const QPoint at : places) {
             const QRect rect(at, size);

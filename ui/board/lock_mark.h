@@ -2,8 +2,9 @@
 #pragma once
 // The mark of a locked die: a frame and, where it fits, a padlock, neither over a pip or digit.
 
-#include <QImage>
 #include <QtGui/qrgb.h>
+
+#include <QImage>
 
 namespace velmora::ui {
 

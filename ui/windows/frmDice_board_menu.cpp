@@ -10,9 +10,9 @@
 #include <algorithm>
 
 #include "ui/board/board_area.h"
+#include "ui/widgets/history_model.h"
 #include "ui/windows/frmDice.h"
 #include "ui/windows/frmHistory.h"
-#include "ui/widgets/history_model.h"
 
 namespace velmora::ui {
 
