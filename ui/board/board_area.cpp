@@ -223,6 +223,9 @@ void BoardArea::paintEvent(QPaintEvent* event) {
     }
     const QTransform toDevice = painter.deviceTransform();
     if (toDevice.type() > QTransform::TxScale || !wholeRatio) canvas = nullptr;
+    // Taken once: each scanLine() of the canvas would check for a copy to detach.
+    uchar* canvasBits = canvas != nullptr ? canvas->bits() : nullptr;
+    const qsizetype canvasStride = canvas != nullptr ? canvas->bytesPerLine() : 0;
     for (int i = 0; i < shown_; ++i) {
         const Die& d = dice_[static_cast<std::size_t>(i)];
         const std::vector<QRect>& dieParts = parts[static_cast<std::size_t>(i)];
@@ -244,9 +247,13 @@ void BoardArea::paintEvent(QPaintEvent* event) {
                 if (copy.isEmpty()) continue;
                 const QPoint at = copy.topLeft() - to.topLeft() + from;
                 const auto bytes = static_cast<std::size_t>(copy.width()) * 4;
+                uchar* toLine = canvasBits + copy.top() * canvasStride + copy.left() * 4;
+                const uchar* fromLine =
+                    image.constBits() + at.y() * image.bytesPerLine() + at.x() * 4;
                 for (int y = 0; y < copy.height(); ++y) {
-                    std::memcpy(canvas->scanLine(copy.top() + y) + copy.left() * 4,
-                                image.constScanLine(at.y() + y) + at.x() * 4, bytes);
+                    std::memcpy(toLine, fromLine, bytes);
+                    toLine += canvasStride;
+                    fromLine += image.bytesPerLine();
                 }
             }
         } else if (ownSize && wholeRatio) {
