@@ -26,7 +26,7 @@ for name in "my dice" "six of twenty" "party"; do
   [ -f "build/velmora/dat/$name.sai" ] || cp tests/files/data/defaults.sai "build/velmora/dat/$name.sai"
 done
 
-for scene in ${SCENES:-defaults hundred size0 size1 size2 size3 faces0to20 locked menu history ver edit picker save save-empty load load-delete}; do
+for scene in ${SCENES:-defaults hundred size0 size1 size2 size3 faces0to20 locked keys menu history ver edit picker save save-empty load load-delete}; do
   QT_QPA_PLATFORM=xcb build/tools/velmora_scene build/velmora "$scene" &
   APP=$!
   # The history scene rolls a few times before it opens its window.

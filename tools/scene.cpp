@@ -16,6 +16,7 @@
 #include <map>
 #include <string>
 
+#include "ui/board/board_area.h"
 #include "ui/windows/app_context.h"
 #include "ui/windows/frmDice.h"
 #include "ui/windows/message_feedback.h"
@@ -71,6 +72,8 @@ int main(int argc, char** argv) {
         {"size3", [](DiceSettings& s) { s.SizeCode = 3, s.DiceCount = 4, s.PerRow = 2; }},
         {"locked",
          [](DiceSettings& s) { s.SizeCode = 2, s.DiceCount = 6, s.PerRow = 3, s.ShowTotal = 1; }},
+        {"keys",
+         [](DiceSettings& s) { s.SizeCode = 2, s.DiceCount = 6, s.PerRow = 3, s.ShowTotal = 1; }},
         {"menu", [](DiceSettings& s) { s.DiceCount = 3, s.ShowTotal = 1; }},
         {"history", [](DiceSettings& s) { s.DiceCount = 4, s.ShowTotal = 1; }},
         {"faces0to20",
@@ -85,15 +88,27 @@ int main(int argc, char** argv) {
     window.show();
 
     // Locks are set with real clicks, the menu opens on a real right click.
+    velmora::ui::BoardArea* board = window.Board();
     auto lock = [&](std::initializer_list<int> dice) {
-        for (int i : dice) QTest::mouseClick(window.Die(i), Qt::LeftButton);
+        for (int i : dice) {
+            QTest::mouseClick(board, Qt::LeftButton, {}, board->DieRect(i).center());
+        }
     };
     auto rightClickBoard = [&] {
-        QWidget* die = window.Die(0);
-        const QPoint at = die->mapTo(&window, die->rect().center() + QPoint(4, 4));
+        const QPoint at = board->mapTo(&window, board->DieRect(0).center() + QPoint(4, 4));
         QTest::mouseClick(window.windowHandle(), Qt::RightButton, {}, at);
     };
     if (scene == "locked") Later(300, [&] { lock({1, 4}); });
+    if (scene == "keys") {
+        // Tab to the board, the focus ring one die right and one row down, Return locks it.
+        Later(300, [&] {
+            window.StopButton()->setFocus();
+            QTest::keyClick(window.StopButton(), Qt::Key_Tab);
+            QTest::keyClick(board, Qt::Key_Right);
+            QTest::keyClick(board, Qt::Key_Down);
+            QTest::keyClick(board, Qt::Key_Return);
+        });
+    }
     if (scene == "menu") {
         Later(300, [&] {
             lock({2});

@@ -4,6 +4,8 @@
 // button, the resident memory, and the History window's cost of one entry and of 10,000.
 // With sound: a tick with the bell on, how soon a bell is heard, and the start-up with the sound
 // against the start-up without it, both in child processes of this run.
+// The processor time of a tick with Space held, against a plain program of 100 QLabels showing
+// the same pictures under the same timer, both in child processes of this run.
 // Each figure is printed with its target and its share of the budget.
 
 #include <benchmark/benchmark.h>
@@ -34,7 +36,7 @@
 #include "ui/windows/frmDice.h"
 #include "ui/windows/frmHistory.h"
 #include "ui/widgets/history_model.h"
-#include "ui/board/image_box.h"
+#include "ui/board/board_area.h"
 #include "private_pulse.h"
 #include "process_status.h"
 #include "core/roll.h"
@@ -47,7 +49,7 @@ namespace {
 constexpr double kTickBudgetMs = 50.0;
 constexpr double kTickTargetShare = 2.0;  // per cent of the tick
 constexpr double kStartBudgetMs = 150.0;
-constexpr double kRssBudgetMb = 40.0;
+constexpr double kRssBudgetMb = 38.0;
 constexpr double kRollsPerSecond = 20.0;
 constexpr double kRateTolerance = 0.02;
 constexpr double kGapBudgetMs = 75.0;
@@ -55,6 +57,9 @@ constexpr int kHoldMs = 5000;
 constexpr double kBellStartBudgetMs = 30.0;
 constexpr double kStartWithSoundShare = 10.0;  // per cent above the start-up without sound
 constexpr int kStartupProbePairs = 7;
+constexpr double kTickCpuShareOfLabels = 0.30;
+constexpr int kTickProbeMs = 3000;
+constexpr int kTickProbePairs = 3;
 
 QElapsedTimer& Clock() {
     static QElapsedTimer clock;
@@ -70,7 +75,7 @@ const char* Verdict(bool met) {
 }
 
 // Times every paint of the watched window's widgets: the first one that begins, the last one
-// that ends, and how many went to the dice.
+// that ends, and how many went to the board.
 class BenchApp : public QApplication {
   public:
     using QApplication::QApplication;
@@ -89,7 +94,7 @@ class BenchApp : public QApplication {
             lastPaintEndMs = NowMs();
             paintMs += lastPaintEndMs - begin;
             ++paints;
-            if (qobject_cast<const ui::ImageBox*>(widget) != nullptr) ++diePaints;
+            if (qobject_cast<const ui::BoardArea*>(widget) != nullptr) ++boardPaints;
         }
         return result;
     }
@@ -97,7 +102,7 @@ class BenchApp : public QApplication {
     double firstPaintBeginMs = -1;
     double lastPaintEndMs = -1;
     long paints = 0;
-    long diePaints = 0;
+    long boardPaints = 0;
     double paintMs = 0;  // spent inside the paint events
 
   private:
@@ -160,6 +165,7 @@ bool PrepareProgramFolder(const QTemporaryDir& dir) {
 
 // Records a timestamp for every beep while recording; every roll with Sound 1 beeps once.
 struct BeepLog {
+    long rolls = 0;
     bool recording = false;
     std::vector<double> atMs;
     std::unique_ptr<ui::EventSound> sound;  // the real bell, when set
@@ -210,8 +216,11 @@ class CapturingReporter : public benchmark::ConsoleReporter {
 
 // Locks (or unlocks) dice 0, 2, 4, ... with a left click each, as a user would.
 void LockEverySecondDie(ui::frmDice& window, bool locked) {
+    ui::BoardArea* board = window.Board();
     for (int i = 0; i < kDiceSlots; i += 2) {
-        if (window.Locks().Locked(i) != locked) QTest::mouseClick(window.Die(i), Qt::LeftButton);
+        if (window.Locks().Locked(i) != locked) {
+            QTest::mouseClick(board, Qt::LeftButton, {}, board->DieRect(i).center());
+        }
     }
 }
 
@@ -325,17 +334,108 @@ using test::PrivatePulse;
 
 // How a run of this program was asked to start: the whole benchmark, or only the start-up to
 // the first painted window, with or without the sound, as a child process of a whole run.
-enum class Startup { Benchmark, ProbeSilent, ProbeSound };
+// Or the processor time of ticks with Space held, for the comparison with the plain labels.
+enum class Startup { Benchmark, ProbeSilent, ProbeSound, ProbeTicks };
 
 Startup TakeStartupArgument(int& argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg != "--startup-probe=silent" && arg != "--startup-probe=sound") continue;
+        Startup mode = Startup::Benchmark;
+        if (arg == "--startup-probe=silent") mode = Startup::ProbeSilent;
+        if (arg == "--startup-probe=sound") mode = Startup::ProbeSound;
+        if (arg == "--tick-probe") mode = Startup::ProbeTicks;
+        if (mode == Startup::Benchmark) continue;
         std::copy(argv + i + 1, argv + argc + 1, argv + i);
         --argc;
-        return arg == "--startup-probe=sound" ? Startup::ProbeSound : Startup::ProbeSilent;
+        return mode;
     }
     return Startup::Benchmark;
+}
+
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// 100 dice at x4, as the comparison and the figures after the start-up show them.
+void HundredLargeDice(AppState& state, ui::frmDice& window) {
+    state.CurrentSettings.DiceCount = 100;
+    state.CurrentSettings.PerRow = 10;
+    state.CurrentSettings.SizeCode = 3;
+    state.CurrentSettings.Sound = 0;
+    window.FormRefresh();
+}
+
+// The probe's part of a child process: Space held down on the board of 100 dice at x4 for
+// kTickProbeMs with the event loop running; prints the processor time per tick and the ticks.
+int RunTickProbe(BenchApp& app, AppState& state, ui::frmDice& window, const long& rolls) {
+    HundredLargeDice(state, window);
+    SpinUntilPainted(app);
+    state.CurrentSettings.Sound = 1;  // the beep hook counts the rolls; it makes no sound
+    QTest::keyPress(window.StopButton(), Qt::Key_Space);
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 300) QApplication::processEvents();
+    const long rollsBefore = rolls;
+    const double cpuBefore = ProcessCpuMs();
+    {
+        QEventLoop loop;
+        QTimer::singleShot(kTickProbeMs, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    const double cpuMs = ProcessCpuMs() - cpuBefore;
+    const long ticks = rolls - rollsBefore;
+    QTest::keyRelease(window.StopButton(), Qt::Key_Space);
+    if (ticks <= 0) return 1;
+    std::printf("%.4f %ld\n", cpuMs / static_cast<double>(ticks), ticks);
+    return 0;
+}
+
+// Processor ms per tick of a child process and its ticks; -1 when it failed.
+std::pair<double, long> ChildTickCpu(const QString& program, const QStringList& arguments) {
+    QProcess child;
+    child.start(program, arguments);
+    if (!child.waitForFinished(30000) || child.exitCode() != 0) return {-1, 0};
+    const QStringList fields =
+        QString::fromLatin1(child.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
+    bool ok = false;
+    const double ms = fields.value(0).toDouble(&ok);
+    if (!ok || fields.size() < 2) return {-1, 0};
+    return {ms, fields.value(1).toLong()};
+}
+
+// The board against 100 plain QLabels, in turns so that both see the same machine.
+void PrintTickCpuFigures(const QString& iconsFolder, int side) {
+    std::vector<double> board;
+    std::vector<double> labels;
+    long boardTicks = 0;
+    long labelTicks = 0;
+    for (int i = 0; i < kTickProbePairs; ++i) {
+        const auto [b, bt] =
+            ChildTickCpu(QCoreApplication::applicationFilePath(), {QStringLiteral("--tick-probe")});
+        const auto [l, lt] =
+            ChildTickCpu(QStringLiteral(VELMORA_PLAIN_LABELS),
+                         {iconsFolder, QString::number(side), QString::number(kTickProbeMs)});
+        if (b < 0 || l <= 0) {
+            std::printf("processor time per tick against plain QLabels: a child process failed\n");
+            return;
+        }
+        board.push_back(b);
+        labels.push_back(l);
+        boardTicks += bt;
+        labelTicks += lt;
+    }
+    const double boardMs = Percentile(board, 0.5);
+    const double labelMs = Percentile(labels, 0.5);
+    const double ratio = boardMs / labelMs;
+    std::printf(
+        "processor time per tick, Space held (100 dice, x4; median of %d runs of %d ms, %ld and "
+        "%ld ticks): %.3f ms, 100 plain QLabels %.3f ms: %.2f x = %.0f %% of %.2f x (target <= "
+        "%.2f x) %s\n",
+        kTickProbePairs, kTickProbeMs, boardTicks, labelTicks, boardMs, labelMs, ratio,
+        100.0 * ratio / kTickCpuShareOfLabels, kTickCpuShareOfLabels, kTickCpuShareOfLabels,
+        Verdict(ratio <= kTickCpuShareOfLabels));
 }
 
 // Median start-up to the first painted window of child processes, ms; -1 when one failed.
@@ -468,6 +568,7 @@ int Run(int argc, char** argv) {
         random,
         feedback,
         [&beeps] {
+            ++beeps.rolls;
             if (beeps.recording) beeps.atMs.push_back(NowMs());
             if (beeps.sound) beeps.sound->Beep();
         },
@@ -483,6 +584,9 @@ int Run(int argc, char** argv) {
         return 1;
     }
     const double firstFrameMs = app.lastPaintEndMs;
+    if (startup == Startup::ProbeTicks) {
+        return RunTickProbe(app, state, window, beeps.rolls);
+    }
     if (startup != Startup::Benchmark) {
         std::printf("%.3f\n", firstFrameMs - startMs);
         return 0;
@@ -514,18 +618,15 @@ int Run(int argc, char** argv) {
     }
 
     // 100 dice at x4, rebuilt the way a dialog's change does, and painted.
-    state.CurrentSettings.DiceCount = 100;
-    state.CurrentSettings.PerRow = 10;
-    state.CurrentSettings.SizeCode = 3;
-    state.CurrentSettings.Sound = 0;
-    app.diePaints = 0;
-    window.FormRefresh();
+    app.boardPaints = 0;
+    HundredLargeDice(state, window);
     SpinUntilPainted(app);
     const long rssKb = StatusKb("VmRSS");
     const double rssMb = static_cast<double>(rssKb) / 1024.0;
-    std::printf("%s, window %dx%d px, die %dx%d px, %ld dice painted\n",
-                qPrintable(window.windowTitle()), window.width(), window.height(),
-                window.Die(99)->width(), window.Die(99)->height(), app.diePaints);
+    const QRect lastDie = window.Board()->DieRect(99);
+    std::printf("%s, window %dx%d px, die %dx%d px, %ld board paints\n",
+                qPrintable(window.windowTitle()), window.width(), window.height(), lastDie.width(),
+                lastDie.height(), app.boardPaints);
     std::printf(
         "resident memory (100 dice, x4, painted; VmRSS): %.1f MB = %.0f %% of %.0f MB "
         "(target < %.0f MB) %s\n",
@@ -533,12 +634,12 @@ int Run(int argc, char** argv) {
         Verdict(rssKb >= 0 && rssMb < kRssBudgetMb));
 
     // A tick's roll ends with its own event pump, which paints the dice whose face changed (a die
-    // that keeps its face keeps its picture and is not painted again); check that every changed
-    // die is painted there, so that the roll alone is an honest tick.
+    // that keeps its face keeps its picture and is not painted again) in one paint of the board;
+    // check that the board is painted there, so that the roll alone is an honest tick.
     const FaceArray facesBefore = window.Faces();
-    app.diePaints = 0;
+    app.boardPaints = 0;
     window.RollDice();
-    const long diePaintsPerRoll = app.diePaints;
+    const long boardPaintsPerRoll = app.boardPaints;
     long changed = 0;
     for (int i = 0; i < kDiceSlots; ++i) {
         if (window.Faces()[static_cast<std::size_t>(i)] !=
@@ -546,8 +647,9 @@ int Run(int argc, char** argv) {
             ++changed;
         }
     }
-    std::printf("dice painted inside one roll's event pump: %ld, dice whose face changed: %ld\n",
-                diePaintsPerRoll, changed);
+    std::printf("board paints inside one roll's event pump: %ld, dice whose face changed: %ld\n",
+                boardPaintsPerRoll, changed);
+    const bool paintedInPump = changed == 0 || boardPaintsPerRoll >= 1;
 
     // Five repetitions each; the figure is their median.
     const auto shape = [](benchmark::internal::Benchmark* b) {
@@ -587,9 +689,9 @@ int Run(int argc, char** argv) {
     }
 
     PrintTick("tick (100 dice, x4, roll with the paint in its event pump)",
-              reporter.Figure("BM_Tick"), diePaintsPerRoll >= changed);
-    if (diePaintsPerRoll < changed) {
-        std::printf("  (no target figure: the roll's pump did not paint every changed die)\n");
+              reporter.Figure("BM_Tick"), paintedInPump);
+    if (!paintedInPump) {
+        std::printf("  (no target figure: the roll's pump did not paint the board)\n");
     }
     PrintTick("  the same, then window.repaint() of the whole window",
               reporter.Figure("BM_TickThenFullRepaint"), false);
@@ -645,6 +747,7 @@ int Run(int argc, char** argv) {
         longestGap, 100.0 * longestGap / kGapBudgetMs, kGapBudgetMs, kGapBudgetMs,
         Verdict(longestGap < kGapBudgetMs));
     PrintHistoryFigures(window);
+    PrintTickCpuFigures(dir.path() + QStringLiteral("/icons"), lastDie.width());
 
     // The sound on a private server, which the children of the start-up comparison use too.
     PrivatePulse pulse;

@@ -21,6 +21,7 @@
 
 #include "core/board_layout.h"
 #include "ui/desktop/fonts.h"
+#include "ui/board/board_area.h"
 #include "ui/windows/frmDice.h"
 #include "ui/windows/frmSelectIcon.h"
 #include "gui_fixture.h"
@@ -110,7 +111,7 @@ class EditorTest : public GuiFixture {
 
     int VisibleDice() {
         int shown = 0;
-        for (int i = 0; i < kDiceSlots; ++i) shown += Main().Die(i)->isVisible() ? 1 : 0;
+        for (int i = 0; i < kDiceSlots; ++i) shown += Main().Board()->DieShown(i) ? 1 : 0;
         return shown;
     }
 };
@@ -449,7 +450,7 @@ TEST_F(EditorTest, SizeAndFlagsReachTheBoard) {
     EXPECT_EQ(state_.CurrentSettings.ShowTotal, 1);
     EXPECT_EQ(state_.CurrentSettings.Sound, 0);
     EXPECT_TRUE(Main().TotalLabel()->isVisible());
-    EXPECT_EQ(Main().Die(0)->width(), Tw().X(1920));
+    EXPECT_EQ(Main().Board()->DieRect(0).width(), Tw().X(1920));
 }
 
 // ---- Keys ------------------------------------------------------------------------------------

@@ -18,13 +18,17 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include "assets/face_pictures.h"
+#include "assets/ico_file.h"
+#include "gui_fixture.h"
+#include "printers.h"
+#include "ui/board/board_area.h"
+#include "ui/board/lock_mark.h"
+#include "ui/widgets/history_model.h"
 #include "ui/windows/frmDice.h"
 #include "ui/windows/frmHistory.h"
 #include "ui/placement/KeepOnScreen.h"
 #include "ui/placement/device_pixels.h"
-#include "gui_fixture.h"
-#include "ui/widgets/history_model.h"
-#include "printers.h"
 
 namespace velmora::test {
 namespace {
@@ -51,10 +55,18 @@ class TableTest : public GuiFixture {
     // A click through the window system, as the mouse gives it: a right press there also
     // raises the context menu event.
     void ClickThroughWindow(QWidget* target, Qt::MouseButton button) {
-        const QPoint at = target->mapTo(&Main(), target->rect().center());
-        QTest::mouseClick(Main().windowHandle(), button, {}, at);
+        ClickThroughWindow(target, target->rect().center(), button);
+    }
+    void ClickThroughWindow(QWidget* target, const QPoint& at, Qt::MouseButton button) {
+        QTest::mouseClick(Main().windowHandle(), button, {}, target->mapTo(&Main(), at));
         QApplication::processEvents();
     }
+    ui::BoardArea* Board() { return Main().Board(); }
+    QPoint DieCentre(int die) { return Board()->DieRect(die).center(); }
+    void ClickDie(int die, Qt::MouseButton button = Qt::LeftButton) {
+        QTest::mouseClick(Board(), button, {}, DieCentre(die));
+    }
+    void RightClickDie(int die) { ClickThroughWindow(Board(), DieCentre(die), Qt::RightButton); }
     void SendKey(QEvent::Type type, int key, bool autoRepeat = false) {
         QKeyEvent event(type, key, Qt::NoModifier, QString(), autoRepeat);
         QApplication::sendEvent(Main().StopButton(), &event);
@@ -65,7 +77,7 @@ class TableTest : public GuiFixture {
         QApplication::processEvents();
     }
     QString DieName(int die) {
-        return QAccessible::queryAccessibleInterface(Main().Die(die))->text(QAccessible::Name);
+        return QAccessible::queryAccessibleInterface(Board())->child(die)->text(QAccessible::Name);
     }
     int Face(int die) { return Main().Faces()[static_cast<std::size_t>(die)]; }
     int Rows() { return Main().History().rowCount(); }
@@ -82,39 +94,39 @@ TEST_F(TableTest, ALeftClickTogglesALockAndOtherButtonsDoNot) {
     } cases[] = {{Qt::RightButton, false}, {Qt::MiddleButton, false}, {Qt::LeftButton, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
-        QTest::mouseClick(w.Die(1), c.button);
+        ClickDie(1, c.button);
         EXPECT_EQ(w.Locks().Locked(1), c.locks);
-        EXPECT_EQ(w.Die(1)->Locked(), c.locks);
+        EXPECT_EQ(Board()->LockMarkShown(1), c.locks);
         CloseMenu();
     }
     EXPECT_EQ(DieName(1), QStringLiteral("%1, locked").arg(Face(1)));
     EXPECT_EQ(DieName(0), QString::number(Face(0)));
-    QTest::mouseClick(w.Die(1), Qt::LeftButton);
+    ClickDie(1);
     EXPECT_FALSE(w.Locks().Any());
-    EXPECT_FALSE(w.Die(1)->Locked());
+    EXPECT_FALSE(Board()->LockMarkShown(1));
     EXPECT_EQ(DieName(1), QString::number(Face(1)));
     // The second press of a double click is a second click.
-    QTest::mouseDClick(w.Die(2), Qt::LeftButton);
+    QTest::mouseDClick(w.windowHandle(), Qt::LeftButton, {}, Board()->mapTo(&w, DieCentre(2)));
     EXPECT_FALSE(w.Locks().Locked(2));
 }
 
 TEST_F(TableTest, LockedDiceKeepTheirFacesAndTheTotalSumsEveryDie) {
     frmDice& w = Open(6);
-    QTest::mouseClick(w.Die(0), Qt::LeftButton);
-    QTest::mouseClick(w.Die(4), Qt::LeftButton);
+    ClickDie(0);
+    ClickDie(4);
     const int kept0 = Face(0);
     const int kept4 = Face(4);
     for (int roll = 0; roll < 3; ++roll) {
         RollOnce();
         EXPECT_EQ(Face(0), kept0);
         EXPECT_EQ(Face(4), kept4);
-        EXPECT_EQ(w.Die(0)->FaceValue(), kept0);
+        EXPECT_EQ(Board()->FaceValue(0), kept0);
         int sum = 0;
         for (int i = 0; i < 6; ++i) sum += Face(i);
         EXPECT_EQ(w.TotalLabel()->text(), QString::number(sum));
     }
     // Every die locked: the roll still beeps at every tick, and no face changes.
-    for (int i : {1, 2, 3, 5}) QTest::mouseClick(w.Die(i), Qt::LeftButton);
+    for (int i : {1, 2, 3, 5}) ClickDie(i);
     const FaceArray before = w.Faces();
     const int beeps = beeps_;
     RollOnce();
@@ -126,61 +138,63 @@ TEST_F(TableTest, AClickDuringARollLocksTheFaceItShows) {
     frmDice& w = Open(2);
     QTest::mousePress(w.StopButton(), Qt::LeftButton);
     Spin(120);
-    QTest::mouseClick(w.Die(0), Qt::LeftButton);
-    const int shown = w.Die(0)->FaceValue();
+    ClickDie(0);
+    const int shown = Board()->FaceValue(0);
     Spin(120);
     QTest::mouseRelease(w.StopButton(), Qt::LeftButton);
     ASSERT_TRUE(SpinUntil([&] { return !w.Timer().isActive(); }, 5000));
     EXPECT_TRUE(w.Locks().Locked(0));
-    EXPECT_EQ(w.Die(0)->FaceValue(), shown);
+    EXPECT_EQ(Board()->FaceValue(0), shown);
     EXPECT_EQ(Face(0), shown);
 }
 
 TEST_F(TableTest, EveryRebuildEndsTheLocks) {
     frmDice& w = Open(3);
-    QTest::mouseClick(w.Die(0), Qt::LeftButton);
-    QTest::mouseClick(w.Die(2), Qt::LeftButton);
+    ClickDie(0);
+    ClickDie(2);
     ASSERT_TRUE(w.Locks().Any());
     w.FormRefresh();
     EXPECT_FALSE(w.Locks().Any());
-    for (int i = 0; i < 3; ++i) EXPECT_FALSE(w.Die(i)->Locked()) << i;
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(Board()->LockMarkShown(i)) << i;
     // Also when the rebuild's roll fails (faces beyond the pictures, from a hand-edited file).
-    QTest::mouseClick(w.Die(1), Qt::LeftButton);
+    ClickDie(1);
     state_.CurrentSettings.MinFace = 30;
     state_.CurrentSettings.MaxFace = 30;
     w.FormRefresh();
     EXPECT_FALSE(w.Locks().Any());
-    EXPECT_FALSE(w.Die(1)->Locked());
+    EXPECT_FALSE(Board()->LockMarkShown(1));
 }
 
 TEST_F(TableTest, ADieLocksAtTheFaceItShowsEvenAfterAFailedRoll) {
     frmDice& w = Open(2);
-    const int shown = w.Die(0)->FaceValue();
+    const int shown = Board()->FaceValue(0);
     // A hand-edited file with faces beyond the pictures: the rebuild's roll fails at die 0,
     // which keeps showing its old face.
     state_.CurrentSettings.MinFace = 30;
     state_.CurrentSettings.MaxFace = 30;
     w.FormRefresh();
-    ASSERT_EQ(w.Die(0)->FaceValue(), shown);
-    QTest::mouseClick(w.Die(0), Qt::LeftButton);
+    ASSERT_EQ(Board()->FaceValue(0), shown);
+    ClickDie(0);
     EXPECT_TRUE(w.Locks().Locked(0));
     EXPECT_EQ(Face(0), shown) << "the total counts the face the die shows";
 }
 
 TEST_F(TableTest, RightClickOnTheBoardOpensTheMenuButNotOnTheRollButton) {
     frmDice& w = Open(2);
-    for (QWidget* target :
-         {static_cast<QWidget*>(w.centralWidget()), static_cast<QWidget*>(w.Die(0)),
-          static_cast<QWidget*>(w.TotalLabel())}) {
-        SCOPED_TRACE(target->objectName().toStdString());
-        if (target == w.centralWidget()) {
-            // The board itself, away from dice, button and total.
-            const QPoint empty(2, target->height() - 2);
-            QTest::mouseClick(w.windowHandle(), Qt::RightButton, {}, target->mapTo(&w, empty));
-            QApplication::processEvents();
-        } else {
-            ClickThroughWindow(target, Qt::RightButton);
-        }
+    QWidget* board = w.centralWidget();
+    const struct {
+        const char* what;
+        QWidget* target;
+        QPoint at;
+    } places[] = {
+        // The board itself, away from dice, button and total.
+        {"board", board, QPoint(2, board->height() - 2)},
+        {"die", board, DieCentre(0)},
+        {"total", w.TotalLabel(), w.TotalLabel()->rect().center()},
+    };
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.what);
+        ClickThroughWindow(place.target, place.at, Qt::RightButton);
         QMenu* menu = OpenMenu();
         ASSERT_EQ(menu, w.BoardMenu());
         QStringList items;
@@ -201,21 +215,21 @@ TEST_F(TableTest, UnlockAllIsEnabledOnlyWhileADieIsLocked) {
     frmDice& w = Open(3);
     QAction* unlockAll = w.BoardMenu()->findChild<QAction*>("menuUnlockAll");
     ASSERT_NE(unlockAll, nullptr);
-    ClickThroughWindow(w.Die(0), Qt::RightButton);
+    RightClickDie(0);
     ASSERT_EQ(OpenMenu(), w.BoardMenu());
     EXPECT_FALSE(unlockAll->isEnabled());
     CloseMenu();
 
-    QTest::mouseClick(w.Die(0), Qt::LeftButton);
-    QTest::mouseClick(w.Die(2), Qt::LeftButton);
-    ClickThroughWindow(w.Die(1), Qt::RightButton);
+    ClickDie(0);
+    ClickDie(2);
+    RightClickDie(1);
     QMenu* menu = OpenMenu();
     ASSERT_EQ(menu, w.BoardMenu());
     ASSERT_TRUE(unlockAll->isEnabled());
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(unlockAll).center());
     QApplication::processEvents();
     EXPECT_FALSE(w.Locks().Any());
-    for (int i = 0; i < 3; ++i) EXPECT_FALSE(w.Die(i)->Locked()) << i;
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(Board()->LockMarkShown(i)) << i;
     EXPECT_EQ(OpenMenu(), nullptr);
 }
 
@@ -266,7 +280,7 @@ TEST_F(TableTest, OpeningTheMenuWhileSpaceIsHeldLetsTheDiceRollOut) {
     frmDice& w = Open(2);
     QTest::keyPress(w.StopButton(), Qt::Key_Space);
     Spin(80);
-    ClickThroughWindow(w.Die(0), Qt::RightButton);
+    RightClickDie(0);
     ASSERT_EQ(OpenMenu(), w.BoardMenu());
     // The release goes to the menu; the dice stop all the same.
     EXPECT_EQ(w.Animation().Held(), 0);
@@ -277,7 +291,7 @@ TEST_F(TableTest, OpeningTheMenuWhileSpaceIsHeldLetsTheDiceRollOut) {
 TEST_F(TableTest, CopyPutsTheFacesAndTheTotalOnTheClipboard) {
     frmDice& w = Open(3);
     QGuiApplication::clipboard()->clear();
-    ClickThroughWindow(w.Die(0), Qt::RightButton);
+    RightClickDie(0);
     QMenu* menu = OpenMenu();
     ASSERT_EQ(menu, w.BoardMenu());
     QAction* copy = menu->findChild<QAction*>("menuCopy");
@@ -300,7 +314,7 @@ TEST_F(TableTest, CopyWhileTheDiceMoveGivesTheLastStoppedResult) {
             .arg(Face(0) + Face(1) + Face(2));
     };
     auto copy = [&] {
-        ClickThroughWindow(w.Die(0), Qt::RightButton);
+        RightClickDie(0);
         QMenu* menu = OpenMenu();
         ASSERT_EQ(menu, w.BoardMenu());
         QAction* action = menu->findChild<QAction*>("menuCopy");
@@ -337,7 +351,7 @@ TEST_F(TableTest, OneHistoryEntryPerStopNewestFirstWithLockedDiceMarked) {
     ASSERT_TRUE(SpinUntil([&] { return !w.Timer().isActive(); }, 5000));
     EXPECT_EQ(Rows() - start, 4);
 
-    QTest::mouseClick(w.Die(1), Qt::LeftButton);
+    ClickDie(1);
     RollOnce();
     const QString expected =
         QStringLiteral("%1, [%2] = %3").arg(Face(0)).arg(Face(1)).arg(Face(0) + Face(1));
@@ -372,7 +386,7 @@ TEST_F(TableTest, TheHistoryWindowLeavesTheFocusWithTheMainWindowAndSpaceGoesOnR
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     w.move(corner);
     ASSERT_TRUE(SpinUntil([&] { return ui::DeviceFramePosition(&w) == corner; }));
-    ClickThroughWindow(w.Die(0), Qt::RightButton);
+    RightClickDie(0);
     QMenu* menu = OpenMenu();
     ASSERT_EQ(menu, w.BoardMenu());
     QAction* history = menu->findChild<QAction*>("menuHistory");
@@ -407,7 +421,7 @@ TEST_F(TableTest, TheHistoryWindowLeavesTheFocusWithTheMainWindowAndSpaceGoesOnR
     EXPECT_EQ(QApplication::activeWindow(), &w);
     // Opened again, it stays where it is and still leaves the focus alone.
     const QPoint place = window->pos();
-    ClickThroughWindow(w.Die(0), Qt::RightButton);
+    RightClickDie(0);
     ASSERT_EQ(OpenMenu(), w.BoardMenu());
     QTest::mouseClick(OpenMenu(), Qt::LeftButton, {},
                       w.BoardMenu()->actionGeometry(history).center());
@@ -443,7 +457,7 @@ TEST_F(TableTest, AfterARebuildTheMainWindowStaysReachableAndHistoryMovesAside) 
         return SpinUntil([&] { return ui::DeviceFramePosition(&w) == place; });
     };
     ASSERT_TRUE(moveTo(area.topLeft() + QPoint(20, 20)));
-    ClickThroughWindow(w.Die(0), Qt::RightButton);
+    RightClickDie(0);
     ASSERT_EQ(OpenMenu(), w.BoardMenu());
     QAction* history = w.BoardMenu()->findChild<QAction*>("menuHistory");
     QTest::mouseClick(OpenMenu(), Qt::LeftButton, {},
@@ -491,33 +505,60 @@ TEST_F(TableTest, AfterARebuildTheMainWindowStaysReachableAndHistoryMovesAside) 
     }
 }
 
-TEST_F(TableTest, HighDpiLockMarkIsDrawnOverThePictureAtEverySize) {
+// What the board shows of die 0, in device pixels.
+QImage ShownDie(ui::BoardArea& board) {
+    return board.grab(board.DieRect(0)).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+TEST_F(TableTest, HighDpiLockMarkHidesNoPipOrDigitAtEverySize) {
     frmDice& w = Open(1);
+    // Faces with digits come from icon files drawn at every size the dice take.
+    for (int face : {10, 20}) {
+        QList<QImage> entries;
+        for (int side : {16, 32, 64, 128, 256}) {
+            entries << assets::RenderFace(face, assets::FaceStyle::Number, side);
+        }
+        ASSERT_TRUE(
+            assets::WriteIco(Root() + QStringLiteral("/icons/sai%1.ico").arg(face), entries));
+    }
+    const QRgb mark = ui::kLockMarkColour | 0xff000000u;
     for (std::int16_t code : {0, 1, 2, 3}) {
-        SCOPED_TRACE(code);
-        state_.CurrentSettings.SizeCode = code;
-        w.FormRefresh();
-        QApplication::processEvents();
-        ui::ImageBox* die = w.Die(0);
-        const QImage plain = die->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        QTest::mouseClick(die, Qt::LeftButton);
-        const QImage marked = die->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        ASSERT_EQ(marked.size(), plain.size());
-        const qreal ratio = marked.devicePixelRatio();
-        const int side = marked.width();
-        // The frame along the left edge, in the middle of its height.
-        const int frame = std::max(2, qRound(side / ratio / 16.0)) * qRound(ratio);
-        EXPECT_EQ(marked.pixel(frame / 2, side / 2), ui::kLockMarkColour | 0xff000000u);
-        // The padlock's badge in the top right corner: its colour, with white inside.
-        const int badge = qRound(std::max(7.0, side / ratio / 4.0) * ratio);
-        EXPECT_EQ(marked.pixel(side - 1 - badge / 10, badge / 10),
-                  ui::kLockMarkColour | 0xff000000u);
-        int white = 0;
-        for (int y = 0; y < badge; ++y)
-            for (int x = side - badge; x < side; ++x) white += marked.pixel(x, y) == 0xffffffffu;
-        EXPECT_GE(white, badge * badge / 8) << "the padlock stands out on its badge";
-        // The picture itself still shows in the middle.
-        EXPECT_EQ(marked.pixel(side / 2, side / 2), plain.pixel(side / 2, side / 2));
+        for (int face : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 20}) {
+            SCOPED_TRACE(testing::Message() << "size code " << code << ", face " << face);
+            state_.CurrentSettings.SizeCode = code;
+            state_.CurrentSettings.MinFace = state_.CurrentSettings.MaxFace =
+                static_cast<std::int16_t>(face);
+            w.FormRefresh();
+            QApplication::processEvents();
+            const QImage plain = ShownDie(*Board());
+            ClickDie(0);
+            ASSERT_TRUE(w.Locks().Locked(0));
+            const QImage marked = ShownDie(*Board());
+            ASSERT_EQ(marked.size(), plain.size());
+            const int side = marked.width();
+            int hidden = 0;
+            int markInside = 0;  // mark pixels away from the frame: the padlock
+            for (int y = 0; y < side; ++y) {
+                for (int x = 0; x < side; ++x) {
+                    if (qGray(plain.pixel(x, y)) < 128 && marked.pixel(x, y) != plain.pixel(x, y))
+                        ++hidden;
+                    const bool inner = std::min({x, y, side - 1 - x, side - 1 - y}) >= side / 5;
+                    if (inner && marked.pixel(x, y) == mark) ++markInside;
+                }
+            }
+            EXPECT_EQ(hidden, 0) << "dark pixels of the face covered by the mark";
+            // The frame shows along the edge, in the middle of its height.
+            int frame = 0;
+            for (int x = 0; x < side / 8; ++x) frame += marked.pixel(x, side / 2) == mark;
+            EXPECT_GE(frame, 1) << "no frame at the left edge";
+            const qreal logical = side / marked.devicePixelRatio();
+            if (logical <= 16) {
+                EXPECT_EQ(markInside, 0) << "too small for a padlock: the frame alone";
+            } else if (logical >= 128 && face != 9) {
+                EXPECT_GT(markInside, 0) << "a padlock where the face has room";
+            }
+            ClickDie(0);
+        }
     }
 }
 

@@ -19,6 +19,7 @@
 #include <QTest>
 
 #include "assets/face_pictures.h"
+#include "ui/board/board_area.h"
 #include "ui/desktop/fonts.h"
 #include "gui_fixture.h"
 #include "assets/ico_file.h"
@@ -61,11 +62,11 @@ TEST_F(MainWindowTest, FirstStartShowsTheDefaultBoardCentred) {
     EXPECT_NEAR(outer.left() - screen.left(), (screen.width() - outer.width()) / 2, 1);
     EXPECT_NEAR(outer.top() - screen.top(), (screen.height() - outer.height()) / 2, 1);
 
-    EXPECT_EQ(w.Die(0)->geometry(), Expected(180, 180, 480, 480));
-    EXPECT_EQ(w.Die(1)->geometry(), Expected(720, 180, 480, 480));
-    EXPECT_TRUE(w.Die(0)->isVisible());
-    EXPECT_TRUE(w.Die(1)->isVisible());
-    for (int i = 2; i < kDiceSlots; ++i) EXPECT_FALSE(w.Die(i)->isVisible()) << i;
+    EXPECT_EQ(w.Board()->DieRect(0), Expected(180, 180, 480, 480));
+    EXPECT_EQ(w.Board()->DieRect(1), Expected(720, 180, 480, 480));
+    EXPECT_TRUE(w.Board()->DieShown(0));
+    EXPECT_TRUE(w.Board()->DieShown(1));
+    for (int i = 2; i < kDiceSlots; ++i) EXPECT_FALSE(w.Board()->DieShown(i)) << i;
     EXPECT_FALSE(w.TotalLabel()->isVisible());
     EXPECT_EQ(w.StopButton()->pos(), Tw().Point(1615, 555));
     EXPECT_EQ(w.StopButton()->text(), QStringLiteral("振る"));
@@ -104,8 +105,8 @@ TEST_P(BoardSizeTest, WindowButtonAndTotalFollowTheBoard) {
     EXPECT_EQ(w.TotalLabel()->isVisible(), c.showTotal == 1);
     const int side = Tw().X(DieSizeFor(c.sizeCode));
     for (int i = 0; i < std::min<int>(c.count, kDiceSlots); ++i) {
-        ASSERT_TRUE(w.Die(i)->isVisible()) << i;
-        EXPECT_EQ(w.Die(i)->size(), QSize(side, side)) << i;
+        ASSERT_TRUE(w.Board()->DieShown(i)) << i;
+        EXPECT_EQ(w.Board()->DieRect(i).size(), QSize(side, side)) << i;
     }
     // The total label's caption follows every roll, shown or not.
     int sum = 0;
@@ -122,15 +123,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MainWindowTest, RebuildFrom100DiceTo2HidesTheRest) {
     frmDice& w = OpenMain();
     Rebuild([](DiceSettings& s) { s.DiceCount = 100; });
-    for (int i = 0; i < kDiceSlots; ++i) ASSERT_TRUE(w.Die(i)->isVisible()) << i;
-    EXPECT_EQ(w.Die(99)->pos(), Tw().Point(9 * 540 + 180, 9 * 540 + 180));
+    for (int i = 0; i < kDiceSlots; ++i) ASSERT_TRUE(w.Board()->DieShown(i)) << i;
+    EXPECT_EQ(w.Board()->DieRect(99).topLeft(), Tw().Point(9 * 540 + 180, 9 * 540 + 180));
     Rebuild([](DiceSettings& s) { s.DiceCount = 2; });
-    EXPECT_TRUE(w.Die(0)->isVisible());
-    EXPECT_TRUE(w.Die(1)->isVisible());
-    for (int i = 2; i < kDiceSlots; ++i) EXPECT_FALSE(w.Die(i)->isVisible()) << i;
+    EXPECT_TRUE(w.Board()->DieShown(0));
+    EXPECT_TRUE(w.Board()->DieShown(1));
+    for (int i = 2; i < kDiceSlots; ++i) EXPECT_FALSE(w.Board()->DieShown(i)) << i;
     // Die 0 is never hidden, not even for a count of 0 from a hand-edited file.
     Rebuild([](DiceSettings& s) { s.DiceCount = 0; });
-    EXPECT_TRUE(w.Die(0)->isVisible());
+    EXPECT_TRUE(w.Board()->DieShown(0));
     EXPECT_EQ(w.TotalLabel()->text(), QStringLiteral("0"));
 }
 
@@ -206,7 +207,7 @@ TEST_F(MainWindowTest, EscapeDownOrUpQuitsInEveryAnimationState) {
             }
             // Whichever control has the focus.
             QWidget* focus =
-                state == State::Holding ? static_cast<QWidget*>(w.Die(0)) : w.StopButton();
+                state == State::Holding ? static_cast<QWidget*>(w.Board()) : w.StopButton();
             // A release ends it when its press came to this window too.
             if (type == QEvent::KeyRelease) SendKey(focus, QEvent::KeyPress, Qt::Key_Escape);
             const int before = quits_;
@@ -291,8 +292,9 @@ TEST_F(MainWindowTest, FacePicturesComeFromIconThenNumberedFileThenTheOldPicture
     EXPECT_EQ(faceThree(QStringLiteral("../outside")), QColor(Qt::green));
     // Every die shows the cached picture itself: a roll hands it over without scaling.
     for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(w.Die(i)->Picture().cacheKey(), w.CachedPicture(3).cacheKey());
-        EXPECT_EQ(w.Die(i)->Picture().deviceIndependentSize().toSize(), w.Die(i)->size());
+        EXPECT_EQ(w.Board()->Picture(i).cacheKey(), w.CachedPicture(3).cacheKey());
+        EXPECT_EQ(w.Board()->Picture(i).deviceIndependentSize().toSize(),
+                  w.Board()->DieRect(i).size());
     }
     // Faces outside the range are not reloaded, nor made for the dice; back in range they are.
     WriteIcon(QStringLiteral("sai03"), Qt::yellow);
@@ -326,7 +328,7 @@ TEST_F(MainWindowTest, IconWithSeveralSizesGivesTheEntryForTheDieSize) {
             s.MinFace = s.MaxFace = 4;
             s.FaceIcon[4] = "multi";
         });
-        EXPECT_EQ(CentreColour(w.Die(0)->Picture()), colour) << code;
+        EXPECT_EQ(CentreColour(w.Board()->Picture(0)), colour) << code;
     }
 }
 
@@ -337,11 +339,12 @@ TEST_F(MainWindowTest, HighDpiPicturesAreMadeAtTheDevicePixelRatio) {
         EXPECT_GT(ratio, 1.0);
     }
     Rebuild([](DiceSettings& s) { s.SizeCode = 3; });
-    const QPixmap& picture = w.Die(0)->Picture();
+    const QPixmap& picture = w.Board()->Picture(0);
     EXPECT_DOUBLE_EQ(picture.devicePixelRatio(), ratio);
-    EXPECT_EQ(picture.width(), qRound(w.Die(0)->width() * ratio));
+    EXPECT_EQ(picture.width(), qRound(w.Board()->DieRect(0).width() * ratio));
     // The die is drawn pixel for pixel: what the screen shows equals the prepared picture.
-    const QImage shown = w.Die(0)->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage shown =
+        w.Board()->grab(w.Board()->DieRect(0)).toImage().convertToFormat(QImage::Format_ARGB32);
     EXPECT_EQ(shown.size(), picture.size());
 }
 
@@ -356,7 +359,7 @@ class HostileSettingsTest : public MainWindowTest,
 TEST_P(HostileSettingsTest, RebuildAndRollSkipWhatCannotBeDoneAndGoOn) {
     const HostileCase c = GetParam();
     frmDice& w = OpenMain();
-    const QPoint diePlace = w.Die(0)->pos();
+    const QPoint diePlace = w.Board()->DieRect(0).topLeft();
     Rebuild([&](DiceSettings& s) {
         s.MinFace = c.minFace;
         s.MaxFace = c.maxFace;
@@ -364,17 +367,17 @@ TEST_P(HostileSettingsTest, RebuildAndRollSkipWhatCannotBeDoneAndGoOn) {
         s.PerRow = c.perRow;
         s.SizeCode = c.sizeCode;
     });
-    EXPECT_TRUE(w.Die(0)->isVisible());
+    EXPECT_TRUE(w.Board()->DieShown(0));
     if (c.perRow == 0) {
-        EXPECT_EQ(w.Die(0)->pos(), diePlace) << "left where it was";
+        EXPECT_EQ(w.Board()->DieRect(0).topLeft(), diePlace) << "left where it was";
     }
     QTest::mousePress(w.StopButton(), Qt::RightButton);
     Spin(120);
     QTest::mouseRelease(w.StopButton(), Qt::RightButton);
     ASSERT_TRUE(WaitForStop());
     for (int i = 0; i < kDiceSlots; ++i) {
-        if (w.Die(i)->isVisible()) {
-            EXPECT_LE(w.Die(i)->FaceValue(), 20) << i;
+        if (w.Board()->DieShown(i)) {
+            EXPECT_LE(w.Board()->FaceValue(i), 20) << i;
         }
     }
     EXPECT_GE(w.frameGeometry().width(), Tw().X(3000) - 1);
@@ -420,7 +423,7 @@ TEST_F(MainWindowTest, AssistiveTechnologyReadsFacesAndTotalWithOneNotificationA
     ASSERT_TRUE(WaitForStop());
     EXPECT_EQ(w.StopNotifications() - before, 1) << "one a stop, not one a tick";
     for (int i = 0; i < 2; ++i) {
-        QAccessibleInterface* die = QAccessible::queryAccessibleInterface(w.Die(i));
+        QAccessibleInterface* die = QAccessible::queryAccessibleInterface(w.Board())->child(i);
         ASSERT_NE(die, nullptr);
         EXPECT_EQ(die->text(QAccessible::Name),
                   QString::number(w.Faces()[static_cast<std::size_t>(i)]));
@@ -428,8 +431,10 @@ TEST_F(MainWindowTest, AssistiveTechnologyReadsFacesAndTotalWithOneNotificationA
     QAccessibleInterface* total = QAccessible::queryAccessibleInterface(w.TotalLabel());
     EXPECT_EQ(total->text(QAccessible::Name), QString::number(state_.RollTotal));
     QAccessibleInterface* board = QAccessible::queryAccessibleInterface(w.centralWidget());
-    EXPECT_EQ(board->text(QAccessible::Description),
-              QStringLiteral("%1, %2").arg(w.Faces()[0]).arg(w.Faces()[1]));
+    EXPECT_EQ(board->text(QAccessible::Description), QStringLiteral("%1, %2 = %3")
+                                                         .arg(w.Faces()[0])
+                                                         .arg(w.Faces()[1])
+                                                         .arg(w.Faces()[0] + w.Faces()[1]));
 }
 
 TEST(FontTest, JapaneseTextGetsAFontWithJapaneseGlyphs) {

@@ -15,6 +15,7 @@
 #include "core/board_layout.h"
 #include "file_dialog_support.h"
 #include "ui/windows/frmCustum.h"
+#include "ui/board/board_area.h"
 #include "ui/windows/frmDice.h"
 #include "ui/windows/frmSaveFile.h"
 #include "ui/windows/frmSelectIcon.h"
@@ -149,8 +150,8 @@ TEST_P(LoadByTest, LoadsClosesWithResultOneAndTheBoardIsRebuilt) {
     // The board follows the loaded configuration.
     EXPECT_EQ(main.windowTitle(), QString::fromStdString(ComputeBoardLayout(expected).Caption));
     EXPECT_TRUE(main.TotalLabel()->isVisible());
-    for (int i = 0; i < kDiceSlots; ++i) EXPECT_EQ(main.Die(i)->isVisible(), i < 5) << i;
-    EXPECT_EQ(main.Die(0)->size(), Tw().Size(960, 960));
+    for (int i = 0; i < kDiceSlots; ++i) EXPECT_EQ(main.Board()->DieShown(i), i < 5) << i;
+    EXPECT_EQ(main.Board()->DieRect(0).size(), Tw().Size(960, 960));
     EXPECT_EQ(CentreColour(QPixmap::fromImage(main.CachedSource(2))), QColor(255, 0, 0));
     for (int i = 0; i < 5; ++i) {
         const int face = main.Faces()[static_cast<std::size_t>(i)];
@@ -532,7 +533,7 @@ BoardView ViewOf(const ui::frmDice& main, const DiceSettings& s) {
     BoardView view{
         main.windowTitle(), main.frameGeometry().size(), main.TotalLabel()->isVisible(), {}, {}};
     for (int i = 0; i < kDiceSlots; ++i) {
-        if (main.Die(i)->isVisible()) view.dice << main.Die(i)->geometry();
+        if (main.Board()->DieShown(i)) view.dice << main.Board()->DieRect(i);
     }
     for (int v = s.MinFace; v <= s.MaxFace; ++v) {
         view.pictureOfFace << CentreColour(QPixmap::fromImage(main.CachedSource(v))).rgb();

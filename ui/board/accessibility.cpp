@@ -2,41 +2,148 @@
 #include "ui/board/accessibility.h"
 
 #include <QAccessibleWidget>
+#include <QPointer>
+#include <QWindow>
 
 #include "ui/board/board_area.h"
-#include "ui/board/image_box.h"
 
 namespace velmora::ui {
 
 namespace {
 
-class DieAccessible : public QAccessibleWidget {
+const QString& LockAction() {
+    static const QString name = QStringLiteral("Lock");
+    return name;
+}
+
+const QString& UnlockAction() {
+    static const QString name = QStringLiteral("Unlock");
+    return name;
+}
+
+// One die of the board; it has no widget of its own.
+class DieAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
   public:
-    explicit DieAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Graphic) {}
-    QString text(QAccessible::Text t) const override {
-        const auto* box = static_cast<const ImageBox*>(widget());
-        if (t == QAccessible::Name && box->FaceValue() >= 0) {
-            const QString face = QString::number(box->FaceValue());
-            return box->Locked() ? face + QStringLiteral(", locked") : face;
-        }
-        return QAccessibleWidget::text(t);
+    DieAccessible(BoardArea& board, int die) : board_(&board), die_(die) {}
+
+    bool isValid() const override { return !board_.isNull(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return board_ ? board_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override {
+        return board_ ? QAccessible::queryAccessibleInterface(board_.data()) : nullptr;
     }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+
+    QString text(QAccessible::Text t) const override {
+        if (!board_) return {};
+        if (t == QAccessible::Name) {
+            const int face = board_->FaceValue(die_);
+            if (face < 0) return {};
+            const QString name = QString::number(face);
+            return board_->Locks().Locked(die_) ? name + QStringLiteral(", locked") : name;
+        }
+        if (t == QAccessible::Description && Focused()) return board_->Result();
+        return {};
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override {
+        if (!board_) return {};
+        const QRect r = board_->DieRect(die_);
+        return QRect(board_->mapToGlobal(r.topLeft()), r.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::Graphic; }
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        if (!board_) {
+            s.invalid = true;
+            return s;
+        }
+        s.invisible = !board_->isVisible() || !board_->DieShown(die_);
+        s.focusable = true;
+        s.focused = Focused();
+        s.checkable = true;
+        s.checked = board_->Locks().Locked(die_);
+        return s;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
+                                                    : nullptr;
+    }
+
+    QStringList actionNames() const override {
+        if (!board_ || board_->FaceValue(die_) < 0) return {};
+        return {board_->Locks().Locked(die_) ? UnlockAction() : LockAction()};
+    }
+    void doAction(const QString& name) override {
+        if (!board_ || !actionNames().contains(name)) return;
+        emit board_->DieActivated(die_);
+    }
+    QStringList keyBindingsForAction(const QString&) const override {
+        return {QStringLiteral("Return")};
+    }
+
+  private:
+    bool Focused() const { return board_->hasFocus() && board_->FocusedDie() == die_; }
+
+    QPointer<BoardArea> board_;
+    int die_;
 };
+
+QAccessibleInterface* DieInterface(BoardArea& board, int die) {
+    if (die < 0 || die >= kDiceSlots) return nullptr;
+    unsigned& id = board.AccessibleIds()[static_cast<std::size_t>(die)];
+    if (id == 0) id = QAccessible::registerAccessibleInterface(new DieAccessible(board, die));
+    return QAccessible::accessibleInterface(id);
+}
 
 class BoardAccessible : public QAccessibleWidget {
   public:
     explicit BoardAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Pane) {}
+
+    int childCount() const override {
+        return Board().DiceShown() + QAccessibleWidget::childCount();
+    }
+    QAccessibleInterface* child(int index) const override {
+        const int dice = Board().DiceShown();
+        if (index < 0) return nullptr;
+        if (index < dice) return DieInterface(Board(), index);
+        return QAccessibleWidget::child(index - dice);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        const int dice = Board().DiceShown();
+        for (int i = 0; i < dice; ++i) {
+            const unsigned id = Board().AccessibleIds()[static_cast<std::size_t>(i)];
+            if (id != 0 && QAccessible::accessibleInterface(id) == child) return i;
+        }
+        const int widget = QAccessibleWidget::indexOfChild(child);
+        return widget < 0 ? -1 : dice + widget;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        const int die = Board().DieAt(Board().mapFromGlobal(QPoint(x, y)));
+        // Controls stand over the board.
+        if (QAccessibleInterface* control = QAccessibleWidget::childAt(x, y)) return control;
+        return die >= 0 ? DieInterface(Board(), die) : nullptr;
+    }
+    QAccessibleInterface* focusChild() const override {
+        if (Board().hasFocus()) return DieInterface(Board(), Board().FocusedDie());
+        return QAccessibleWidget::focusChild();
+    }
     QString text(QAccessible::Text t) const override {
-        const auto* board = static_cast<const BoardArea*>(widget());
-        if (t == QAccessible::Description && board->describe) return board->describe();
+        if (t == QAccessible::Description) return Board().Result();
         return QAccessibleWidget::text(t);
     }
+
+  private:
+    BoardArea& Board() const { return *static_cast<BoardArea*>(widget()); }
 };
 
 QAccessibleInterface* Factory(const QString& className, QObject* object) {
     if (object == nullptr || !object->isWidgetType()) return nullptr;
     auto* w = static_cast<QWidget*>(object);
-    if (className == QLatin1String("velmora::ui::ImageBox")) return new DieAccessible(w);
     if (className == QLatin1String("velmora::ui::BoardArea")) return new BoardAccessible(w);
     // A plain widget would read as a filler: the History tool window is a window, its
     // chart a chart.
@@ -49,6 +156,13 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
     return nullptr;
 }
 
+void Send(BoardArea& board, int die, QAccessible::Event type) {
+    if (QAccessibleInterface* iface = DieInterface(board, die)) {
+        QAccessibleEvent event(iface, type);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
 }  // namespace
 
 void InstallAccessibility() {
@@ -56,6 +170,31 @@ void InstallAccessibility() {
     if (installed) return;
     installed = true;
     QAccessible::installFactory(Factory);
+}
+
+void NotifyDieNameChanged(BoardArea& board, int die) {
+    if (!board.DieShown(die)) return;
+    Send(board, die, QAccessible::NameChanged);
+}
+
+void NotifyDieFocused(BoardArea& board, int die) {
+    Send(board, die, QAccessible::Focus);
+}
+
+void NotifyResultChanged(BoardArea& board) {
+    if (board.hasFocus()) {
+        Send(board, board.FocusedDie(), QAccessible::DescriptionChanged);
+        return;
+    }
+    QAccessibleEvent event(&board, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
+void ReleaseDieInterfaces(BoardArea& board) {
+    for (unsigned& id : board.AccessibleIds()) {
+        if (id != 0) QAccessible::deleteAccessibleInterface(id);
+        id = 0;
+    }
 }
 
 }  // namespace velmora::ui

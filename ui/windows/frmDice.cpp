@@ -27,6 +27,7 @@
 #include "assets/ico_file.h"
 #include "files/text_helpers.h"
 #include "ui/ui_logging.h"
+#include "core/roll_history.h"
 
 namespace velmora::ui {
 
@@ -72,15 +73,6 @@ frmDice::frmDice(AppContext& context)
     auto* board = new BoardArea(this);
     board->setObjectName(QStringLiteral("board"));
     board->setAccessibleName(QStringLiteral("Dice"));
-    board->describe = [this] {
-        QStringList faces;
-        for (const ImageBox* die : imgDice_) {
-            if (die->isVisibleTo(client_) && die->FaceValue() >= 0) {
-                faces << QString::number(die->FaceValue());
-            }
-        }
-        return faces.join(QStringLiteral(", "));
-    };
     client_ = board;
     setCentralWidget(board);
 
@@ -103,14 +95,9 @@ frmDice::frmDice(AppContext& context)
 
     // Dice 2..99 start in a grid; they are seen there only where no layout places them.
     for (int i = 0; i < kDiceSlots; ++i) {
-        auto* die = new ImageBox(client_);
-        die->setObjectName(QStringLiteral("imgDice(%1)").arg(i));
-        if (i < 2) {
-            die->setGeometry(twips_.Rect(180 + i * 570, 180, 480, 480));
-        } else {
-            die->setGeometry(twips_.Rect(180 + (i % 10) * 540, 720 + (i / 10) * 540, 465, 465));
-        }
-        imgDice_[static_cast<std::size_t>(i)] = die;
+        client_->SetDieGeometry(
+            i, i < 2 ? twips_.Rect(180 + i * 570, 180, 480, 480)
+                     : twips_.Rect(180 + (i % 10) * 540, 720 + (i / 10) * 540, 465, 465));
     }
     // A face without a loaded picture shows its built-in one, drawn when first needed; the
     // start-up rebuild prepares the faces in range for the dice and gives every die its face.
@@ -130,6 +117,9 @@ frmDice::frmDice(AppContext& context)
     cmdStop_->setGeometry(twips_.Rect(4560, 660, kButtonWidth, kButtonHeight));
     connect(cmdStop_, &RollButton::MouseDown, this, &frmDice::cmdStop_MouseDown);
     connect(cmdStop_, &RollButton::MouseUp, this, &frmDice::cmdStop_MouseUp);
+    // Tab and Shift+Tab go between the roll button and the board.
+    setTabOrder(cmdStop_, client_);
+    connect(client_, &BoardArea::DieActivated, this, &frmDice::imgDice_Click);
 
     tmrDice_.setTimerType(Qt::PreciseTimer);
     tmrDice_.setInterval(50);
@@ -162,17 +152,19 @@ QPushButton* frmDice::StopButton() const {
 }
 
 const QImage& frmDice::CachedSource(int face) const {
-    QImage& source = faceSource_.at(static_cast<std::size_t>(face));
-    if (source.isNull()) source = assets::BuiltInFace(face);
-    return source;
+    return client_->Pictures().Source(face);
 }
 
 const QPixmap& frmDice::CachedPicture(int face) const {
-    return facePicture_.at(static_cast<std::size_t>(face));
+    return client_->Pictures().Picture(face);
+}
+
+const DiceLocks& frmDice::Locks() const {
+    return client_->Locks();
 }
 
 void frmDice::DiceIni() {
-    for (ImageBox* die : imgDice_) die->SetStretch(true);
+    // The board stretches every die's picture to the die.
     velmora::DiceIni(ctx_.state);
 }
 
@@ -187,18 +179,19 @@ void frmDice::FormRefresh() {
     lblTotal_->setVisible(s.ShowTotal == 1);
     const BoardLayout layout = ComputeBoardLayout(s);
     PrepareFacePictures();
-    for (int i = 1; i < kDiceSlots; ++i) Die(i)->hide();
+    // Dice 1..99 are hidden, then the dice in use sized, placed and shown; die 0 always shows.
     const int inUse = std::min<int>(s.DiceCount, kDiceSlots);
     const int side = twips_.X(layout.DieSize);
     for (int i = 0; i < inUse; ++i) {
-        ImageBox* die = Die(i);
-        die->resize(side, side);
+        QRect rect = client_->DieRect(i);
+        rect.setSize(QSize(side, side));
         if (layout.PlacesProduced && i < layout.PlacedCount) {
-            die->move(twips_.X(layout.DieLeft[static_cast<std::size_t>(i)]),
-                      twips_.Y(layout.DieTop[static_cast<std::size_t>(i)]));
+            rect.moveTo(twips_.X(layout.DieLeft[static_cast<std::size_t>(i)]),
+                        twips_.Y(layout.DieTop[static_cast<std::size_t>(i)]));
         }
-        die->show();
+        client_->SetDieGeometry(i, rect);
     }
+    client_->ShowDice(inUse);
     setWindowTitle(QString::fromStdString(layout.Caption));
     SetOuterSize(layout.WindowWidth, layout.WindowHeight);
     KeepInSightAfterRebuild();
@@ -215,49 +208,21 @@ void frmDice::FormRefresh() {
 
 void frmDice::LoadFacePictures() {
     const DiceSettings& s = ctx_.state.CurrentSettings;
-    assets::IconFileCache icons;  // faces that share a file decode it once
-    for (int v = s.MinFace; v <= s.MaxFace; ++v) {
-        if (v < 0 || v >= kFaceValues) continue;  // no picture slot for this face
-        // A name that would leave the icons folders counts as a missing file.
-        const std::optional<files::NativePath> configured = ctx_.folder.FindIcon(
-            files::TrimSpaces(QString::fromStdString(s.FaceIcon[static_cast<std::size_t>(v)])));
-        if (configured) {
-            LoadFaceFile(icons, v, configured);  // an unreadable file keeps the old picture
-            continue;
-        }
-        LoadFaceFile(icons, v, ctx_.folder.FindNumberedIcon(v));
-    }
-}
-
-bool frmDice::LoadFaceFile(assets::IconFileCache& icons, int face,
-                           const std::optional<files::NativePath>& path) {
-    const int wanted = static_cast<int>(std::lround(
-        twips_.X(DieSizeFor(ctx_.state.CurrentSettings.SizeCode)) * devicePixelRatioF()));
-    const std::optional<QImage> image = ReadIconPicture(icons, path, wanted);
-    if (!image) return false;
-    faceSource_[static_cast<std::size_t>(face)] = *image;
-    return true;
+    const int wanted =
+        static_cast<int>(std::lround(twips_.X(DieSizeFor(s.SizeCode)) * devicePixelRatioF()));
+    client_->Pictures().Load(ctx_.folder, s, wanted);
 }
 
 void frmDice::PrepareFacePictures() {
     // Only the faces a roll can draw get a picture at the die size.
     const DiceSettings& s = ctx_.state.CurrentSettings;
-    const auto [low, high] = ReachableFaceRange(s.MinFace, s.MaxFace);
-    const int side = twips_.X(DieSizeFor(s.SizeCode));
-    for (int v = 0; v < kFaceValues; ++v) {
-        QPixmap& picture = facePicture_[static_cast<std::size_t>(v)];
-        if (v < low || v > high) {
-            picture = QPixmap();
-            continue;
-        }
-        picture = PreparePicture(CachedSource(v), side, devicePixelRatioF(),
-                                 palette().color(QPalette::Window));
-    }
+    client_->Pictures().Prepare(s, twips_.X(DieSizeFor(s.SizeCode)), devicePixelRatioF(),
+                                palette().color(QPalette::Window));
 }
 
 void frmDice::RollDice() {
     lastRollComplete_ = false;
-    velmora::RollDice(ctx_.state, faces_, ctx_.random, *this, locks_);
+    velmora::RollDice(ctx_.state, faces_, ctx_.random, *this, client_->Locks());
     lastRollComplete_ = true;
 }
 
@@ -267,9 +232,7 @@ void frmDice::Beep() {
 
 void frmDice::ShowFace(int die, int face) {
     if (die < 0 || die >= kDiceSlots || face < 0 || face >= kFaceValues) return;
-    ImageBox* box = Die(die);
-    box->SetPicture(facePicture_[static_cast<std::size_t>(face)]);
-    box->SetFaceValue(face);
+    client_->ShowFace(die, face);
 }
 
 void frmDice::SetTotalText(const std::string& text) {
@@ -277,6 +240,7 @@ void frmDice::SetTotalText(const std::string& text) {
 }
 
 void frmDice::PumpEvents() {
+    client_->FlushUpdates();
     QCoreApplication::processEvents();
 }
 
@@ -305,8 +269,45 @@ void frmDice::RollFailed(const char* what) {
 void frmDice::NotifyStopped() {
     RecordStop();
     ++stopNotifications_;
-    QAccessibleEvent event(client_, QAccessible::DescriptionChanged);
-    QAccessible::updateAccessibility(&event);
+    AnnounceResult();
+}
+
+void frmDice::AnnounceResult() {
+    if (!lastRollComplete_) return;  // a failed roll left no result
+    const DiceSettings& s = ctx_.state.CurrentSettings;
+    // The history's line without its time: the faces, a locked one in brackets, and the total.
+    const std::string line =
+        FormatRecord(MakeRecord(0, faces_, Locks(), s.DiceCount, ctx_.state.RollTotal));
+    const QString text = QString::fromStdString(line.substr(line.find(' ') + 1));
+    // Named at the stop, the total label tells nothing of the faces it shows while rolling.
+    lblTotal_->setAccessibleName(lblTotal_->text());
+    client_->SetResult(text);
+    QWidget* focus = focusWidget();
+    if (focus != nullptr && focus != client_) focus->setAccessibleDescription(text);
+}
+
+void frmDice::RebuildRoll() {
+    // The rebuild ends every lock, so the marks go even when its roll fails.
+    struct MarksFollowLocks {
+        BoardArea* board;
+        ~MarksFollowLocks() { board->ShowLockMarks(); }
+    } marks{client_};
+    lastRollComplete_ = false;
+    velmora::RebuildRoll(ctx_.state, faces_, client_->Locks(), ctx_.random, *this);
+    lastRollComplete_ = true;
+}
+
+void frmDice::imgDice_Click(int die) {
+    DiceLocks& locks = client_->Locks();
+    if (!locks.Locked(die)) {
+        // Locked at the face it shows, also in the middle of a roll; a die that shows no face
+        // has nothing to keep.
+        const int face = client_->FaceValue(die);
+        if (face < 0) return;
+        faces_[static_cast<std::size_t>(die)] = static_cast<std::uint8_t>(face);
+    }
+    locks.Toggle(die);
+    client_->ShowLockMarks();
 }
 
 void frmDice::SetOuterSize(int widthTwips, int heightTwips) {
@@ -355,8 +356,7 @@ void frmDice::DrawTitleSeparator() {
         painter.setPen(QPen(palette().color(QPalette::Light), 0));
         painter.drawLine(0, lowerY, width, lowerY);
     }
-    client_->persistent = pixmap;
-    client_->update();
+    client_->SetPersistent(pixmap);
 }
 
 bool frmDice::eventFilter(QObject* watched, QEvent* event) {

@@ -12,7 +12,6 @@
 #include "ui/windows/app_context.h"
 #include "core/board_layout.h"
 #include "assets/ico_file.h"
-#include "ui/board/image_box.h"
 #include "core/roll.h"
 #include "core/roll_animation.h"
 #include "ui/placement/twips.h"
@@ -55,7 +54,8 @@ class frmDice : public QMainWindow, private RollView, private AnimationPlatform 
     void RollDice();
     void DiceIni();
 
-    ImageBox* Die(int i) const { return imgDice_[static_cast<std::size_t>(i)]; }
+    // The board: the dice, their pictures, faces and locks.
+    BoardArea* Board() const { return client_; }
     QLabel* TotalLabel() const { return lblTotal_; }
     QPushButton* StopButton() const;
     const RollAnimation& Animation() const { return animation_; }
@@ -72,7 +72,7 @@ class frmDice : public QMainWindow, private RollView, private AnimationPlatform 
     int StopNotifications() const { return stopNotifications_; }
 
     // Locked dice keep their face through the rolls until unlocked or the next rebuild.
-    const DiceLocks& Locks() const { return locks_; }
+    const DiceLocks& Locks() const;
     // The stopped rolls of this run and the tally of their faces.
     const HistoryModel& History() const { return *history_; }
     // The board's context menu, and the History window once it has been opened.
@@ -101,8 +101,6 @@ class frmDice : public QMainWindow, private RollView, private AnimationPlatform 
     void RollFailed(const char* what) override;
 
     void LoadFacePictures();
-    bool LoadFaceFile(assets::IconFileCache& icons, int face,
-                      const std::optional<files::NativePath>& path);
     void PrepareFacePictures();
     void SetOuterSize(int widthTwips, int heightTwips);
     void ApplyOuterSize();
@@ -110,6 +108,8 @@ class frmDice : public QMainWindow, private RollView, private AnimationPlatform 
     void ResizeRule();
     void DrawTitleSeparator();
     void NotifyStopped();
+    // The focused object's accessible description becomes the result just stopped.
+    void AnnounceResult();
     // Ends a hold of the roll button or Space as their release would.
     void EndHold();
     void cmdStop_MouseDown();
@@ -124,7 +124,6 @@ class frmDice : public QMainWindow, private RollView, private AnimationPlatform 
     void BuildTableFeatures();
     void RebuildRoll();
     void imgDice_Click(int die);
-    void ShowLockMarks();
     void RecordStop();
     bool BoardContextMenu(QObject* watched, QContextMenuEvent* event);
     bool BoardMenuEscape(const QWidget* widget, const QKeyEvent& key);
@@ -144,10 +143,6 @@ class frmDice : public QMainWindow, private RollView, private AnimationPlatform 
     BoardArea* client_ = nullptr;
     RollButton* cmdStop_ = nullptr;
     QLabel* lblTotal_ = nullptr;
-    std::array<ImageBox*, kDiceSlots> imgDice_{};
-    // The picture of each face as loaded; null for the built-in one, filled in when asked for.
-    mutable std::array<QImage, kFaceValues> faceSource_;
-    std::array<QPixmap, kFaceValues> facePicture_;  // the same at the die size, faces in range
     QTimer tmrDice_;
     RollAnimation animation_;
     FaceArray faces_{};
@@ -156,7 +151,6 @@ class frmDice : public QMainWindow, private RollView, private AnimationPlatform 
     QMargins appliedMargins_{-1, -1, -1, -1};  // the frame, in device pixels, last sized for
     QPixmap separator_;
     int stopNotifications_ = 0;
-    DiceLocks locks_;
     bool lastRollComplete_ = false;
     HistoryModel* history_ = nullptr;
     QMenu* boardMenu_ = nullptr;

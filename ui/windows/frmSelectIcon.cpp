@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "ui/placement/KeepOnScreen.h"
+#include "ui/board/icon_pictures.h"
 #include "ui/board/image_box.h"
 #include "ui/widgets/list_box.h"
 #include "files/program_folder.h"

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The main window at the table: locked dice, the board's context menu, copying the result and
-// the history of stopped rolls. None of it changes a roll while no die is locked.
+// The board's context menu: the history of stopped rolls, copying the result, unlocking every die.
 
-#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -13,20 +11,14 @@
 
 #include "ui/board/board_area.h"
 #include "ui/placement/KeepOnScreen.h"
+#include "ui/widgets/history_model.h"
 #include "ui/windows/frmDice.h"
 #include "ui/windows/frmHistory.h"
-#include "ui/widgets/history_model.h"
 
 namespace velmora::ui {
 
 void frmDice::BuildTableFeatures() {
     history_ = new HistoryModel(this);
-
-    for (int i = 0; i < kDiceSlots; ++i) {
-        // A double click is two clicks, as on a check box.
-        connect(Die(i), &ImageBox::Clicked, this, [this, i] { imgDice_Click(i); });
-        connect(Die(i), &ImageBox::DoubleClicked, this, [this, i] { imgDice_Click(i); });
-    }
 
     boardMenu_ = new QMenu(this);
     boardMenu_->setObjectName(QStringLiteral("mnuBoard"));
@@ -47,47 +39,13 @@ void frmDice::BuildTableFeatures() {
     menuUnlockAll_ = boardMenu_->actions().back();
 }
 
-void frmDice::RebuildRoll() {
-    // The rebuild ends every lock, so the marks go even when its roll fails.
-    struct MarksFollowLocks {
-        frmDice* window;
-        ~MarksFollowLocks() { window->ShowLockMarks(); }
-    } marks{this};
-    lastRollComplete_ = false;
-    velmora::RebuildRoll(ctx_.state, faces_, locks_, ctx_.random, *this);
-    lastRollComplete_ = true;
-}
-
-void frmDice::imgDice_Click(int die) {
-    ImageBox* box = Die(die);
-    if (!locks_.Locked(die)) {
-        // Locked at the face it shows, also in the middle of a roll; a die that shows no face
-        // has nothing to keep.
-        if (box->FaceValue() < 0) return;
-        faces_[static_cast<std::size_t>(die)] = static_cast<std::uint8_t>(box->FaceValue());
-    }
-    locks_.Toggle(die);
-    ShowLockMarks();
-}
-
-void frmDice::ShowLockMarks() {
-    for (int i = 0; i < kDiceSlots; ++i) {
-        ImageBox* box = Die(i);
-        const bool locked = locks_.Locked(i);
-        if (box->Locked() == locked) continue;
-        box->SetLocked(locked);
-        QAccessibleEvent event(box, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&event);
-    }
-}
-
 void frmDice::RecordStop() {
     if (!lastRollComplete_) return;  // a failed roll left no result
     const DiceSettings& s = ctx_.state.CurrentSettings;
     const auto [low, high] = DrawnFaceRange(s.MinFace, s.MaxFace);
     history_->UseFaceRange(low, high);
     const int second = QTime::currentTime().msecsSinceStartOfDay() / 1000;
-    history_->Add(MakeRecord(second, faces_, locks_, s.DiceCount, ctx_.state.RollTotal));
+    history_->Add(MakeRecord(second, faces_, Locks(), s.DiceCount, ctx_.state.RollTotal));
 }
 
 bool frmDice::BoardContextMenu(QObject* watched, QContextMenuEvent* event) {
@@ -123,13 +81,13 @@ bool frmDice::IsBoardMenuKey(const QKeyEvent& key) {
 }
 
 QPoint frmDice::KeyboardMenuPlace() const {
-    return client_->mapToGlobal(Die(0)->geometry().center());
+    return client_->mapToGlobal(client_->DieRect(0).center());
 }
 
 void frmDice::ShowBoardMenu(const QPoint& globalPos) {
     // The menu takes the keys while open, so a held Space would never see its release.
     EndHold();
-    menuUnlockAll_->setEnabled(locks_.Any());
+    menuUnlockAll_->setEnabled(Locks().Any());
     boardMenu_->popup(globalPos);
 }
 
@@ -174,8 +132,8 @@ void frmDice::menuCopy_Click() {
 }
 
 void frmDice::menuUnlockAll_Click() {
-    locks_.Clear();
-    ShowLockMarks();
+    client_->Locks().Clear();
+    client_->ShowLockMarks();
 }
 
 }  // namespace velmora::ui

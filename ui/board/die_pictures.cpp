@@ -1,0 +1,130 @@
+// SPDX-License-Identifier: MIT
+#include "ui/board/die_pictures.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "assets/face_pictures.h"
+#include "assets/ico_file.h"
+#include "ui/board/icon_pictures.h"
+#include "ui/board/lock_mark.h"
+
+namespace velmora::ui {
+
+namespace {
+
+// Side of the squares in which two faces are compared, in device pixels: small enough that a
+// change of face repaints little more than the pips that change.
+int TileSide(int side) {
+    return std::max(4, side / 16);
+}
+
+}  // namespace
+
+void DiePictures::Load(const files::ProgramFolder& folder, const DiceSettings& s,
+                       int wantedPixels) {
+    assets::IconFileCache icons;  // faces that share a file decode it once
+    for (int v = s.MinFace; v <= s.MaxFace; ++v) {
+        if (v < 0 || v >= kFaceValues) continue;  // no picture slot for this face
+        // A name that would leave the icons folders counts as a missing file.
+        const std::optional<files::NativePath> configured = folder.FindIcon(
+            files::TrimSpaces(QString::fromStdString(s.FaceIcon[static_cast<std::size_t>(v)])));
+        // An unreadable configured file keeps the old picture; the numbered one is not tried.
+        const std::optional<QImage> image = ReadIconPicture(
+            icons, configured ? configured : folder.FindNumberedIcon(v), wantedPixels);
+        if (image) source_[static_cast<std::size_t>(v)] = *image;
+    }
+}
+
+void DiePictures::Prepare(const DiceSettings& s, int side, qreal devicePixelRatio,
+                          const QColor& background) {
+    // Every face a roll can show gets its picture, the one a random 0 alone gives included.
+    const auto [low, high] = ReachableFaceRange(s.MinFace, s.MaxFace);
+    ratio_ = devicePixelRatio;
+    differences_.clear();
+    locked_.clear();
+    lockedImages_.clear();
+    for (int v = 0; v < kFaceValues; ++v) {
+        const auto at = static_cast<std::size_t>(v);
+        if (v < low || v > high) {
+            image_[at] = QImage();
+            picture_[at] = QPixmap();
+            continue;
+        }
+        image_[at] = PrepareImage(Source(v), side, devicePixelRatio, background);
+        picture_[at] = QPixmap::fromImage(image_[at]);
+        picture_[at].setDevicePixelRatio(devicePixelRatio);
+    }
+}
+
+const QImage& DiePictures::Source(int face) const {
+    QImage& source = source_.at(static_cast<std::size_t>(face));
+    if (source.isNull()) source = assets::BuiltInFace(face);
+    return source;
+}
+
+const QPixmap& DiePictures::Picture(int face) const {
+    static const QPixmap none;
+    if (face < 0 || face >= kFaceValues) return none;
+    return picture_[static_cast<std::size_t>(face)];
+}
+
+const QImage& DiePictures::Image(int face) const {
+    static const QImage none;
+    if (face < 0 || face >= kFaceValues) return none;
+    return image_[static_cast<std::size_t>(face)];
+}
+
+const QImage& DiePictures::LockedImage(const QImage& image) const {
+    const qint64 key = image.cacheKey();
+    if (const auto it = lockedImages_.constFind(key); it != lockedImages_.cend()) return *it;
+    return *lockedImages_.insert(key, MarkLocked(image, image.devicePixelRatio()));
+}
+
+const QRegion& DiePictures::Difference(int from, int to) const {
+    const int key = from * kFaceValues + to;
+    if (const auto it = differences_.constFind(key); it != differences_.cend()) return *it;
+    const QImage& a = image_.at(static_cast<std::size_t>(from));
+    const QImage& b = image_.at(static_cast<std::size_t>(to));
+    QRegion region;
+    if (a.size() != b.size() || a.format() != b.format() || a.depth() != 32) {
+        region = QRegion(QRectF(QPointF(0, 0), QSizeF(b.size()) / ratio_).toAlignedRect());
+    } else {
+        // One span a row of tiles, from its first differing tile to its last: a few rectangles
+        // a die keep the board's repaint region small.
+        const int tile = TileSide(a.width());
+        for (int ty = 0; ty < a.height(); ty += tile) {
+            const int bottom = std::min(a.height(), ty + tile);
+            int first = -1;
+            int last = -1;
+            for (int tx = 0; tx < a.width(); tx += tile) {
+                const int right = std::min(a.width(), tx + tile);
+                bool differs = false;
+                for (int y = ty; y < bottom && !differs; ++y) {
+                    const auto* la = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+                    const auto* lb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+                    differs = !std::equal(la + tx, la + right, lb + tx);
+                }
+                if (!differs) continue;
+                if (first < 0) first = tx;
+                last = right;
+            }
+            if (first < 0) continue;
+            // In logical pixels, grown to whole ones so nothing of the tiles is left out.
+            region +=
+                QRectF(first / ratio_, ty / ratio_, (last - first) / ratio_, (bottom - ty) / ratio_)
+                    .toAlignedRect();
+        }
+    }
+    return *differences_.insert(key, region);
+}
+
+const QPixmap& DiePictures::Locked(const QPixmap& picture) const {
+    const qint64 key = picture.cacheKey();
+    if (const auto it = locked_.constFind(key); it != locked_.cend()) return *it;
+    QPixmap marked = QPixmap::fromImage(MarkLocked(picture.toImage(), picture.devicePixelRatio()));
+    marked.setDevicePixelRatio(picture.devicePixelRatio());
+    return *locked_.insert(key, marked);
+}
+
+}  // namespace velmora::ui

@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// The board's face pictures: each face's picture as loaded and the same made for the die size.
+
+#include <QColor>
+#include <QHash>
+#include <QImage>
+#include <QPixmap>
+#include <QRegion>
+#include <array>
+
+#include "core/dice_settings.h"
+#include "core/roll.h"
+#include "files/program_folder.h"
+
+namespace velmora::ui {
+
+class DiePictures {
+  public:
+    // Loads the picture of each face value from MinFace to MaxFace of s: its configured icon,
+    // else its numbered icon; a face whose files cannot be read keeps the picture it had (the
+    // built-in one at first). Icons are read for pictures wantedPixels wide.
+    void Load(const files::ProgramFolder& folder, const DiceSettings& s, int wantedPixels);
+
+    // Makes the picture of every face a roll of s can draw at side logical pixels and the device
+    // pixel ratio, laid on background; the others are dropped.
+    void Prepare(const DiceSettings& s, int side, qreal devicePixelRatio, const QColor& background);
+
+    // The picture held for face v (0..20), as loaded (the built-in one at first).
+    const QImage& Source(int face) const;
+    // The same made for the dice (null for a face a roll cannot draw, or outside 0..20).
+    const QPixmap& Picture(int face) const;
+    // Where, in logical pixels from the die's top left, the picture of one face differs from that
+    // of another: what a die must repaint when it turns from one to the other. Both faces must
+    // have a picture.
+    const QRegion& Difference(int from, int to) const;
+    // The same as an image, which the board copies from (null like Picture).
+    const QImage& Image(int face) const;
+    // The locked look of a picture that Picture or Image gave, made once per picture.
+    const QPixmap& Locked(const QPixmap& picture) const;
+    const QImage& LockedImage(const QImage& image) const;
+
+  private:
+    // The picture of each face as loaded; null for the built-in one, filled in when asked for.
+    mutable std::array<QImage, kFaceValues> source_;
+    std::array<QImage, kFaceValues> image_;  // at the die size, faces a roll can draw
+    std::array<QPixmap, kFaceValues> picture_;
+    mutable QHash<int, QRegion> differences_;  // from * kFaceValues + to
+    mutable QHash<qint64, QPixmap> locked_;    // by the unlocked picture's cache key
+    mutable QHash<qint64, QImage> lockedImages_;
+    qreal ratio_ = 1.0;
+};
+
+}  // namespace velmora::ui
