@@ -141,7 +141,7 @@ class DesktopSettingsTest : public HeardSoundTest {
         if (!QFile::exists(QStringLiteral(
                 "/usr/share/glib-2.0/schemas/org.gnome.desktop.sound.gschema.xml"))) {
             GTEST_SKIP() << "GNOME's sound settings are not installed "
-                            "(gsettings-desktop-schemas; scripts/setup.sh installs it)";
+                            "(gsettings-desktop-schemas; scripts/setup.sh test installs it)";
         }
         const QString config = Root() + QStringLiteral("/config");
         ASSERT_TRUE(QDir().mkpath(config + QStringLiteral("/glib-2.0/settings")));

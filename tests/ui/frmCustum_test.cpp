@@ -26,7 +26,7 @@
 #include "ui/windows/frmSelectIcon.h"
 #include "gui_fixture.h"
 #include "assets/ico_file.h"
-#include "ui/board/image_box.h"
+#include "ui/widgets/image_box.h"
 #include "modal_driver.h"
 
 namespace velmora::test {

@@ -18,7 +18,7 @@
 #include "ui/windows/frmCustum.h"
 #include "ui/windows/frmDice.h"
 #include "gui_fixture.h"
-#include "ui/board/image_box.h"
+#include "ui/widgets/image_box.h"
 #include "modal_driver.h"
 
 namespace velmora::test {

@@ -16,7 +16,7 @@
 #include "ui/placement/KeepOnScreen.h"
 #include "ui/windows/frmDice.h"
 #include "gui_fixture.h"
-#include "ui/board/image_box.h"
+#include "ui/widgets/image_box.h"
 
 namespace velmora::test {
 namespace {

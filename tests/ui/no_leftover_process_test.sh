@@ -65,7 +65,7 @@ sound=0
 if command -v pulseaudio >/dev/null 2>&1; then
   sound=1
 else
-  echo "pulseaudio is not installed (scripts/setup.sh installs it): checked without a sound server"
+  echo "pulseaudio is not installed (scripts/setup.sh test installs it): checked without a sound server"
 fi
 left=$(run offscreen 0 0)
 [ -z "$left" ] || fail "offscreen, left running: $left"

@@ -10,7 +10,7 @@ skip() { echo "SKIPPED: $*"; exit 77; }
 fail() { echo "FAILED: $*"; exit 1; }
 
 for tool in weston Xwayland xwininfo; do
-  command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed (scripts/setup.sh installs it)"
+  command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed (scripts/setup.sh test installs it)"
 done
 # XWayland listens in the system's X socket folder, which only exists once an X server ran.
 if [ ! -d /tmp/.X11-unix ]; then

@@ -16,12 +16,13 @@
 
 #include "ui/desktop/desktop_sound_settings.h"
 #include "ui/desktop/session_bus.h"
+#include "ui/ui_logging.h"
 
 namespace velmora::ui {
 
-namespace {
+Q_LOGGING_CATEGORY(lcSound, "velmora.ui.sound")
 
-Q_LOGGING_CATEGORY(lcSound, "velmora.sound")
+namespace {
 
 constexpr std::uint32_t kBellId = 1;
 constexpr const char* kBellEvent = "bell";

@@ -12,7 +12,7 @@
 #include <QStyleFactory>
 #include <stdexcept>
 
-#include "ui/board/image_box.h"
+#include "ui/widgets/image_box.h"
 #include "ui/widgets/list_box.h"
 
 namespace velmora::ui {

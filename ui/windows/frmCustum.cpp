@@ -19,7 +19,7 @@
 #include "ui/windows/frmSelectIcon.h"
 #include "assets/ico_file.h"
 #include "ui/board/icon_pictures.h"
-#include "ui/board/image_box.h"
+#include "ui/widgets/image_box.h"
 #include "files/program_folder.h"
 #include "files/text_helpers.h"
 

@@ -31,6 +31,8 @@
 
 namespace velmora::ui {
 
+Q_LOGGING_CATEGORY(lcMainWindow, "velmora.ui.main")
+
 namespace {
 
 constexpr int kButtonWidth = 1005;
@@ -174,7 +176,7 @@ void frmDice::FormRefresh() {
     try {
         LoadFacePictures();
     } catch (const std::bad_alloc& error) {  // no memory for a picture: the old ones stay
-        qCWarning(lcUi) << "loading the face pictures failed:" << error.what();
+        qCWarning(lcMainWindow) << "loading the face pictures failed:" << error.what();
     }
     lblTotal_->setVisible(s.ShowTotal == 1);
     const BoardLayout layout = ComputeBoardLayout(s);
@@ -200,7 +202,7 @@ void frmDice::FormRefresh() {
     try {
         RebuildRoll();
     } catch (const std::runtime_error& error) {  // settings outside the dice or the faces
-        qCWarning(lcUi) << "the first roll failed:" << error.what();
+        qCWarning(lcMainWindow) << "the first roll failed:" << error.what();
         return;  // the rebuild ends with the failed roll
     }
     NotifyStopped();
@@ -263,7 +265,7 @@ void frmDice::Quit() {
 }
 
 void frmDice::RollFailed(const char* what) {
-    qCWarning(lcUi) << "a roll failed and the dice stopped:" << what;
+    qCWarning(lcMainWindow) << "a roll failed and the dice stopped:" << what;
 }
 
 void frmDice::NotifyStopped() {

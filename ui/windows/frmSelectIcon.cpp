@@ -9,7 +9,7 @@
 
 #include "ui/placement/KeepOnScreen.h"
 #include "ui/board/icon_pictures.h"
-#include "ui/board/image_box.h"
+#include "ui/widgets/image_box.h"
 #include "ui/widgets/list_box.h"
 #include "files/program_folder.h"
 #include "files/settings_file.h"

@@ -7,7 +7,7 @@
 #include "ui/placement/KeepOnScreen.h"
 #include "assets/face_pictures.h"
 #include "ui/board/icon_pictures.h"
-#include "ui/board/image_box.h"
+#include "ui/widgets/image_box.h"
 
 namespace velmora::ui {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/board/image_box.h"
+#include "ui/widgets/image_box.h"
 
 #include <QMouseEvent>
 #include <QPainter>
