@@ -48,7 +48,7 @@ class TableTest : public GuiFixture {
     // A press and release of the roll button, then the whole roll-out.
     void RollOnce() {
         QTest::mousePress(Main().StopButton(), Qt::LeftButton);
-        Spin(60);
+        ASSERT_TRUE(WaitForTicks(Main().Timer(), 1));
         QTest::mouseRelease(Main().StopButton(), Qt::LeftButton);
         ASSERT_TRUE(SpinUntil([this] { return !Main().Timer().isActive(); }, 5000));
     }
@@ -137,10 +137,10 @@ TEST_F(TableTest, LockedDiceKeepTheirFacesAndTheTotalSumsEveryDie) {
 TEST_F(TableTest, AClickDuringARollLocksTheFaceItShows) {
     frmDice& w = Open(2);
     QTest::mousePress(w.StopButton(), Qt::LeftButton);
-    Spin(120);
+    ASSERT_TRUE(WaitForTicks(w.Timer(), 2));
     ClickDie(0);
     const int shown = Board()->FaceValue(0);
-    Spin(120);
+    ASSERT_TRUE(WaitForTicks(w.Timer(), 2));
     QTest::mouseRelease(w.StopButton(), Qt::LeftButton);
     ASSERT_TRUE(SpinUntil([&] { return !w.Timer().isActive(); }, 5000));
     EXPECT_TRUE(w.Locks().Locked(0));
@@ -279,7 +279,7 @@ TEST_F(TableTest, MenuKeyAndShiftF10OpenTheMenuAndEscapeClosesItWithoutQuitting)
 TEST_F(TableTest, OpeningTheMenuWhileSpaceIsHeldLetsTheDiceRollOut) {
     frmDice& w = Open(2);
     QTest::keyPress(w.StopButton(), Qt::Key_Space);
-    Spin(80);
+    ASSERT_TRUE(WaitForTicks(w.Timer(), 1));
     RightClickDie(0);
     ASSERT_EQ(OpenMenu(), w.BoardMenu());
     // The release goes to the menu; the dice stop all the same.
@@ -342,9 +342,9 @@ TEST_F(TableTest, OneHistoryEntryPerStopNewestFirstWithLockedDiceMarked) {
     EXPECT_EQ(Rows() - start, 3) << "one entry a stop, not one a tick";
     // A press during the roll-out catches the dice: still one stop.
     QTest::mousePress(w.StopButton(), Qt::LeftButton);
-    Spin(60);
+    ASSERT_TRUE(WaitForTicks(w.Timer(), 1));
     QTest::mouseRelease(w.StopButton(), Qt::LeftButton);
-    Spin(150);
+    ASSERT_TRUE(WaitForTicks(w.Timer(), 3));
     ASSERT_TRUE(w.Timer().isActive());
     QTest::mousePress(w.StopButton(), Qt::LeftButton);
     QTest::mouseRelease(w.StopButton(), Qt::LeftButton);
@@ -413,7 +413,7 @@ TEST_F(TableTest, TheHistoryWindowLeavesTheFocusWithTheMainWindowAndSpaceGoesOnR
     const int rows = window->List()->model()->rowCount();
     for (int n = 0; n < 2; ++n) {
         QTest::keyPress(w.StopButton(), Qt::Key_Space);
-        Spin(80);
+        ASSERT_TRUE(WaitForTicks(w.Timer(), 1));
         QTest::keyRelease(w.StopButton(), Qt::Key_Space);
         ASSERT_TRUE(SpinUntil([&] { return !w.Timer().isActive(); }, 5000));
     }

@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "assets/face_pictures.h"
@@ -200,9 +201,9 @@ TEST_F(MainWindowTest, EscapeDownOrUpQuitsInEveryAnimationState) {
         for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
             if (state != State::Stopped) QTest::mousePress(w.StopButton(), Qt::LeftButton);
             if (state == State::RollingOut) {
-                Spin(60);
+                ASSERT_TRUE(WaitForTicks(w.Timer(), 1));
                 QTest::mouseRelease(w.StopButton(), Qt::LeftButton);
-                Spin(60);
+                ASSERT_TRUE(WaitForTicks(w.Timer(), 1));
                 ASSERT_TRUE(w.Timer().isActive());
             }
             // Whichever control has the focus.
@@ -371,8 +372,10 @@ TEST_P(HostileSettingsTest, RebuildAndRollSkipWhatCannotBeDoneAndGoOn) {
     if (c.perRow == 0) {
         EXPECT_EQ(w.Board()->DieRect(0).topLeft(), diePlace) << "left where it was";
     }
+    const QSignalSpy ticks(&w.Timer(), &QTimer::timeout);
     QTest::mousePress(w.StopButton(), Qt::RightButton);
-    Spin(120);
+    // A roll that cannot be made stops the timer at its first tick.
+    SpinUntil([&] { return ticks.count() >= 2 || !w.Timer().isActive(); }, 5000);
     QTest::mouseRelease(w.StopButton(), Qt::RightButton);
     ASSERT_TRUE(WaitForStop());
     for (int i = 0; i < kDiceSlots; ++i) {
@@ -418,7 +421,7 @@ TEST_F(MainWindowTest, AssistiveTechnologyReadsFacesAndTotalWithOneNotificationA
     Rebuild([](DiceSettings& s) { s.ShowTotal = 1; });
     const int before = w.StopNotifications();
     QTest::mousePress(w.StopButton(), Qt::LeftButton);
-    Spin(200);
+    ASSERT_TRUE(WaitForTicks(w.Timer(), 4));
     QTest::mouseRelease(w.StopButton(), Qt::LeftButton);
     ASSERT_TRUE(WaitForStop());
     EXPECT_EQ(w.StopNotifications() - before, 1) << "one a stop, not one a tick";

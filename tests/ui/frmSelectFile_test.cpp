@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <filesystem>
 #include <fstream>
 
@@ -633,8 +634,10 @@ TEST_P(HandEditedFileTest, LoadedThenRolledEditedAndSavedWithoutHarm) {
     EXPECT_EQ(ctx_.dialogs.DialogResult, GetParam().loads ? 1 : 0);
 
     // Roll by Space: down, a few ticks, up, the roll-out to its end.
+    const QSignalSpy ticks(&main.Timer(), &QTimer::timeout);
     QTest::keyPress(main.StopButton(), Qt::Key_Space);
-    Spin(120);
+    // A record whose roll fails stops the timer at its first tick.
+    SpinUntil([&] { return ticks.count() >= 2 || !main.Timer().isActive(); }, 5000);
     QTest::keyRelease(main.StopButton(), Qt::Key_Space);
     EXPECT_TRUE(SpinUntil([&] { return !main.Timer().isActive(); }, 5000));
 

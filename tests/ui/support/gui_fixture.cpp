@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -88,6 +90,11 @@ bool GuiFixture::SpinUntil(const std::function<bool()>& done, int ms) {
         QThread::msleep(1);
     }
     return true;
+}
+
+bool GuiFixture::WaitForTicks(const QTimer& timer, int ticks, int ms) {
+    const QSignalSpy timeouts(&timer, &QTimer::timeout);
+    return SpinUntil([&] { return timeouts.count() >= ticks; }, ms);
 }
 
 ui::Twips GuiFixture::Tw() {

@@ -16,6 +16,7 @@
 #include "ui/placement/twips.h"
 #include "files/user_feedback.h"
 
+class QTimer;
 class QWidget;
 
 namespace velmora::ui {
@@ -55,6 +56,9 @@ class GuiFixture : public ::testing::Test {
     static void Spin(int ms);
     // Processes events until done() holds or ms pass; the result of done().
     static bool SpinUntil(const std::function<bool()>& done, int ms = 2000);
+    // Processes events until timer has timed out ticks more times, or ms pass; whether it had.
+    // The dice roll on their timer, so a test that lets them roll waits on it, not on the clock.
+    static bool WaitForTicks(const QTimer& timer, int ticks, int ms = 5000);
     static ui::Twips Tw();
 
   protected:
