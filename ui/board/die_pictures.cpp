@@ -6,6 +6,7 @@
 
 #include "assets/face_pictures.h"
 #include "assets/ico_file.h"
+#include "files/text_helpers.h"
 #include "ui/board/icon_pictures.h"
 #include "ui/board/lock_mark.h"
 
