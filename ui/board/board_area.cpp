@@ -195,7 +195,11 @@ void BoardArea::paintEvent(QPaintEvent* event) {
     const bool wholeRatio = std::abs(ratio - std::round(ratio)) < 1e-9;
     // Each dirty rectangle is matched to the dice of the grid cells it touches, so a tick costs
     // in proportion to what changed, not to the dice times the rectangles.
-    std::vector<std::vector<QRect>> parts(static_cast<std::size_t>(shown_));
+    // Kept between paints, so that a tick allocates no list of parts.
+    std::vector<std::vector<QRect>>& parts = parts_;
+    if (parts.size() < static_cast<std::size_t>(shown_))
+        parts.resize(static_cast<std::size_t>(shown_));
+    for (std::vector<QRect>& dieParts : parts) dieParts.clear();
     for (const QRect& r : dirty) {
         for (int cy = CellRow(r.top()); cy <= CellRow(r.bottom()); ++cy) {
             for (int cx = CellColumn(r.left()); cx <= CellColumn(r.right()); ++cx) {
@@ -238,6 +242,8 @@ void BoardArea::paintEvent(QPaintEvent* event) {
         if (ownSize && canvas != nullptr && image.format() == QImage::Format_RGB32 &&
             image.size() == picture.size()) {
             const int scale = qRound(ratio);
+            const uchar* imageBits = image.constBits();
+            const qsizetype imageStride = image.bytesPerLine();
             for (const QRect& part : dieParts) {
                 const QRect to = toDevice.mapRect(QRectF(part)).toAlignedRect();
                 const QPoint from((part.left() - d.rect.left()) * scale,
@@ -248,12 +254,11 @@ void BoardArea::paintEvent(QPaintEvent* event) {
                 const QPoint at = copy.topLeft() - to.topLeft() + from;
                 const auto bytes = static_cast<std::size_t>(copy.width()) * 4;
                 uchar* toLine = canvasBits + copy.top() * canvasStride + copy.left() * 4;
-                const uchar* fromLine =
-                    image.constBits() + at.y() * image.bytesPerLine() + at.x() * 4;
+                const uchar* fromLine = imageBits + at.y() * imageStride + at.x() * 4;
                 for (int y = 0; y < copy.height(); ++y) {
                     std::memcpy(toLine, fromLine, bytes);
                     toLine += canvasStride;
-                    fromLine += image.bytesPerLine();
+                    fromLine += imageStride;
                 }
             }
         } else if (ownSize && wholeRatio) {
