@@ -7,7 +7,11 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#if __has_include(<sys/mman.h>)
+#include <sys/mman.h>
+#endif
 
 #include "ui/board/accessibility.h"
 
@@ -17,6 +21,21 @@ namespace {
 
 // The focus ring's width in logical pixels; the 60-twip gap between dice holds two rings.
 constexpr int kRingWidth = 2;
+
+// A tick copies rows of 100 dice spread over the whole backing store, a few KB apart: in small
+// pages nearly every row costs a page-table walk. Huge pages, where the system grants them on
+// request, hold the whole store in a few entries.
+void AskForHugePages(uchar* bits, std::size_t bytes) {
+#ifdef MADV_HUGEPAGE
+    constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(bits) + kHuge - 1) & ~(kHuge - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(bits) + bytes) & ~(kHuge - 1);
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)bits;
+    (void)bytes;
+#endif
+}
 
 }  // namespace
 
@@ -230,6 +249,10 @@ void BoardArea::paintEvent(QPaintEvent* event) {
     // Taken once: each scanLine() of the canvas would check for a copy to detach.
     uchar* canvasBits = canvas != nullptr ? canvas->bits() : nullptr;
     const qsizetype canvasStride = canvas != nullptr ? canvas->bytesPerLine() : 0;
+    if (canvasBits != nullptr && canvasBits != hugeCanvas_) {
+        hugeCanvas_ = canvasBits;
+        AskForHugePages(canvasBits, static_cast<std::size_t>(canvas->sizeInBytes()));
+    }
     for (int i = 0; i < shown_; ++i) {
         const Die& d = dice_[static_cast<std::size_t>(i)];
         const std::vector<QRect>& dieParts = parts[static_cast<std::size_t>(i)];
