@@ -7,7 +7,11 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#if __has_include(<sys/mman.h>)
+#include <sys/mman.h>
+#endif
 
 #include "ui/board/accessibility.h"
 
@@ -17,6 +21,21 @@ namespace {
 
 // The focus ring's width in logical pixels; the 60-twip gap between dice holds two rings.
 constexpr int kRingWidth = 2;
+
+// A tick copies rows of 100 dice spread over the whole backing store, a few KB apart: in small
+// pages nearly every row costs a page-table walk. Huge pages, where the system grants them on
+// request, hold the whole store in a few entries.
+void AskForHugePages(uchar* bits, std::size_t bytes) {
+#ifdef MADV_HUGEPAGE
+    constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(bits) + kHuge - 1) & ~(kHuge - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(bits) + bytes) & ~(kHuge - 1);
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)bits;
+    (void)bytes;
+#endif
+}
 
 }  // namespace
 
@@ -195,7 +214,11 @@ void BoardArea::paintEvent(QPaintEvent* event) {
     const bool wholeRatio = std::abs(ratio - std::round(ratio)) < 1e-9;
     // Each dirty rectangle is matched to the dice of the grid cells it touches, so a tick costs
     // in proportion to what changed, not to the dice times the rectangles.
-    std::vector<std::vector<QRect>> parts(static_cast<std::size_t>(shown_));
+    // Kept between paints, so that a tick allocates no list of parts.
+    std::vector<std::vector<QRect>>& parts = parts_;
+    if (parts.size() < static_cast<std::size_t>(shown_))
+        parts.resize(static_cast<std::size_t>(shown_));
+    for (std::vector<QRect>& dieParts : parts) dieParts.clear();
     for (const QRect& r : dirty) {
         for (int cy = CellRow(r.top()); cy <= CellRow(r.bottom()); ++cy) {
             for (int cx = CellColumn(r.left()); cx <= CellColumn(r.right()); ++cx) {
@@ -226,6 +249,10 @@ void BoardArea::paintEvent(QPaintEvent* event) {
     // Taken once: each scanLine() of the canvas would check for a copy to detach.
     uchar* canvasBits = canvas != nullptr ? canvas->bits() : nullptr;
     const qsizetype canvasStride = canvas != nullptr ? canvas->bytesPerLine() : 0;
+    if (canvasBits != nullptr && canvasBits != hugeCanvas_) {
+        hugeCanvas_ = canvasBits;
+        AskForHugePages(canvasBits, static_cast<std::size_t>(canvas->sizeInBytes()));
+    }
     for (int i = 0; i < shown_; ++i) {
         const Die& d = dice_[static_cast<std::size_t>(i)];
         const std::vector<QRect>& dieParts = parts[static_cast<std::size_t>(i)];
@@ -238,6 +265,8 @@ void BoardArea::paintEvent(QPaintEvent* event) {
         if (ownSize && canvas != nullptr && image.format() == QImage::Format_RGB32 &&
             image.size() == picture.size()) {
             const int scale = qRound(ratio);
+            const uchar* imageBits = image.constBits();
+            const qsizetype imageStride = image.bytesPerLine();
             for (const QRect& part : dieParts) {
                 const QRect to = toDevice.mapRect(QRectF(part)).toAlignedRect();
                 const QPoint from((part.left() - d.rect.left()) * scale,
@@ -248,12 +277,11 @@ void BoardArea::paintEvent(QPaintEvent* event) {
                 const QPoint at = copy.topLeft() - to.topLeft() + from;
                 const auto bytes = static_cast<std::size_t>(copy.width()) * 4;
                 uchar* toLine = canvasBits + copy.top() * canvasStride + copy.left() * 4;
-                const uchar* fromLine =
-                    image.constBits() + at.y() * image.bytesPerLine() + at.x() * 4;
+                const uchar* fromLine = imageBits + at.y() * imageStride + at.x() * 4;
                 for (int y = 0; y < copy.height(); ++y) {
                     std::memcpy(toLine, fromLine, bytes);
                     toLine += canvasStride;
-                    fromLine += image.bytesPerLine();
+                    fromLine += imageStride;
                 }
             }
         } else if (ownSize && wholeRatio) {

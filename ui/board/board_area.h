@@ -107,7 +107,9 @@ class BoardArea : public QWidget {
     QPixmap persistent_;
     // The shown dice with an opaque picture, which need nothing painted under them.
     QRegion diceRegion_;
-    std::vector<QRegion> pending_;  // what ShowFace changed, not yet asked to be repainted
+    const uchar* hugeCanvas_ = nullptr;      // the backing store last asked for huge pages
+    std::vector<std::vector<QRect>> parts_;  // paintEvent's dirty parts of each die
+    std::vector<QRegion> pending_;           // what ShowFace changed, not yet asked to be repainted
     bool flushPosted_ = false;
     bool diceRegionValid_ = false;
     // The dice by square cells of the largest die's side, to find the dice a rectangle touches.

@@ -52,9 +52,11 @@ void DiePictures::Prepare(const DiceSettings& s, int side, qreal devicePixelRati
             picture_[at] = QPixmap();
             continue;
         }
-        image_[at] = PrepareImage(Source(v), side, devicePixelRatio, background);
-        picture_[at] = QPixmap::fromImage(image_[at]);
+        picture_[at] =
+            QPixmap::fromImage(PrepareImage(Source(v), side, devicePixelRatio, background));
         picture_[at].setDevicePixelRatio(devicePixelRatio);
+        // Where a pixmap is an image in memory the two share their pixels.
+        image_[at] = picture_[at].toImage();
     }
 }
 
