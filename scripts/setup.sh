@@ -63,21 +63,26 @@ else
 fi
 
 export DEBIAN_FRONTEND=noninteractive
-# What apt would do, without doing it; "Remv" lines are the packages it would take away.
+# What apt would do, without doing it. With --no-remove a plan that takes a package away fails,
+# after listing what it would take under its "will be REMOVED" heading.
 simulate() {
   # shellcheck disable=SC2086
-  LC_ALL=C apt-get install -s --no-install-recommends $missing 2>&1
+  LC_ALL=C apt-get install -s --no-remove --no-install-recommends $missing 2>&1
 }
-if ! plan=$(simulate); then
+removals_in() {
+  echo "$1" | sed -n '/^The following packages will be REMOVED:/,/^[^ ]/s/^  //p' | tr -s ' \n' ' ' |
+    sed 's/ $//'
+}
+if ! plan=$(simulate) && [ -z "$(removals_in "$plan")" ]; then
   echo "Updating the package lists"
   $as_root apt-get update
-  if ! plan=$(simulate); then
+  if ! plan=$(simulate) && [ -z "$(removals_in "$plan")" ]; then
     echo "$plan" >&2
     echo "apt cannot install: $missing" >&2
     exit 1
   fi
 fi
-removals=$(echo "$plan" | sed -n 's/^Remv \([^ ]*\).*/\1/p' | tr '\n' ' ')
+removals=$(removals_in "$plan")
 if [ -n "$removals" ]; then
   echo "Installing $missing would remove: $removals" >&2
   echo "Nothing was changed. Remove or replace those packages yourself if you mean to." >&2

@@ -25,7 +25,11 @@ STUB
 cat >"$bin/apt-get" <<'STUB'
 #!/bin/sh
 echo "apt-get $*" >>"$STUB_LOG"
-case " $* " in *" -s "*) printf '%b' "$STUB_PLAN" ;; esac
+case " $* " in *" -s "*)
+  printf '%b' "$STUB_PLAN"
+  # apt told --no-remove fails a plan that would remove a package.
+  case "$STUB_PLAN" in *REMOVED*) exit 100 ;; esac ;;
+esac
 STUB
 cat >"$bin/id" <<'STUB'
 #!/bin/sh
@@ -45,7 +49,7 @@ libcanberra-dev libglib2.0-dev sound-theme-freedesktop fonts-ipafont-gothic"
 # shellcheck disable=SC2034
 plan_ok='Inst g++ (4:12.2.0-3 Debian:12/stable [amd64])\nConf g++ (4:12.2.0-3)\n'
 # shellcheck disable=SC2034
-plan_removing='Remv pipewire-audio [0.3.65-3]\nRemv pipewire-alsa [0.3.65-3]\nInst pulseaudio (16.1)\n'
+plan_removing='The following packages will be REMOVED:\n  pipewire-alsa pipewire-audio\nThe following NEW packages will be installed:\n  pulseaudio\nE: Packages need to be removed but remove is disabled.\n'
 
 # name | task | uid | sudo | installed | plan | exit code | output line (grep -E) | apt log line
 while IFS='|' read -r name task uid sudo installed plan code output logged; do
@@ -70,8 +74,8 @@ done <<'CASES'
 nothing missing|run|0|no|$all_run|$plan_ok|0||
 root installs with no removal|run|0|no|cmake|$plan_ok|0|^Installing: ninja-build|^apt-get install -y --no-remove --no-install-recommends ninja-build g\+\+ .*fonts-ipafont-gothic$
 a user with sudo installs through it|run|1000|yes|cmake|$plan_ok|0||^sudo apt-get install -y --no-remove
-a plan with removals changes nothing|run|0|no|cmake|$plan_removing|1|would remove: pipewire-audio pipewire-alsa|!install -y
-a plan with removals changes nothing for sudo either|run|1000|yes|cmake|$plan_removing|1|would remove: pipewire-audio|!^sudo
+a plan with removals changes nothing|run|0|no|cmake|$plan_removing|1|would remove: pipewire-alsa pipewire-audio$|!install -y
+a plan with removals changes nothing for sudo either|run|1000|yes|cmake|$plan_removing|1|would remove: pipewire-alsa pipewire-audio$|!^sudo
 no root and no sudo stops at once|run|1000|no|cmake|$plan_ok|1|^  apt-get install -y --no-remove --no-install-recommends ninja-build|
 run leaves the test tools out|run|0|no||$plan_ok|0||!(lintian|libgtest-dev|pulseaudio)
 test brings the tools and pulseaudio|test|0|no||$plan_ok|0||install -y .*lintian.* pulseaudio$
