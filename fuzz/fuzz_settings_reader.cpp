@@ -12,19 +12,14 @@
 #include <string>
 
 #include "files/settings_file.h"
+#include "silent_feedback.h"
 #include "files/text_helpers.h"
 
 namespace {
 
 using namespace velmora;
 using namespace velmora::files;
-
-class SilentFeedback : public UserFeedback {
-  public:
-    bool AskOkCancel(const QString&) override { return true; }
-    void Tell(const QString&) override {}
-    void SetBusy(bool) override {}
-};
+using velmora::test::SilentFeedback;
 
 // A program folder on a memory file system where there is one, so that saving is cheap.
 const ProgramFolder& Folder() {

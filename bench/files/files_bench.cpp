@@ -20,7 +20,7 @@
 namespace velmora::files {
 namespace {
 
-using bench::SilentFeedback;
+using test::SilentFeedback;
 
 constexpr double kBudgetNs = 100e6;
 

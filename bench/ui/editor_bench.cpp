@@ -26,6 +26,8 @@
 namespace velmora::bench {
 namespace {
 
+using test::SilentFeedback;
+
 constexpr double kOpenBudgetMs = 500.0;
 constexpr double kPeakBudgetMb = 100.0;
 constexpr int kHugeSide = 5000;

@@ -27,6 +27,8 @@
 namespace velmora::bench {
 namespace {
 
+using test::SilentFeedback;
+
 // The resident kB of every mapped file, by path, from /proc/self/smaps.
 QHash<QByteArray, long> ResidentByFile() {
     QHash<QByteArray, long> files;

@@ -46,6 +46,8 @@
 namespace velmora::bench {
 namespace {
 
+using test::SilentFeedback;
+
 constexpr double kTickBudgetMs = 50.0;
 constexpr double kTickTargetShare = 2.0;  // per cent of the tick
 constexpr double kStartBudgetMs = 150.0;

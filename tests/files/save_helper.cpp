@@ -17,19 +17,14 @@
 #include <cstdlib>
 
 #include "files/settings_file.h"
+#include "silent_feedback.h"
 #include "unlike_defaults.h"
 
 namespace {
 
 using namespace velmora;
 using namespace velmora::files;
-
-class SilentFeedback : public UserFeedback {
-  public:
-    bool AskOkCancel(const QString&) override { return true; }
-    void Tell(const QString&) override {}
-    void SetBusy(bool) override {}
-};
+using velmora::test::SilentFeedback;
 
 AppState WithDice(int dice) {
     AppState app;

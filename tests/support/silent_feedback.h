@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Feedback for benchmarks: every question answered OK, nothing shown.
+// Feedback for helper processes, fuzzers and benchmarks: every question answered OK, nothing
+// shown.
 
 #include "files/user_feedback.h"
 
-namespace velmora::bench {
+namespace velmora::test {
 
 class SilentFeedback : public files::UserFeedback {
   public:
@@ -13,4 +14,4 @@ class SilentFeedback : public files::UserFeedback {
     void SetBusy(bool) override {}
 };
 
-}  // namespace velmora::bench
+}  // namespace velmora::test
