@@ -28,9 +28,12 @@ constexpr int kRingWidth = 2;
 void AskForHugePages(uchar* bits, std::size_t bytes) {
 #ifdef MADV_HUGEPAGE
     constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
-    const auto begin = (reinterpret_cast<std::uintptr_t>(bits) + kHuge - 1) & ~(kHuge - 1);
-    const auto end = (reinterpret_cast<std::uintptr_t>(bits) + bytes) & ~(kHuge - 1);
-    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    // Only whole huge pages inside the store: the first boundary at or after bits, up to the
+    // last one before its end, reached from bits itself.
+    const auto address = reinterpret_cast<std::uintptr_t>(bits);
+    const std::uintptr_t begin = (address + kHuge - 1) & ~(kHuge - 1);
+    const std::uintptr_t end = (address + bytes) & ~(kHuge - 1);
+    if (end > begin) madvise(bits + (begin - address), end - begin, MADV_HUGEPAGE);
 #else
     (void)bits;
     (void)bytes;
