@@ -75,8 +75,8 @@ int OpenRegular(const NativePath& path) {
     const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return -1;
     struct stat opened {};
-    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) ||
-        opened.st_dev != judged.st_dev || opened.st_ino != judged.st_ino) {
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_dev != judged.st_dev ||
+        opened.st_ino != judged.st_ino) {
         ::close(fd);
         return -1;
     }
@@ -142,12 +142,12 @@ class RealOps final : public FileOps {
         if (::rename(source.constData(), target.constData()) != 0) {
             if (errno == EXDEV) return RenameResult::OtherDevice;
             qCWarning(lcFileOps) << "cannot rename" << from << "to" << to << ":"
-                               << std::strerror(errno);
+                                 << std::strerror(errno);
             return RenameResult::Failed;
         }
         if (!SyncFolderOf(QFile::decodeName(to))) {
             qCWarning(lcFileOps) << "renamed" << from << "to" << to
-                               << "but cannot flush its folder:" << std::strerror(errno);
+                                 << "but cannot flush its folder:" << std::strerror(errno);
         }
         return RenameResult::Done;
 #else
@@ -197,7 +197,8 @@ class RealOps final : public FileOps {
         const NativePath native = NativeOf(folder);
         const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) {
-            qCWarning(lcFileOps) << "cannot open" << folder << "to lock it:" << std::strerror(errno);
+            qCWarning(lcFileOps) << "cannot open" << folder
+                                 << "to lock it:" << std::strerror(errno);
             return nullptr;
         }
         const auto deadline = std::chrono::steady_clock::now() + wait;
@@ -205,8 +206,8 @@ class RealOps final : public FileOps {
             if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return std::make_unique<FlockLock>(fd);
             const bool busy = errno == EWOULDBLOCK || errno == EINTR;
             if (!busy || std::chrono::steady_clock::now() >= deadline) {
-                qCWarning(lcFileOps) << "another save holds" << folder << "or it cannot be locked:"
-                                   << std::strerror(errno);
+                qCWarning(lcFileOps) << "another save holds" << folder
+                                     << "or it cannot be locked:" << std::strerror(errno);
                 ::close(fd);
                 return nullptr;
             }

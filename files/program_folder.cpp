@@ -160,9 +160,9 @@ QString ProgramFolder::ExecutableFolder() {
 
 ProgramFolder ProgramFolder::ForRoot(const QString& root) {
     const bool portable = QFileInfo(Join(QDir::cleanPath(root), QStringLiteral("dat"))).isDir();
-    return Choose(root, portable,
-                  portable ? root
-                           : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    return Choose(
+        root, portable,
+        portable ? root : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
 }
 
 ProgramFolder ProgramFolder::Choose(const QString& root, bool portable, const QString& dataRoot) {

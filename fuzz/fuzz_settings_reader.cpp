@@ -12,8 +12,8 @@
 #include <string>
 
 #include "files/settings_file.h"
-#include "silent_feedback.h"
 #include "files/text_helpers.h"
+#include "silent_feedback.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <cstdio>
 #include <optional>
 
-#include "ui/windows/app_context.h"
 #include "ui/desktop/event_sound.h"
-#include "ui/windows/frmDice.h"
-#include "ui/windows/message_feedback.h"
 #include "ui/desktop/session_bus.h"
 #include "ui/desktop/session_platform.h"
+#include "ui/windows/app_context.h"
+#include "ui/windows/frmDice.h"
+#include "ui/windows/message_feedback.h"
 
 namespace {
 
@@ -32,10 +32,10 @@ std::optional<int> AnswerCommandLine(int argc, char** argv) {
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addHelpOption();
     parser.addVersionOption();
-    for (const char* name : {"platform", "platformpluginpath", "platformtheme", "plugin",
-                             "qwindowgeometry", "geometry", "qwindowicon", "icon",
-                             "qwindowtitle", "title", "session", "display", "name", "style",
-                             "stylesheet", "qmljsdebugger"}) {
+    for (const char* name :
+         {"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
+          "geometry", "qwindowicon", "icon", "qwindowtitle", "title", "session", "display", "name",
+          "style", "stylesheet", "qmljsdebugger"}) {
         QCommandLineOption option(QString::fromLatin1(name));
         option.setValueName(QStringLiteral("value"));
         option.setFlags(QCommandLineOption::HiddenFromHelp);

@@ -12,8 +12,8 @@
 #include <chrono>
 #include <cstdio>
 
-#include "process_status.h"
 #include "files/settings_file.h"
+#include "process_status.h"
 #include "silent_feedback.h"
 #include "timed_loop.h"
 
@@ -146,11 +146,10 @@ void BM_LoadOfAFileWithNotes(benchmark::State& state) {
     AppState app;
     SilentFeedback feedback;
     bool ok = true;
-    bench::TimedLoop(state, "LoadDiceFile of 7 KB with notes after line 30", 1e6,
-                     "the 1 ms target", 1, [&] {
-                         ok = ok && LoadDiceFile(QStringLiteral("noted"), app, folder, feedback) ==
-                                        kStatusOk;
-                     });
+    bench::TimedLoop(
+        state, "LoadDiceFile of 7 KB with notes after line 30", 1e6, "the 1 ms target", 1, [&] {
+            ok = ok && LoadDiceFile(QStringLiteral("noted"), app, folder, feedback) == kStatusOk;
+        });
     if (!ok) state.SkipWithError("the file did not load");
 }
 BENCHMARK(BM_LoadOfAFileWithNotes)->Unit(benchmark::kMicrosecond);

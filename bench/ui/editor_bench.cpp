@@ -14,14 +14,14 @@
 #include <cstdio>
 #include <vector>
 
+#include "assets/ico_file.h"
+#include "core/roll.h"
+#include "files/user_feedback.h"
+#include "process_status.h"
+#include "silent_feedback.h"
 #include "ui/windows/app_context.h"
 #include "ui/windows/frmCustum.h"
 #include "ui/windows/frmDice.h"
-#include "assets/ico_file.h"
-#include "process_status.h"
-#include "core/roll.h"
-#include "silent_feedback.h"
-#include "files/user_feedback.h"
 
 namespace velmora::bench {
 namespace {

@@ -30,18 +30,18 @@
 #include <string>
 #include <vector>
 
-#include "ui/windows/app_context.h"
-#include "ui/desktop/event_sound.h"
-#include "ui/widgets/fairness_chart.h"
-#include "ui/windows/frmDice.h"
-#include "ui/windows/frmHistory.h"
-#include "ui/widgets/history_model.h"
-#include "ui/board/board_area.h"
+#include "core/roll.h"
+#include "files/user_feedback.h"
 #include "private_pulse.h"
 #include "process_status.h"
-#include "core/roll.h"
 #include "silent_feedback.h"
-#include "files/user_feedback.h"
+#include "ui/board/board_area.h"
+#include "ui/desktop/event_sound.h"
+#include "ui/widgets/fairness_chart.h"
+#include "ui/widgets/history_model.h"
+#include "ui/windows/app_context.h"
+#include "ui/windows/frmDice.h"
+#include "ui/windows/frmHistory.h"
 
 namespace velmora::bench {
 namespace {

@@ -44,7 +44,9 @@ std::vector<QByteArray> FileNamesIn(const NativePath& dir) {
     return names;
 }
 
-QByteArray SettingsWithDice(int dice) { return EncodeSettingsFile(UnlikeDefaults(dice)).value(); }
+QByteArray SettingsWithDice(int dice) {
+    return EncodeSettingsFile(UnlikeDefaults(dice)).value();
+}
 
 const QByteArray kTestSjis = "\x83\x65\x83\x58\x83\x67";  // テスト in code page 932
 

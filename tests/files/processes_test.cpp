@@ -247,7 +247,9 @@ Visit RunWhere(QStringList command, const QString& helper, const QString& progra
 }
 
 // What the helper process saves for dice dice.
-QByteArray SavedFile(int dice) { return EncodeSettingsFile(UnlikeDefaults(dice)).value(); }
+QByteArray SavedFile(int dice) {
+    return EncodeSettingsFile(UnlikeDefaults(dice)).value();
+}
 
 // The helper run as the user nobody, where root would pass every permission check: a program
 // folder "program" with dat, both owned by nobody, and a fresh HOME of nobody's.

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
-#include <sys/sysmacros.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -113,8 +113,8 @@ TEST_F(SettingsFileTest, SaveOverExistingNameAsksAndReplaces) {
     EXPECT_EQ(Save(QStringLiteral("mine")), kStatusOk);
     EXPECT_EQ(feedback.calls, (Calls{kBusyOn, kOverwriteAsk, kBusyOff}));
     EXPECT_EQ(ReadBytes(Dat(QStringLiteral("mine"))), CurrentBytes());
-    EXPECT_EQ(ops.log, (Log{"lock prog", "write temp", "inspect mine.sai",
-                            "rename temp mine.sai", "remove temp"}));
+    EXPECT_EQ(ops.log, (Log{"lock prog", "write temp", "inspect mine.sai", "rename temp mine.sai",
+                            "remove temp"}));
 }
 
 TEST_F(SettingsFileTest, CancelKeepsTheEarlierFile) {
@@ -330,9 +330,8 @@ TEST_F(SettingsFileTest, AnotherDeviceIsReachedByASecondTemporaryFileInDat) {
     EXPECT_EQ(ReadBytes(Dat(QStringLiteral("mine"))), CurrentBytes());
     EXPECT_FALSE(QFileInfo::exists(folder.TempFile()));
     EXPECT_FALSE(QFileInfo::exists(folder.DatTempFile()));
-    EXPECT_EQ(ops.log,
-              (Log{"lock prog", "write temp", "inspect mine.sai", "rename temp mine.sai",
-                   "write .temp", "rename .temp mine.sai", "remove temp"}));
+    EXPECT_EQ(ops.log, (Log{"lock prog", "write temp", "inspect mine.sai", "rename temp mine.sai",
+                            "write .temp", "rename .temp mine.sai", "remove temp"}));
 }
 
 TEST_F(SettingsFileTest, DatOnAnotherDeviceIsReachedByARename) {
@@ -356,9 +355,8 @@ TEST_F(SettingsFileTest, DatOnAnotherDeviceIsReachedByARename) {
     struct stat after {};
     ASSERT_EQ(::stat(QFile::encodeName(Dat(QStringLiteral("mine"))).constData(), &after), 0);
     EXPECT_EQ(after.st_mode & 07777, 0640u);
-    EXPECT_EQ(ops.log,
-              (Log{"lock prog", "write temp", "inspect mine.sai", "rename temp mine.sai",
-                   "write .temp", "rename .temp mine.sai", "remove temp"}));
+    EXPECT_EQ(ops.log, (Log{"lock prog", "write temp", "inspect mine.sai", "rename temp mine.sai",
+                            "write .temp", "rename .temp mine.sai", "remove temp"}));
 }
 
 // --- Loading --------------------------------------------------------------------------------
@@ -680,19 +678,29 @@ TEST_F(SettingsFileTest, EveryFileTheReadingRulesAcceptLoads) {
         std::string face0;
     };
     const std::vector<Case> cases{
-        {"notes after line 30", defaults + QByteArray(7000, 'n') + "\r\nmore = notes = here\r\n",
-         {}, 2, "num00"},
+        {"notes after line 30",
+         defaults + QByteArray(7000, 'n') + "\r\nmore = notes = here\r\n",
+         {},
+         2,
+         "num00"},
         {"a gibibyte of notes without line ends after line 30", defaults, qint64{1} << 30, 2,
          "num00"},
-        {"long lines 8 and 9", EarlierWithLine(8, QByteArray(9000, '8')).replace(
-                                   "Line09:", "Line09:" + QByteArray(9000, '9')),
-         {}, 2, "num00"},
+        {"long lines 8 and 9",
+         EarlierWithLine(8, QByteArray(9000, '8'))
+             .replace("Line09:", "Line09:" + QByteArray(9000, '9')),
+         {},
+         2,
+         "num00"},
         {"a long label", EarlierWithLine(3, QByteArray(6000, 'l') + "= 4"), {}, 4, "num00"},
         {"a face name of 252 bytes",
-         EarlierWithLine(10, "Line10:img00 = " + QByteArray(252, 'f')), {}, 2,
+         EarlierWithLine(10, "Line10:img00 = " + QByteArray(252, 'f')),
+         {},
+         2,
          std::string(252, 'f')},
         {"a line of exactly 1 MiB",
-         EarlierWithLine(10, "x=" + QByteArray((1 << 20) - 2, 'f')), {}, 2,
+         EarlierWithLine(10, "x=" + QByteArray((1 << 20) - 2, 'f')),
+         {},
+         2,
          std::string((1 << 20) - 2, 'f')},
         {"binary bytes in every line", binary, {}, 0, {}},
     };
@@ -741,8 +749,8 @@ TEST_F(SettingsFileTest, ALoadNeverOpensWhatIsNotARegularFile) {
         SCOPED_TRACE(c.what);
         if (c.device && !IsRoot()) continue;  // only root makes device nodes
         const QByteArray target = QFile::encodeName(Dat(QStringLiteral("c")));
-        const QByteArray odd = c.linked ? QFile::encodeName(root.Path(QStringLiteral("odd")))
-                                        : target;
+        const QByteArray odd =
+            c.linked ? QFile::encodeName(root.Path(QStringLiteral("odd"))) : target;
         ::unlink(target.constData());
         ::unlink(odd.constData());
         // The null device's numbers: harmless whoever opens it.

@@ -21,8 +21,8 @@
 
 #include "core/dice_settings.h"
 #include "files/file_ops.h"
-#include "printers.h"
 #include "files/user_feedback.h"
+#include "printers.h"
 
 namespace velmora::files::testing {
 

@@ -19,15 +19,15 @@
 #include <QTest>
 #include <cctype>
 
+#include "assets/ico_file.h"
 #include "core/board_layout.h"
-#include "ui/desktop/fonts.h"
+#include "gui_fixture.h"
+#include "modal_driver.h"
 #include "ui/board/board_area.h"
+#include "ui/desktop/fonts.h"
+#include "ui/widgets/image_box.h"
 #include "ui/windows/frmDice.h"
 #include "ui/windows/frmSelectIcon.h"
-#include "gui_fixture.h"
-#include "assets/ico_file.h"
-#include "ui/widgets/image_box.h"
-#include "modal_driver.h"
 
 namespace velmora::test {
 namespace {

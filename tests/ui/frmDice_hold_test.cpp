@@ -11,9 +11,9 @@
 #include <QTest>
 
 #include "file_dialog_support.h"
+#include "gui_fixture.h"
 #include "ui/windows/frmDice.h"
 #include "ui/windows/frmVer.h"
-#include "gui_fixture.h"
 
 namespace velmora::test {
 namespace {

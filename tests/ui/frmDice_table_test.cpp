@@ -24,11 +24,11 @@
 #include "printers.h"
 #include "ui/board/board_area.h"
 #include "ui/board/lock_mark.h"
+#include "ui/placement/KeepOnScreen.h"
+#include "ui/placement/device_pixels.h"
 #include "ui/widgets/history_model.h"
 #include "ui/windows/frmDice.h"
 #include "ui/windows/frmHistory.h"
-#include "ui/placement/KeepOnScreen.h"
-#include "ui/placement/device_pixels.h"
 
 namespace velmora::test {
 namespace {

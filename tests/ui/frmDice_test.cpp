@@ -20,10 +20,10 @@
 #include <QTest>
 
 #include "assets/face_pictures.h"
+#include "assets/ico_file.h"
+#include "gui_fixture.h"
 #include "ui/board/board_area.h"
 #include "ui/desktop/fonts.h"
-#include "gui_fixture.h"
-#include "assets/ico_file.h"
 
 namespace velmora::test {
 namespace {

@@ -10,8 +10,8 @@
 #include <QTemporaryDir>
 
 #include "file_dialog_support.h"
-#include "ui/windows/frmDice.h"
 #include "gui_fixture.h"
+#include "ui/windows/frmDice.h"
 
 namespace velmora::test {
 namespace {

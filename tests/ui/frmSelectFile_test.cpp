@@ -15,12 +15,12 @@
 
 #include "core/board_layout.h"
 #include "file_dialog_support.h"
-#include "ui/windows/frmCustum.h"
+#include "gui_fixture.h"
 #include "ui/board/board_area.h"
+#include "ui/windows/frmCustum.h"
 #include "ui/windows/frmDice.h"
 #include "ui/windows/frmSaveFile.h"
 #include "ui/windows/frmSelectIcon.h"
-#include "gui_fixture.h"
 #include "unlike_defaults.h"
 
 namespace velmora::test {
@@ -33,7 +33,9 @@ const QString kAskDelete = QStringLiteral("ask:このﾌｧｲﾙを削除しま
 const QString kNotDeleted = QStringLiteral("tell:このﾌｧｲﾙは削除できませんでした。");
 const QString kSaved = QStringLiteral("tell:セーブしました。");
 
-DiceSettings Five() { return UnlikeDefaults(5); }
+DiceSettings Five() {
+    return UnlikeDefaults(5);
+}
 
 class LoadDialogTest : public GuiFixture {
   protected:

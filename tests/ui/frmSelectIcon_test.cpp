@@ -15,11 +15,11 @@
 #include <cstdio>
 
 #include "files/cp932.h"
+#include "gui_fixture.h"
+#include "modal_driver.h"
+#include "ui/widgets/image_box.h"
 #include "ui/windows/frmCustum.h"
 #include "ui/windows/frmDice.h"
-#include "gui_fixture.h"
-#include "ui/widgets/image_box.h"
-#include "modal_driver.h"
 
 namespace velmora::test {
 namespace {

@@ -13,10 +13,10 @@
 #include <QTest>
 #include <QTimer>
 
-#include "ui/placement/KeepOnScreen.h"
-#include "ui/windows/frmDice.h"
 #include "gui_fixture.h"
+#include "ui/placement/KeepOnScreen.h"
 #include "ui/widgets/image_box.h"
+#include "ui/windows/frmDice.h"
 
 namespace velmora::test {
 namespace {

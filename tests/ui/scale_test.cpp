@@ -13,11 +13,11 @@
 #include <cstdlib>
 
 #include "file_dialog_support.h"
+#include "gui_fixture.h"
 #include "ui/windows/frmDice.h"
 #include "ui/windows/frmSaveFile.h"
 #include "ui/windows/frmSelectFile.h"
 #include "ui/windows/frmVer.h"
-#include "gui_fixture.h"
 
 namespace velmora::test {
 namespace {

@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "core/dice_settings.h"
-#include "files/program_folder.h"
 #include "core/roll.h"
+#include "files/program_folder.h"
 #include "files/user_feedback.h"
 #include "ui/windows/dialog_exchange.h"
 
@@ -17,8 +17,8 @@ struct AppContext {
     files::ProgramFolder folder;
     RandomSource& random;
     files::UserFeedback& feedback;
-    std::function<void()> beep;  // one beep; returns at once, since a tick calls it
-    std::function<void()> quit;  // ends the program at once; the program's own does not return
+    std::function<void()> beep;   // one beep; returns at once, since a tick calls it
+    std::function<void()> quit;   // ends the program at once; the program's own does not return
     DialogExchange dialogs = {};  // the answer of the dialog that closed last
 };
 

@@ -15,13 +15,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/placement/KeepOnScreen.h"
-#include "ui/windows/frmSelectIcon.h"
 #include "assets/ico_file.h"
-#include "ui/board/icon_pictures.h"
-#include "ui/widgets/image_box.h"
 #include "files/program_folder.h"
 #include "files/text_helpers.h"
+#include "ui/board/icon_pictures.h"
+#include "ui/placement/KeepOnScreen.h"
+#include "ui/widgets/image_box.h"
+#include "ui/windows/frmSelectIcon.h"
 
 namespace velmora::ui {
 

@@ -7,10 +7,10 @@
 #include <array>
 #include <cstdint>
 
+#include "assets/ico_file.h"
+#include "core/dice_settings.h"
 #include "ui/windows/app_context.h"
 #include "ui/windows/dialog_base.h"
-#include "core/dice_settings.h"
-#include "assets/ico_file.h"
 
 class QCheckBox;
 class QLabel;

@@ -16,21 +16,21 @@
 #include <new>
 #include <stdexcept>
 
-#include "ui/placement/KeepOnScreen.h"
+#include "assets/face_pictures.h"
+#include "assets/ico_file.h"
+#include "core/roll_history.h"
+#include "files/text_helpers.h"
 #include "ui/board/accessibility.h"
 #include "ui/board/board_area.h"
-#include "ui/widgets/controls.h"
-#include "ui/placement/device_pixels.h"
-#include "assets/face_pictures.h"
 #include "ui/desktop/fonts.h"
+#include "ui/placement/KeepOnScreen.h"
+#include "ui/placement/device_pixels.h"
+#include "ui/ui_logging.h"
+#include "ui/widgets/controls.h"
 #include "ui/windows/frmCustum.h"
 #include "ui/windows/frmSaveFile.h"
 #include "ui/windows/frmSelectFile.h"
 #include "ui/windows/frmVer.h"
-#include "assets/ico_file.h"
-#include "files/text_helpers.h"
-#include "ui/ui_logging.h"
-#include "core/roll_history.h"
 
 namespace velmora::ui {
 

@@ -9,12 +9,12 @@
 #include <QTimer>
 #include <array>
 
-#include "ui/windows/app_context.h"
-#include "core/board_layout.h"
 #include "assets/ico_file.h"
+#include "core/board_layout.h"
 #include "core/roll.h"
 #include "core/roll_animation.h"
 #include "ui/placement/twips.h"
+#include "ui/windows/app_context.h"
 
 class QContextMenuEvent;
 class QKeyEvent;
@@ -156,7 +156,7 @@ class frmDice : public QMainWindow, private RollView, private AnimationPlatform 
     QMenu* boardMenu_ = nullptr;
     QAction* menuUnlockAll_ = nullptr;
     frmHistory* historyWindow_ = nullptr;
-    bool menuTookEscape_ = false;  // the menu closed on an Escape press not yet released
+    bool menuTookEscape_ = false;     // the menu closed on an Escape press not yet released
     bool escapePressedHere_ = false;  // this window had the press of the Escape still down
 };
 

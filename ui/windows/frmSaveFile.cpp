@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <limits>
 
-#include "ui/placement/KeepOnScreen.h"
 #include "files/settings_file.h"
 #include "files/text_helpers.h"
+#include "ui/placement/KeepOnScreen.h"
 
 namespace velmora::ui {
 

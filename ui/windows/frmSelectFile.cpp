@@ -4,9 +4,9 @@
 #include <QApplication>
 #include <QPushButton>
 
+#include "files/settings_file.h"
 #include "ui/placement/KeepOnScreen.h"
 #include "ui/widgets/list_box.h"
-#include "files/settings_file.h"
 
 namespace velmora::ui {
 

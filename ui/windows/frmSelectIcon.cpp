@@ -7,13 +7,13 @@
 #include <QStyle>
 #include <cmath>
 
-#include "ui/placement/KeepOnScreen.h"
-#include "ui/board/icon_pictures.h"
-#include "ui/widgets/image_box.h"
-#include "ui/widgets/list_box.h"
 #include "files/program_folder.h"
 #include "files/settings_file.h"
 #include "files/text_helpers.h"
+#include "ui/board/icon_pictures.h"
+#include "ui/placement/KeepOnScreen.h"
+#include "ui/widgets/image_box.h"
+#include "ui/widgets/list_box.h"
 
 namespace velmora::ui {
 

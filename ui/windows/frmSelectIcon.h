@@ -6,9 +6,9 @@
 
 #include <optional>
 
+#include "assets/ico_file.h"
 #include "ui/windows/app_context.h"
 #include "ui/windows/dialog_base.h"
-#include "assets/ico_file.h"
 
 namespace velmora::ui {
 

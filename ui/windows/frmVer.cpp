@@ -4,9 +4,9 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "ui/placement/KeepOnScreen.h"
 #include "assets/face_pictures.h"
 #include "ui/board/icon_pictures.h"
+#include "ui/placement/KeepOnScreen.h"
 #include "ui/widgets/image_box.h"
 
 namespace velmora::ui {

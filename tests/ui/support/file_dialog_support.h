@@ -22,9 +22,9 @@
 #include <ostream>
 
 #include "core/dice_settings.h"
+#include "files/settings_file.h"
 #include "gui_fixture.h"
 #include "modal_driver.h"
-#include "files/settings_file.h"
 
 #ifdef __linux__
 #include <fcntl.h>

@@ -4,17 +4,17 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QSignalSpy>
-#include <QTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QThread>
+#include <QTimer>
 
-#include "ui/windows/frmDice.h"
 #include "assets/ico_file.h"
+#include "ui/windows/frmDice.h"
 
 namespace velmora::test {
 

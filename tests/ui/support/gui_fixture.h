@@ -10,11 +10,11 @@
 #include <functional>
 #include <memory>
 
-#include "ui/windows/app_context.h"
 #include "core/dice_settings.h"
 #include "core/roll.h"
-#include "ui/placement/twips.h"
 #include "files/user_feedback.h"
+#include "ui/placement/twips.h"
+#include "ui/windows/app_context.h"
 
 class QTimer;
 class QWidget;

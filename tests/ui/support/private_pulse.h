@@ -160,8 +160,7 @@ class PrivatePulse {
                 QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--disallow-exit"),
                 QStringLiteral("--log-target=stderr"), QStringLiteral("-L"),
                 QStringLiteral("module-null-sink sink_name=") + kSink, QStringLiteral("-L"),
-                QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") +
-                    socket_});
+                QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + socket_});
         if (!WaitUntilAnswering(server_, QStringLiteral("pulseaudio"))) Stop();
     }
 
