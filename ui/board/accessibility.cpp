@@ -2,8 +2,10 @@
 #include "ui/board/accessibility.h"
 
 #include <QAccessibleWidget>
+#include <QHash>
 #include <QPointer>
 #include <QWindow>
+#include <array>
 
 #include "ui/board/board_area.h"
 
@@ -93,9 +95,24 @@ class DieAccessible : public QAccessibleInterface, public QAccessibleActionInter
     int die_;
 };
 
+// Assistive technology's handle of each die of a board, made when first asked for.
+using DieIds = std::array<unsigned, kDiceSlots>;
+
+QHash<const BoardArea*, DieIds>& IdsOfBoards() {
+    static QHash<const BoardArea*, DieIds> ids;
+    return ids;
+}
+
+unsigned IdOf(const BoardArea& board, int die) {
+    const auto found = IdsOfBoards().constFind(&board);
+    return found == IdsOfBoards().constEnd() ? 0 : (*found)[static_cast<std::size_t>(die)];
+}
+
 QAccessibleInterface* DieInterface(BoardArea& board, int die) {
     if (die < 0 || die >= kDiceSlots) return nullptr;
-    unsigned& id = board.AccessibleIds()[static_cast<std::size_t>(die)];
+    auto found = IdsOfBoards().find(&board);
+    if (found == IdsOfBoards().end()) found = IdsOfBoards().insert(&board, DieIds{});
+    unsigned& id = (*found)[static_cast<std::size_t>(die)];
     if (id == 0) id = QAccessible::registerAccessibleInterface(new DieAccessible(board, die));
     return QAccessible::accessibleInterface(id);
 }
@@ -116,7 +133,7 @@ class BoardAccessible : public QAccessibleWidget {
     int indexOfChild(const QAccessibleInterface* child) const override {
         const int dice = Board().DiceShown();
         for (int i = 0; i < dice; ++i) {
-            const unsigned id = Board().AccessibleIds()[static_cast<std::size_t>(i)];
+            const unsigned id = IdOf(Board(), i);
             if (id != 0 && QAccessible::accessibleInterface(id) == child) return i;
         }
         const int widget = QAccessibleWidget::indexOfChild(child);
@@ -191,9 +208,12 @@ void NotifyResultChanged(BoardArea& board) {
 }
 
 void ReleaseDieInterfaces(BoardArea& board) {
-    for (unsigned& id : board.AccessibleIds()) {
+    const auto found = IdsOfBoards().find(&board);
+    if (found == IdsOfBoards().end()) return;
+    const DieIds ids = *found;
+    IdsOfBoards().erase(found);
+    for (const unsigned id : ids) {
         if (id != 0) QAccessible::deleteAccessibleInterface(id);
-        id = 0;
     }
 }
 

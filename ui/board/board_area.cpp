@@ -53,6 +53,42 @@ BoardArea::~BoardArea() {
     ReleaseDieInterfaces(*this);
 }
 
+void BoardArea::SetModel(const DiceModel* model) {
+    if (model_ != nullptr) disconnect(model_, nullptr, this, nullptr);
+    model_ = model;
+    if (model_ == nullptr) return;
+    connect(model_, &DiceModel::changed, this, &BoardArea::FollowModel);
+    connect(model_, &DiceModel::stopped, this, &BoardArea::FollowStop);
+    FollowModel();
+}
+
+void BoardArea::FollowModel() {
+    for (int i = 0; i < kDiceSlots; ++i) {
+        Die& d = dice_[static_cast<std::size_t>(i)];
+        const std::uint32_t roll = model_->ShownRoll(i);
+        if (d.roll == roll) continue;
+        d.roll = roll;
+        ShowFace(i, model_->Face(i));
+    }
+    ShowLockMarks();
+    // Before the roll's event pump, which paints.
+    FlushUpdates();
+}
+
+void BoardArea::FollowStop() {
+    if (model_->LastRollComplete()) NotifyResultChanged(*this);
+}
+
+const DiceLocks& BoardArea::Locks() const {
+    static const DiceLocks none;
+    return model_ != nullptr ? model_->Locks() : none;
+}
+
+const QString& BoardArea::Result() const {
+    static const QString none;
+    return model_ != nullptr ? model_->Result() : none;
+}
+
 void BoardArea::SetDieGeometry(int die, const QRect& rect) {
     if (die < 0 || die >= kDiceSlots) return;
     Die& d = dice_[static_cast<std::size_t>(die)];
@@ -100,11 +136,6 @@ void BoardArea::ShowFace(int die, int face) {
                              picture.deviceIndependentSize().toSize() == d.rect.size();
         pending_.push_back(partial ? pictures_.Difference(d.face, face).translated(d.rect.topLeft())
                                    : QRegion(d.rect));
-        if (!flushPosted_) {
-            // A roll's own event pump flushes first; this is for any other caller.
-            flushPosted_ = true;
-            QMetaObject::invokeMethod(this, &BoardArea::FlushUpdates, Qt::QueuedConnection);
-        }
     }
     if (d.picture.isNull() != picture.isNull() ||
         d.picture.hasAlphaChannel() != picture.hasAlphaChannel()) {
@@ -116,7 +147,6 @@ void BoardArea::ShowFace(int die, int face) {
 }
 
 void BoardArea::FlushUpdates() {
-    flushPosted_ = false;
     if (pending_.empty()) return;
     // The repaint manager is told once for all the dice of a roll; the dice are joined in pairs,
     // then pairs of pairs, so that no union grows with the dice already joined.
@@ -142,9 +172,10 @@ const QPixmap& BoardArea::Picture(int die) const {
 }
 
 void BoardArea::ShowLockMarks() {
+    const DiceLocks& locks = Locks();
     for (int i = 0; i < kDiceSlots; ++i) {
         Die& d = dice_[static_cast<std::size_t>(i)];
-        const bool locked = locks_.Locked(i);
+        const bool locked = locks.Locked(i);
         if (d.marked == locked) continue;
         d.marked = locked;
         if (DieShown(i)) update(d.rect);
@@ -158,11 +189,6 @@ void BoardArea::SetFocusedDie(int die) {
     focused_ = die;
     update(FocusRing(focused_));
     if (hasFocus()) NotifyDieFocused(*this, focused_);
-}
-
-void BoardArea::SetResult(const QString& text) {
-    result_ = text;
-    NotifyResultChanged(*this);
 }
 
 void BoardArea::SetPersistent(const QPixmap& pixmap) {

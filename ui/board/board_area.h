@@ -9,12 +9,15 @@
 #include <vector>
 
 #include "core/roll.h"
+#include "ui/board/dice_model.h"
 #include "ui/board/die_pictures.h"
 
 namespace velmora::ui {
 
-// Paints every die in one paint event and repaints only what changed: a die whose face changed
-// repaints only where the two pictures differ, a die whose lock changed repaints whole. It takes
+// Paints the dice of a DiceModel in one paint event and repaints only what changed: a die whose
+// face changed repaints only where the two pictures differ, a die whose lock changed repaints
+// whole. A die takes its picture when it rolls, so a later change of a face's picture reaches
+// it only with its next roll. It takes
 // the keyboard focus: the arrow keys move a focus ring among the dice and Return or Enter asks
 // for the focused die's lock to change, as a left click on a die does. Its accessible children
 // are the dice shown.
@@ -23,6 +26,10 @@ class BoardArea : public QWidget {
   public:
     explicit BoardArea(QWidget* parent = nullptr);
     ~BoardArea() override;
+
+    // The dice the board paints and speaks for; it follows their changes from now on.
+    void SetModel(const DiceModel* model);
+    const DiceModel* Model() const { return model_; }
 
     // The face pictures; the board shows them through ShowFace.
     DiePictures& Pictures() { return pictures_; }
@@ -37,22 +44,12 @@ class BoardArea : public QWidget {
     // The shown die under a point of the board, or -1.
     int DieAt(const QPoint& point) const;
 
-    // Die i shows face's picture as the cache holds it now; a later change of the cache reaches
-    // the die only with its next face. A face without a picture changes nothing.
-    void ShowFace(int die, int face);
-    // Asks at once for the repaint of the faces shown since the last call; a roll calls it
-    // before its event pump, else it runs from the event loop.
-    void FlushUpdates();
     // The face die i shows, -1 for none; and its picture (null for none).
     int FaceValue(int die) const;
     const QPixmap& Picture(int die) const;
 
-    // The locks of the dice; a locked die carries the lock mark.
-    const DiceLocks& Locks() const { return locks_; }
-    DiceLocks& Locks() { return locks_; }
-    // Repaints the dice whose mark no longer follows their lock; a change of the lock of a die
-    // is also told to assistive technology.
-    void ShowLockMarks();
+    // The model's locks; a locked die carries the lock mark.
+    const DiceLocks& Locks() const;
     // Whether die i is painted with the lock mark.
     bool LockMarkShown(int die) const {
         return die >= 0 && die < kDiceSlots && dice_[static_cast<std::size_t>(die)].marked;
@@ -63,15 +60,11 @@ class BoardArea : public QWidget {
     void SetFocusedDie(int die);
 
     // The last stopped result ("3, [4], 6 = 13"), the board's accessible description and that
-    // of its focused die; SetResult tells assistive technology that the description changed.
-    const QString& Result() const { return result_; }
-    void SetResult(const QString& text);
+    // of its focused die; each new one is told to assistive technology.
+    const QString& Result() const;
 
     // Drawn under the dice on every repaint; made once per rebuild.
     void SetPersistent(const QPixmap& pixmap);
-
-    // Assistive technology's handle of die i, made when first asked for (see accessibility.h).
-    std::array<unsigned, kDiceSlots>& AccessibleIds() { return accessibleIds_; }
 
   signals:
     // A left click on die i, a double click's second press or Return or Enter on the focused die.
@@ -91,8 +84,20 @@ class BoardArea : public QWidget {
         QPixmap picture;
         QImage image;  // the same pixels, copied straight into the window's backing store
         int face = -1;
-        bool marked = false;  // painted with the lock mark
+        std::uint32_t roll = 0;  // the model's ShownRoll when the die took its face
+        bool marked = false;     // painted with the lock mark
     };
+    // Takes the model's new faces and locks and asks for their repaint.
+    void FollowModel();
+    void FollowStop();
+    // Die i shows face's picture as the cache holds it now; a face without a picture changes
+    // nothing.
+    void ShowFace(int die, int face);
+    // Asks at once for the repaint of the faces shown since the last call.
+    void FlushUpdates();
+    // Repaints the dice whose mark no longer follows their lock; a change of the lock of a die
+    // is also told to assistive technology.
+    void ShowLockMarks();
     // The focus ring stands in the gap around the die, over no pixel of it.
     QRect FocusRing(int die) const;
     int Neighbour(int die, int key) const;
@@ -101,16 +106,14 @@ class BoardArea : public QWidget {
     DiePictures pictures_;
     std::array<Die, kDiceSlots> dice_{};
     int shown_ = 1;
-    DiceLocks locks_;
+    const DiceModel* model_ = nullptr;
     int focused_ = 0;
-    QString result_;
     QPixmap persistent_;
     // The shown dice with an opaque picture, which need nothing painted under them.
     QRegion diceRegion_;
     const uchar* hugeCanvas_ = nullptr;      // the backing store last asked for huge pages
     std::vector<std::vector<QRect>> parts_;  // paintEvent's dirty parts of each die
     std::vector<QRegion> pending_;           // what ShowFace changed, not yet asked to be repainted
-    bool flushPosted_ = false;
     bool diceRegionValid_ = false;
     // The dice by square cells of the largest die's side, to find the dice a rectangle touches.
     void IndexDice();
@@ -120,7 +123,6 @@ class BoardArea : public QWidget {
     int cellSide_ = 1;
     int cellColumns_ = 1;
     int cellRows_ = 1;
-    std::array<unsigned, kDiceSlots> accessibleIds_{};
 };
 
 }  // namespace velmora::ui

@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
+#include <QTime>
 #include <algorithm>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -67,13 +68,17 @@ frmDice::frmDice(AppContext& context)
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                Qt::WindowCloseButtonHint),
       ctx_(context),
-      twips_(Twips::ForScreen(QGuiApplication::primaryScreen())),
-      animation_(*this) {
+      twips_(Twips::ForScreen(QGuiApplication::primaryScreen())) {
     setObjectName(QStringLiteral("frmDice"));
     setWindowTitle(QStringLiteral("Dice"));
     setWindowIcon(QIcon(QPixmap::fromImage(assets::DieSixPicture())));
     setFont(JapaneseFont(FontFace::Gothic, 9));
     InstallAccessibility();
+
+    tmrDice_ = new QTimer(this);
+    tmrDice_->setObjectName(QStringLiteral("tmrDice"));
+    model_ = new DiceModel(ctx_.state, ctx_.random, *this, *this, this);
+    model_->setObjectName(QStringLiteral("dice"));
 
     auto* board = new BoardArea(this);
     board->setObjectName(QStringLiteral("board"));
@@ -125,10 +130,13 @@ frmDice::frmDice(AppContext& context)
     // Tab and Shift+Tab go between the roll button and the board.
     setTabOrder(cmdStop_, client_);
     connect(client_, &BoardArea::DieActivated, this, &frmDice::imgDice_Click);
+    client_->SetModel(model_);
+    connect(model_, &DiceModel::changed, this, &frmDice::ShowTotal);
+    connect(model_, &DiceModel::stopped, this, &frmDice::DiceStopped);
 
-    tmrDice_.setTimerType(Qt::PreciseTimer);
-    tmrDice_.setInterval(50);
-    connect(&tmrDice_, &QTimer::timeout, this, &frmDice::tmrDice_Timer);
+    tmrDice_->setTimerType(Qt::PreciseTimer);
+    tmrDice_->setInterval(50);
+    connect(tmrDice_, &QTimer::timeout, this, &frmDice::tmrDice_Timer);
 
     qApp->installEventFilter(this);
 
@@ -139,7 +147,7 @@ frmDice::frmDice(AppContext& context)
     DiceIni();
     ctx_.state.CurrentSettings = ctx_.state.DefaultSettings;
     FormRefresh();
-    animation_.Reset();
+    model_->Reset();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect s = screen->geometry();
         const double left = (twips_.ToTwipsX(s.width()) - outerWidth_) / 2.0;
@@ -165,7 +173,7 @@ const QPixmap& frmDice::CachedPicture(int face) const {
 }
 
 const DiceLocks& frmDice::Locks() const {
-    return client_->Locks();
+    return model_->Locks();
 }
 
 void frmDice::DiceIni() {
@@ -203,12 +211,11 @@ void frmDice::FormRefresh() {
     DrawTitleSeparator();
     ctx_.random.SeedFromClock();
     try {
-        RebuildRoll();
+        model_->RebuildRoll();
     } catch (const std::runtime_error& error) {  // settings outside the dice or the faces
         qCWarning(lcMainWindow) << "the first roll failed:" << error.what();
         return;  // the rebuild ends with the failed roll
     }
-    NotifyStopped();
 #ifdef __GLIBC__
     // The old pictures and the decoded icon files lie freed among the new ones; glibc keeps
     // such pages resident until asked to give them back.
@@ -231,93 +238,58 @@ void frmDice::PrepareFacePictures() {
 }
 
 void frmDice::RollDice() {
-    lastRollComplete_ = false;
-    velmora::RollDice(ctx_.state, faces_, ctx_.random, *this, client_->Locks());
-    lastRollComplete_ = true;
+    model_->Roll();
+}
+
+void frmDice::SetOn(bool on) {
+    if (on) {
+        tmrDice_->start();
+    } else {
+        tmrDice_->stop();
+    }
+}
+
+bool frmDice::IsOn() const {
+    return tmrDice_->isActive();
 }
 
 void frmDice::Beep() {
     if (ctx_.beep) ctx_.beep();
 }
 
-void frmDice::ShowFace(int die, int face) {
-    if (die < 0 || die >= kDiceSlots || face < 0 || face >= kFaceValues) return;
-    client_->ShowFace(die, face);
-}
-
-void frmDice::SetTotalText(const std::string& text) {
-    lblTotal_->setText(QString::fromStdString(text));
-}
-
 void frmDice::PumpEvents() {
-    client_->FlushUpdates();
     QCoreApplication::processEvents();
-}
-
-void frmDice::SetTimerOn(bool on) {
-    if (on) {
-        if (!tmrDice_.isActive()) tmrDice_.start();  // a running timer keeps its schedule
-        return;
-    }
-    if (!tmrDice_.isActive()) return;  // the load's reset: nothing was rolling
-    tmrDice_.stop();
-    NotifyStopped();
-}
-
-void frmDice::Roll() {
-    RollDice();
 }
 
 void frmDice::Quit() {
     if (ctx_.quit) ctx_.quit();
 }
 
-void frmDice::RollFailed(const char* what) {
-    qCWarning(lcMainWindow) << "a roll failed and the dice stopped:" << what;
+std::int32_t frmDice::SecondOfDay() {
+    return QTime::currentTime().msecsSinceStartOfDay() / 1000;
 }
 
-void frmDice::NotifyStopped() {
+void frmDice::ShowTotal() {
+    // The label keeps its caption until the first roll completes.
+    if (!model_->TotalText().isEmpty()) lblTotal_->setText(model_->TotalText());
+}
+
+void frmDice::DiceStopped() {
     RecordStop();
-    ++stopNotifications_;
     AnnounceResult();
 }
 
 void frmDice::AnnounceResult() {
-    if (!lastRollComplete_) return;  // a failed roll left no result
-    const DiceSettings& s = ctx_.state.CurrentSettings;
-    // The history's line without its time: the faces, a locked one in brackets, and the total.
-    const std::string line =
-        FormatRecord(MakeRecord(0, faces_, Locks(), s.DiceCount, ctx_.state.RollTotal));
-    const QString text = QString::fromStdString(line.substr(line.find(' ') + 1));
+    if (!model_->LastRollComplete()) return;  // a failed roll left no result
+    const QString& text = model_->Result();
     // Named at the stop, the total label tells nothing of the faces it shows while rolling.
     lblTotal_->setAccessibleName(lblTotal_->text());
-    client_->SetResult(text);
     QWidget* focus = focusWidget();
     if (focus != nullptr && focus != client_) focus->setAccessibleDescription(text);
 }
 
-void frmDice::RebuildRoll() {
-    // The rebuild ends every lock, so the marks go even when its roll fails.
-    struct MarksFollowLocks {
-        BoardArea* board;
-        ~MarksFollowLocks() { board->ShowLockMarks(); }
-    } marks{client_};
-    lastRollComplete_ = false;
-    velmora::RebuildRoll(ctx_.state, faces_, client_->Locks(), ctx_.random, *this);
-    lastRollComplete_ = true;
-}
-
 void frmDice::imgDice_Click(int die) {
-    DiceLocks& locks = client_->Locks();
-    if (!locks.Locked(die)) {
-        // Locked at the face it shows, also in the middle of a roll; a die that shows no face
-        // has nothing to keep.
-        const int face = client_->FaceValue(die);
-        if (face < 0) return;
-        faces_[static_cast<std::size_t>(die)] = static_cast<std::uint8_t>(face);
-    }
-    locks.Toggle(die);
-    client_->ShowLockMarks();
+    model_->ToggleLock(die);
 }
 
 void frmDice::SetOuterSize(int widthTwips, int heightTwips) {
@@ -391,15 +363,15 @@ bool frmDice::eventFilter(QObject* watched, QEvent* event) {
         // that closed a message box or the History, or ended another program that had the
         // focus, must not end this one too.
         if (type == QEvent::KeyPress && !key->isAutoRepeat()) escapePressedHere_ = true;
-        if (escapePressedHere_) animation_.QuitRequested();
+        if (escapePressedHere_) model_->QuitRequested();
         if (type == QEvent::KeyRelease && !key->isAutoRepeat()) escapePressedHere_ = false;
         return true;
     }
     if (key->key() == Qt::Key_Space) {
         if (type == QEvent::KeyPress) {
-            animation_.Press();  // key repeat presses again, which changes nothing
+            model_->Press();  // key repeat presses again, which changes nothing
         } else if (!key->isAutoRepeat()) {
-            animation_.Release();  // X11 sends release/press pairs while a key is held
+            model_->Release();  // X11 sends release/press pairs while a key is held
         }
         return true;
     }
@@ -439,9 +411,9 @@ bool frmDice::event(QEvent* event) {
 }
 
 void frmDice::EndHold() {
-    if (animation_.Held() == 0) return;
+    if (model_->Animation().Held() == 0) return;
     cmdStop_->setDown(false);
-    animation_.Release();  // the dice roll out and stop
+    model_->Release();  // the dice roll out and stop
 }
 
 void frmDice::changeEvent(QEvent* event) {
@@ -453,15 +425,15 @@ void frmDice::changeEvent(QEvent* event) {
 }
 
 void frmDice::cmdStop_MouseDown() {
-    animation_.Press();
+    model_->Press();
 }
 
 void frmDice::cmdStop_MouseUp() {
-    animation_.Release();
+    model_->Release();
 }
 
 void frmDice::tmrDice_Timer() {
-    animation_.Tick();
+    model_->Tick();
 }
 
 void frmDice::menuLoad_Click() {

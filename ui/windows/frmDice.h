@@ -13,6 +13,7 @@
 #include "core/board_layout.h"
 #include "core/roll.h"
 #include "core/roll_animation.h"
+#include "ui/board/dice_model.h"
 #include "ui/placement/twips.h"
 #include "ui/windows/app_context.h"
 
@@ -43,7 +44,7 @@ class RollButton : public QPushButton {
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 };
 
-class frmDice : public QMainWindow, private RollView, private AnimationPlatform {
+class frmDice : public QMainWindow, private DiceTimer, private DiceFeedback {
     Q_OBJECT
   public:
     // Runs the start-up sequence; the caller shows the window.
@@ -58,9 +59,11 @@ class frmDice : public QMainWindow, private RollView, private AnimationPlatform 
     BoardArea* Board() const { return client_; }
     QLabel* TotalLabel() const { return lblTotal_; }
     QPushButton* StopButton() const;
-    const RollAnimation& Animation() const { return animation_; }
-    const FaceArray& Faces() const { return faces_; }
-    const QTimer& Timer() const { return tmrDice_; }
+    // The dice: what is rolled, the faces, the locks, the animation and the result.
+    const DiceModel& Dice() const { return *model_; }
+    const RollAnimation& Animation() const { return model_->Animation(); }
+    const FaceArray& Faces() const { return model_->Faces(); }
+    const QTimer& Timer() const { return *tmrDice_; }
     // The picture held for face v (0..20), as loaded (the built-in one at first), and the same
     // made for the die size (null for a face outside the range).
     const QImage& CachedSource(int face) const;
@@ -69,7 +72,7 @@ class frmDice : public QMainWindow, private RollView, private AnimationPlatform 
     int OuterWidthTwips() const { return outerWidth_; }
     int OuterHeightTwips() const { return outerHeight_; }
     // How many times a roll stopped (an accessibility notification each).
-    int StopNotifications() const { return stopNotifications_; }
+    int StopNotifications() const { return model_->Stops(); }
 
     // Locked dice keep their face through the rolls until unlocked or the next rebuild.
     const DiceLocks& Locks() const;
@@ -89,16 +92,14 @@ class frmDice : public QMainWindow, private RollView, private AnimationPlatform 
     void changeEvent(QEvent* event) override;
 
   private:
-    // RollView
+    // DiceTimer
+    void SetOn(bool on) override;
+    bool IsOn() const override;
+    // DiceFeedback
     void Beep() override;
-    void ShowFace(int die, int face) override;
-    void SetTotalText(const std::string& text) override;
     void PumpEvents() override;
-    // AnimationPlatform
-    void SetTimerOn(bool on) override;
-    void Roll() override;
     void Quit() override;
-    void RollFailed(const char* what) override;
+    std::int32_t SecondOfDay() override;
 
     void LoadFacePictures();
     void PrepareFacePictures();
@@ -107,7 +108,9 @@ class frmDice : public QMainWindow, private RollView, private AnimationPlatform 
     void ReapplyOuterSizeIfFrameChanged();
     void ResizeRule();
     void DrawTitleSeparator();
-    void NotifyStopped();
+    // The model's faces reach the total label, a stop the history and assistive technology.
+    void ShowTotal();
+    void DiceStopped();
     // The focused object's accessible description becomes the result just stopped.
     void AnnounceResult();
     // Ends a hold of the roll button or Space as their release would.
@@ -122,7 +125,6 @@ class frmDice : public QMainWindow, private RollView, private AnimationPlatform 
 
     // Locked dice, the board's context menu, copying and the history.
     void BuildTableFeatures();
-    void RebuildRoll();
     void imgDice_Click(int die);
     void RecordStop();
     bool BoardContextMenu(QObject* watched, QContextMenuEvent* event);
@@ -143,15 +145,12 @@ class frmDice : public QMainWindow, private RollView, private AnimationPlatform 
     BoardArea* client_ = nullptr;
     RollButton* cmdStop_ = nullptr;
     QLabel* lblTotal_ = nullptr;
-    QTimer tmrDice_;
-    RollAnimation animation_;
-    FaceArray faces_{};
+    QTimer* tmrDice_ = nullptr;
+    DiceModel* model_ = nullptr;
     int outerWidth_ = 0;
     int outerHeight_ = 0;
     QMargins appliedMargins_{-1, -1, -1, -1};  // the frame, in device pixels, last sized for
     QPixmap separator_;
-    int stopNotifications_ = 0;
-    bool lastRollComplete_ = false;
     HistoryModel* history_ = nullptr;
     QMenu* boardMenu_ = nullptr;
     QAction* menuUnlockAll_ = nullptr;

@@ -6,7 +6,6 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QTime>
 #include <algorithm>
 
 #include "ui/board/board_area.h"
@@ -40,12 +39,10 @@ void frmDice::BuildTableFeatures() {
 }
 
 void frmDice::RecordStop() {
-    if (!lastRollComplete_) return;  // a failed roll left no result
-    const DiceSettings& s = ctx_.state.CurrentSettings;
-    const auto [low, high] = DrawnFaceRange(s.MinFace, s.MaxFace);
+    if (!model_->LastRollComplete()) return;  // a failed roll left no result
+    const auto [low, high] = model_->DrawnRange();
     history_->UseFaceRange(low, high);
-    const int second = QTime::currentTime().msecsSinceStartOfDay() / 1000;
-    history_->Add(MakeRecord(second, faces_, Locks(), s.DiceCount, ctx_.state.RollTotal));
+    history_->Add(model_->LastRecord());
 }
 
 bool frmDice::BoardContextMenu(QObject* watched, QContextMenuEvent* event) {
@@ -95,8 +92,8 @@ void frmDice::menuHistory_Click() {
     if (historyWindow_ == nullptr) {
         historyWindow_ = new frmHistory(*history_, this);
         // Space in History is the roll button's press and release, as in this window.
-        connect(historyWindow_, &frmHistory::RollPressed, this, [this] { animation_.Press(); });
-        connect(historyWindow_, &frmHistory::RollReleased, this, [this] { animation_.Release(); });
+        connect(historyWindow_, &frmHistory::RollPressed, this, [this] { model_->Press(); });
+        connect(historyWindow_, &frmHistory::RollReleased, this, [this] { model_->Release(); });
     }
     historyWindow_->ShowBeside(this, outerWidth_);
 }
@@ -126,14 +123,11 @@ void frmDice::menuCopy_Click() {
         QGuiApplication::clipboard()->setText(last);
         return;
     }
-    const DiceSettings& s = ctx_.state.CurrentSettings;
-    QGuiApplication::clipboard()->setText(
-        QString::fromStdString(FormatResult(faces_, s.DiceCount, ctx_.state.RollTotal)));
+    QGuiApplication::clipboard()->setText(QString::fromStdString(model_->CurrentResult()));
 }
 
 void frmDice::menuUnlockAll_Click() {
-    client_->Locks().Clear();
-    client_->ShowLockMarks();
+    model_->UnlockAll();
 }
 
 }  // namespace velmora::ui
