@@ -11,6 +11,7 @@
 
 #include "file_dialog_support.h"
 #include "gui_fixture.h"
+#include "main_window_parts.h"
 #include "ui/windows/frmDice.h"
 
 namespace velmora::test {
@@ -103,7 +104,7 @@ TEST_F(SaveDialogTest, NameWithSpacesAroundIsSavedWithoutThemAndTheDialogCloses)
     state_.CurrentSettings.Sound = 0;  // something other than the defaults
     DiceSettings expected = state_.CurrentSettings;
     expected.Name = "my dice";
-    const int rebuilds = main.StopNotifications();
+    const int rebuilds = DiceOf(main).Stops();
     bool closed = false;
     OpenSave([&](frmSaveFile& dialog) {
         TypeInto(NameBox(dialog), QStringLiteral("  my dice  "));
@@ -116,7 +117,7 @@ TEST_F(SaveDialogTest, NameWithSpacesAroundIsSavedWithoutThemAndTheDialogCloses)
     EXPECT_EQ(Tree(Root() + "/dat"), QStringList{"my dice.sai"});
     EXPECT_EQ(state_.CurrentSettings, expected);
     EXPECT_EQ(ctx_.dialogs.DialogResult, 0);
-    EXPECT_EQ(main.StopNotifications(), rebuilds) << "no rebuild after a save";
+    EXPECT_EQ(DiceOf(main).Stops(), rebuilds) << "no rebuild after a save";
 
     OpenSave([&](frmSaveFile& dialog) {
         EXPECT_EQ(NameBox(dialog)->text(), QStringLiteral("my dice"));
@@ -170,7 +171,7 @@ TEST_P(LeaveWithoutSavingTest, CanselOrTheCloseBoxChangesNothing) {
     const bool byCanselButton = GetParam();
     ui::frmDice& main = OpenMain();
     const DiceSettings before = state_.CurrentSettings;
-    const int rebuilds = main.StopNotifications();
+    const int rebuilds = DiceOf(main).Stops();
     bool closed = false;
     OpenSave([&](frmSaveFile& dialog) {
         TypeInto(NameBox(dialog), QStringLiteral("unsaved"));
@@ -185,7 +186,7 @@ TEST_P(LeaveWithoutSavingTest, CanselOrTheCloseBoxChangesNothing) {
     EXPECT_TRUE(feedback_.calls.isEmpty());
     EXPECT_EQ(Tree(Root()), (QStringList{"dat/", "icons/"}));
     EXPECT_EQ(state_.CurrentSettings, before);
-    EXPECT_EQ(main.StopNotifications(), rebuilds);
+    EXPECT_EQ(DiceOf(main).Stops(), rebuilds);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, LeaveWithoutSavingTest, ::testing::Bool(),

@@ -16,6 +16,7 @@
 
 #include "files/cp932.h"
 #include "gui_fixture.h"
+#include "main_window_parts.h"
 #include "modal_driver.h"
 #include "ui/widgets/image_box.h"
 #include "ui/windows/frmCustum.h"
@@ -314,7 +315,7 @@ TEST_F(PickerTest, EveryListedIconShowsInTheSampleTheCellAndOnTheBoard) {
             EXPECT_EQ(CentreColour(cell->Picture()), c.colour);
         }
         Main().FormRefresh();
-        EXPECT_EQ(CentreColour(Main().CachedPicture(3)), c.colour);
+        EXPECT_EQ(CentreColour(BoardOf(Main())->Pictures().Picture(3)), c.colour);
     }
 }
 

@@ -78,7 +78,7 @@ frmDice::frmDice(AppContext& context)
     tmrDice_ = new QTimer(this);
     tmrDice_->setObjectName(QStringLiteral("tmrDice"));
     model_ = new DiceModel(ctx_.state, ctx_.random, *this, *this, this);
-    model_->setObjectName(QStringLiteral("dice"));
+    model_->setObjectName(QStringLiteral("diceModel"));
 
     auto* board = new BoardArea(this);
     board->setObjectName(QStringLiteral("board"));
@@ -160,22 +160,6 @@ frmDice::~frmDice() {
     qApp->removeEventFilter(this);
 }
 
-QPushButton* frmDice::StopButton() const {
-    return cmdStop_;
-}
-
-const QImage& frmDice::CachedSource(int face) const {
-    return client_->Pictures().Source(face);
-}
-
-const QPixmap& frmDice::CachedPicture(int face) const {
-    return client_->Pictures().Picture(face);
-}
-
-const DiceLocks& frmDice::Locks() const {
-    return model_->Locks();
-}
-
 void frmDice::DiceIni() {
     // The board stretches every die's picture to the die.
     velmora::DiceIni(ctx_.state);
@@ -235,10 +219,6 @@ void frmDice::PrepareFacePictures() {
     const DiceSettings& s = ctx_.state.CurrentSettings;
     client_->Pictures().Prepare(s, twips_.X(DieSizeFor(s.SizeCode)), devicePixelRatioF(),
                                 palette().color(QPalette::Window));
-}
-
-void frmDice::RollDice() {
-    model_->Roll();
 }
 
 void frmDice::SetOn(bool on) {

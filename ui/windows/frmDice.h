@@ -51,36 +51,10 @@ class frmDice : public QMainWindow, private DiceTimer, private DiceFeedback {
     explicit frmDice(AppContext& context);
     ~frmDice() override;
 
+    // Rebuilds the board from the current settings; the start-up and the dialogs that changed
+    // them run it.
     void FormRefresh();
-    void RollDice();
     void DiceIni();
-
-    // The board: the dice, their pictures, faces and locks.
-    BoardArea* Board() const { return client_; }
-    QLabel* TotalLabel() const { return lblTotal_; }
-    QPushButton* StopButton() const;
-    // The dice: what is rolled, the faces, the locks, the animation and the result.
-    const DiceModel& Dice() const { return *model_; }
-    const RollAnimation& Animation() const { return model_->Animation(); }
-    const FaceArray& Faces() const { return model_->Faces(); }
-    const QTimer& Timer() const { return *tmrDice_; }
-    // The picture held for face v (0..20), as loaded (the built-in one at first), and the same
-    // made for the die size (null for a face outside the range).
-    const QImage& CachedSource(int face) const;
-    const QPixmap& CachedPicture(int face) const;
-    // Outer width and height in twips as last set by the board layout.
-    int OuterWidthTwips() const { return outerWidth_; }
-    int OuterHeightTwips() const { return outerHeight_; }
-    // How many times a roll stopped (an accessibility notification each).
-    int StopNotifications() const { return model_->Stops(); }
-
-    // Locked dice keep their face through the rolls until unlocked or the next rebuild.
-    const DiceLocks& Locks() const;
-    // The stopped rolls of this run and the tally of their faces.
-    const HistoryModel& History() const { return *history_; }
-    // The board's context menu, and the History window once it has been opened.
-    QMenu* BoardMenu() const { return boardMenu_; }
-    frmHistory* HistoryWindow() const { return historyWindow_; }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

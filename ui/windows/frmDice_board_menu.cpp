@@ -18,6 +18,7 @@ namespace velmora::ui {
 
 void frmDice::BuildTableFeatures() {
     history_ = new HistoryModel(this);
+    history_->setObjectName(QStringLiteral("historyModel"));
 
     boardMenu_ = new QMenu(this);
     boardMenu_->setObjectName(QStringLiteral("mnuBoard"));
@@ -84,7 +85,7 @@ QPoint frmDice::KeyboardMenuPlace() const {
 void frmDice::ShowBoardMenu(const QPoint& globalPos) {
     // The menu takes the keys while open, so a held Space would never see its release.
     EndHold();
-    menuUnlockAll_->setEnabled(Locks().Any());
+    menuUnlockAll_->setEnabled(model_->Locks().Any());
     boardMenu_->popup(globalPos);
 }
 
