@@ -14,9 +14,9 @@
 #include <string>
 #include <utility>
 
+#include "ui/desktop/desktop_logging.h"
 #include "ui/desktop/desktop_sound_settings.h"
 #include "ui/desktop/session_bus.h"
-#include "ui/ui_logging.h"
 
 namespace velmora::ui {
 
