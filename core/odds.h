@@ -21,7 +21,7 @@ struct Odds {
     static constexpr double kTruncation = 1e-12;
 
     Status status = Status::Exact;
-    std::string reason;  // for TooLarge and Unsupported
+    std::string reason;  // for TooLarge and Unsupported, e.g. "the totals span more than ..."
     // The possible totals in increasing order with their probabilities (none of them 0).
     std::vector<std::pair<std::int64_t, double>> totals;
     double missing = 0;  // the probability of the totals left out by truncation
