@@ -25,12 +25,12 @@
 #include "ui/desktop/fonts.h"
 #include "ui/placement/KeepOnScreen.h"
 #include "ui/placement/device_pixels.h"
-#include "ui/ui_logging.h"
 #include "ui/widgets/controls.h"
 #include "ui/windows/frmCustum.h"
 #include "ui/windows/frmSaveFile.h"
 #include "ui/windows/frmSelectFile.h"
 #include "ui/windows/frmVer.h"
+#include "ui/windows/windows_logging.h"
 
 namespace velmora::ui {
 
