@@ -10,11 +10,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "core/board_layout.h"
 #include "file_dialog_support.h"
+#include "files/problems.h"
 #include "gui_fixture.h"
 #include "ui/board/board_area.h"
 #include "ui/windows/frmCustum.h"
@@ -176,7 +178,9 @@ TEST_P(LoadByTest, FailedLoadKeepsTheDialogOpenAndTheRecordThenAnotherEntryLoads
     const int rebuilds = main.StopNotifications();
     OpenLoad([&](frmSelectFile& dialog) {
         LoadEntry(dialog, "bad");
-        EXPECT_EQ(feedback_.calls, (QStringList{"busy:1", "busy:0", kLoadFailed}));
+        EXPECT_EQ(feedback_.calls, (QStringList{"busy:1", "busy:0",
+                                                kLoadFailed + QStringLiteral("\r\n") +
+                                                    files::ReasonOf(files::Problem::TooFewLines)}));
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(SelectedTexts(List(dialog)), QStringList{"bad"});
         EXPECT_EQ(dialog.result(), QDialog::Rejected) << "not accepted";
@@ -635,7 +639,9 @@ TEST_P(HandEditedFileTest, LoadedThenRolledEditedAndSavedWithoutHarm) {
         DoubleClickItem(List(dialog), "hand");
         EXPECT_EQ(dialog.isVisible(), !GetParam().loads);
     });
-    EXPECT_EQ(feedback_.calls.contains(kLoadFailed), !GetParam().loads);
+    EXPECT_EQ(std::count_if(feedback_.calls.begin(), feedback_.calls.end(),
+                            [](const QString& call) { return call.startsWith(kLoadFailed); }),
+              GetParam().loads ? 0 : 1);
     EXPECT_EQ(dialogResult_, GetParam().loads ? QDialog::Accepted : QDialog::Rejected);
 
     // Roll by Space: down, a few ticks, up, the roll-out to its end.
