@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// What a process costs, read from /proc: the processor time it has used and the bytes it has
-// read. Pointed at the X server, the bytes it read are the requests of its clients; with one
-// client connected, that client's requests.
+// What the X server costs: the processor time it has used, from /proc, and the request bytes its
+// clients have sent, as the benchmark's proxy counts them; with one client connected, that
+// client's requests.
 
 #include <sys/types.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,7 +19,7 @@ namespace velmora::bench {
 
 struct ProcessMeter {
     double cpuMs = -1;         // user and system time
-    long long readBytes = -1;  // rchar: everything read through read() and its kin
+    long long readBytes = -1;  // the request bytes sent to it
 };
 
 // The figures of process pid now; a field it could not read stays -1.
@@ -34,11 +35,14 @@ inline ProcessMeter MeterOf(pid_t pid) {
         if (!(schedstat >> ns)) continue;
         meter.cpuMs = std::max(meter.cpuMs, 0.0) + static_cast<double>(ns) / 1e6;
     }
-    std::ifstream io(dir + "/io");
-    std::string key;
-    long long value = 0;
-    while (io >> key >> value) {
-        if (key == "rchar:") meter.readBytes = value;
+    // The server reads its clients with recvmsg, which the kernel's I/O counts leave out: the
+    // benchmark's proxy counts the bytes on their way and keeps the sum in this file.
+    if (const char* counter = std::getenv("VELMORA_BENCH_X_BYTES")) {
+        std::ifstream file(counter, std::ios::binary);
+        std::uint64_t bytes = 0;
+        if (file.read(reinterpret_cast<char*>(&bytes), sizeof(bytes))) {
+            meter.readBytes = static_cast<long long>(bytes);
+        }
     }
     return meter;
 }

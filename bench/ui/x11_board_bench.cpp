@@ -7,8 +7,14 @@
 // with 1 die against 1 QLabel; and from exec to the first mapped window against a bare window.
 // Run by hand: bench_x11_board [--pairs N] [--ms MS] [--cpus SERVER,PROGRAM].
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sched.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <time.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <QCoreApplication>
@@ -17,11 +23,14 @@
 #include <QStringList>
 #include <QThread>
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -132,6 +141,155 @@ class MapWatch {
     xcb_window_t root_ = 0;
 };
 
+// Stands between the clients and the X server on a display of its own and counts the bytes the
+// clients send, with the descriptors they pass (the shared memory segments) handed on. The
+// count lies in a small shared file that the measured programs read (see x_server_meter.h).
+class CountingProxy {
+  public:
+    CountingProxy(int serverNumber, int ownNumber) : serverNumber_(serverNumber) {
+        path_ = "/tmp/.X11-unix/X" + std::to_string(ownNumber);
+        counterPath_ = "/dev/shm/velmora-bench-x-bytes-" + std::to_string(getpid());
+        const int counter = open(counterPath_.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+        if (counter < 0 || ftruncate(counter, sizeof(std::uint64_t)) != 0) return;
+        void* mapped =
+            mmap(nullptr, sizeof(std::uint64_t), PROT_READ | PROT_WRITE, MAP_SHARED, counter, 0);
+        close(counter);
+        if (mapped == MAP_FAILED) return;
+        bytes_ = static_cast<std::atomic<std::uint64_t>*>(mapped);
+        listener_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", path_.c_str());
+        unlink(path_.c_str());
+        if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+            listen(listener_, 16) != 0) {
+            close(listener_);
+            listener_ = -1;
+            return;
+        }
+        if (pipe2(wake_, O_CLOEXEC) != 0) return;
+        thread_ = std::thread([this] { Loop(); });
+    }
+    ~CountingProxy() {
+        if (thread_.joinable()) {
+            const char stop = 0;
+            if (write(wake_[1], &stop, 1) != 1) std::perror("proxy stop");
+            thread_.join();
+        }
+        if (listener_ >= 0) close(listener_);
+        unlink(path_.c_str());
+        unlink(counterPath_.c_str());
+    }
+    bool Ok() const { return thread_.joinable(); }
+    const std::string& CounterPath() const { return counterPath_; }
+
+  private:
+    // Moves one message with its descriptors; false when the sender has gone.
+    bool Forward(int from, int to, bool count) {
+        char data[65536];
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * 16)];
+        iovec io{data, sizeof(data)};
+        msghdr message{};
+        message.msg_iov = &io;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof(control);
+        const ssize_t got = recvmsg(from, &message, MSG_CMSG_CLOEXEC);
+        if (got <= 0) return false;
+        if (count) bytes_->fetch_add(static_cast<std::uint64_t>(got));
+        std::vector<int> passed;
+        for (cmsghdr* c = CMSG_FIRSTHDR(&message); c != nullptr; c = CMSG_NXTHDR(&message, c)) {
+            if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_RIGHTS) continue;
+            const auto n = (c->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+            const auto* fds = reinterpret_cast<const int*>(CMSG_DATA(c));
+            passed.insert(passed.end(), fds, fds + n);
+        }
+        ssize_t sent = 0;
+        bool first = true;
+        while (sent < got) {
+            iovec out{data + sent, static_cast<std::size_t>(got - sent)};
+            msghdr reply{};
+            reply.msg_iov = &out;
+            reply.msg_iovlen = 1;
+            alignas(cmsghdr) char outControl[CMSG_SPACE(sizeof(int) * 16)];
+            if (first && !passed.empty()) {
+                reply.msg_control = outControl;
+                reply.msg_controllen = CMSG_SPACE(sizeof(int) * passed.size());
+                cmsghdr* c = CMSG_FIRSTHDR(&reply);
+                c->cmsg_level = SOL_SOCKET;
+                c->cmsg_type = SCM_RIGHTS;
+                c->cmsg_len = CMSG_LEN(sizeof(int) * passed.size());
+                std::memcpy(CMSG_DATA(c), passed.data(), sizeof(int) * passed.size());
+            }
+            const ssize_t n = sendmsg(to, &reply, MSG_NOSIGNAL);
+            if (n <= 0) break;
+            sent += n;
+            first = false;
+        }
+        for (const int fd : passed) close(fd);
+        return sent == got;
+    }
+
+    void Loop() {
+        struct Pair {
+            int client;
+            int server;
+        };
+        std::vector<Pair> pairs;
+        for (;;) {
+            std::vector<pollfd> polled{{wake_[0], POLLIN, 0}, {listener_, POLLIN, 0}};
+            for (const Pair& p : pairs) {
+                polled.push_back({p.client, POLLIN, 0});
+                polled.push_back({p.server, POLLIN, 0});
+            }
+            if (poll(polled.data(), polled.size(), -1) < 0) continue;
+            if (polled[0].revents != 0) break;
+            if ((polled[1].revents & POLLIN) != 0) {
+                const int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+                const int server = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                sockaddr_un address{};
+                address.sun_family = AF_UNIX;
+                std::snprintf(address.sun_path, sizeof(address.sun_path), "/tmp/.X11-unix/X%d",
+                              serverNumber_);
+                if (client >= 0 && server >= 0 &&
+                    connect(server, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0) {
+                    pairs.push_back({client, server});
+                } else {
+                    if (client >= 0) close(client);
+                    if (server >= 0) close(server);
+                }
+                continue;
+            }
+            for (std::size_t i = 0; i < pairs.size(); ++i) {
+                const short fromClient = polled[2 + 2 * i].revents;
+                const short fromServer = polled[3 + 2 * i].revents;
+                bool alive = true;
+                if (fromClient != 0) alive = Forward(pairs[i].client, pairs[i].server, true);
+                if (alive && fromServer != 0)
+                    alive = Forward(pairs[i].server, pairs[i].client, false);
+                if (!alive) {
+                    close(pairs[i].client);
+                    close(pairs[i].server);
+                    pairs[i].client = -1;
+                }
+            }
+            std::erase_if(pairs, [](const Pair& p) { return p.client < 0; });
+        }
+        for (const Pair& p : pairs) {
+            close(p.client);
+            close(p.server);
+        }
+    }
+
+    int serverNumber_;
+    std::string path_;
+    std::string counterPath_;
+    std::atomic<std::uint64_t>* bytes_ = nullptr;
+    int listener_ = -1;
+    int wake_[2] = {-1, -1};
+    std::thread thread_;
+};
+
 struct Row {
     const char* figure;
     double program = -1;
@@ -179,10 +337,11 @@ int main(int argc, char** argv) {
 
     // A display number nobody holds.
     int number = 90;
-    while (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)) ||
-           QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number))) {
-        ++number;
-    }
+    const auto taken = [](int n) {
+        return QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) ||
+               QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n));
+    };
+    while (taken(number) || taken(number + 1)) number += 2;
     const std::string display = ":" + std::to_string(number);
     QProcess server;
     Launcher(serverCpu, QProcessEnvironment::systemEnvironment())
@@ -203,16 +362,24 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no connection to Xvfb on %s\n", display.c_str());
         return 1;
     }
+    // The programs reach the server through the proxy, which runs on a core of its own.
+    const CountingProxy proxy(number, number + 1);
+    if (!proxy.Ok()) {
+        std::fprintf(stderr, "the counting proxy did not start\n");
+        return 1;
+    }
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), QString::fromStdString(display));
+    environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":%1").arg(number + 1));
+    environment.insert(QStringLiteral("VELMORA_BENCH_X_BYTES"),
+                       QString::fromStdString(proxy.CounterPath()));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("VELMORA_BENCH_X_PID"), QString::number(server.processId()));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     const Launcher launcher(programCpu, environment);
     std::printf(
-        "Xvfb %s on cpu %d, the programs on cpu %d; MIT-SHM %s; %d pairs of %d ms runs, in "
-        "turns\n",
-        display.c_str(), serverCpu, programCpu,
+        "Xvfb %s on cpu %d, the programs on cpu %d through a counting proxy on :%d; MIT-SHM %s; "
+        "%d pairs of %d ms runs, in turns\n",
+        display.c_str(), serverCpu, programCpu, number + 1,
         watch->HasExtension("MIT-SHM") ? "offered by the server" : "NOT offered", pairs, runMs);
 
     const QString icons = QStringLiteral(VELMORA_PROGRAM_DIR "/icons");
