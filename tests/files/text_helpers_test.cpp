@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "case_names.h"
+
 namespace velmora::files {
 namespace {
 
@@ -23,6 +25,10 @@ TEST(TrimSpacesTest, RemovesOnlyOrdinarySpacesAtTheEnds) {
 
 class ToIntegerTest : public ::testing::TestWithParam<IntegerCase> {};
 
+std::string IntegerCaseName(const ::testing::TestParamInfo<IntegerCase>& info) {
+    return test::TextCaseName(info.param.text);
+}
+
 TEST_P(ToIntegerTest, Converts) {
     EXPECT_EQ(ToInteger(QString::fromUtf8(GetParam().text)), GetParam().value)
         << "text: \"" << GetParam().text << '"';
@@ -34,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(Plain, ToIntegerTest,
                                            IntegerCase{"007", 7}, IntegerCase{"32767", 32767},
                                            IntegerCase{"-32768", -32768},
                                            IntegerCase{" -32768 ", -32768}, IntegerCase{"\t5\t", 5},
-                                           IntegerCase{"+5", 5}, IntegerCase{"-0", 0}));
+                                           IntegerCase{"+5", 5}, IntegerCase{"-0", 0}),
+                         IntegerCaseName);
 
 // Halves go to the even neighbour; the fraction is read exactly, not as a binary double.
 INSTANTIATE_TEST_SUITE_P(
@@ -46,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
                       IntegerCase{"5.", 5}, IntegerCase{".5", 0}, IntegerCase{".6", 1},
                       IntegerCase{"-.6", -1}, IntegerCase{"32767.4", 32767},
                       IntegerCase{"32767.5", 0}, IntegerCase{"-32768.5", -32768},
-                      IntegerCase{"-32768.6", 0}, IntegerCase{"-32767.5", -32768}));
+                      IntegerCase{"-32768.6", 0}, IntegerCase{"-32767.5", -32768}),
+    IntegerCaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     NotANumber, ToIntegerTest,
@@ -58,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
                       IntegerCase{"99999999999999999999", 0}, IntegerCase{"1e1", 0},
                       IntegerCase{"0x10", 0}, IntegerCase{"&H10", 0}, IntegerCase{"1,000", 0},
                       IntegerCase{"１２", 0}, IntegerCase{"　5", 0}, IntegerCase{"5\r", 0},
-                      IntegerCase{"\n5", 0}, IntegerCase{"5 =", 0}));
+                      IntegerCase{"\n5", 0}, IntegerCase{"5 =", 0}),
+    IntegerCaseName);
 
 class SplitTextTest : public ::testing::Test {
   protected:
