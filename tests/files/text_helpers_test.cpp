@@ -75,37 +75,29 @@ class SplitTextTest : public ::testing::Test {
     std::int16_t count = -1;
 };
 
-TEST_F(SplitTextTest, ConstantLineGivesLabelAndEmptyValue) {
-    SplitText(QStringLiteral("Line08:未使用 ="), u'=', parts, count);
-    EXPECT_EQ(count, 2);
-    EXPECT_EQ(parts[0], u"Line08:未使用 ");
-    EXPECT_EQ(parts[1], u"");
-}
-
-TEST_F(SplitTextTest, NoSeparatorKeepsLaterSlots) {
-    SplitText(QStringLiteral("no separator"), u'=', parts, count);
-    EXPECT_EQ(count, 1);
-    EXPECT_EQ(parts[0], u"no separator");
-    EXPECT_EQ(parts[1], u"old1");
-}
-
-TEST_F(SplitTextTest, EmptyTextIsOneEmptyPiece) {
-    SplitText(QString(), u'=', parts, count);
-    EXPECT_EQ(count, 1);
-    EXPECT_EQ(parts[0], u"");
-    EXPECT_EQ(parts[1], u"old1");
-}
-
-TEST_F(SplitTextTest, LeadingAndTrailingSeparators) {
-    SplitText(QStringLiteral("=x"), u'=', parts, count);
-    EXPECT_EQ(count, 2);
-    EXPECT_EQ(parts[0], u"");
-    EXPECT_EQ(parts[1], u"x");
-
-    SplitText(QStringLiteral("x="), u'=', parts, count);
-    EXPECT_EQ(count, 2);
-    EXPECT_EQ(parts[0], u"x");
-    EXPECT_EQ(parts[1], u"");
+// Pieces go into the slots in order; a slot without a piece keeps what it held.
+TEST_F(SplitTextTest, PiecesFillTheSlotsInOrder) {
+    const struct {
+        QString text;
+        std::int16_t count;
+        std::vector<QString> parts;
+    } cases[] = {
+        {QStringLiteral("Line08:未使用 ="), 2, {QStringLiteral("Line08:未使用 "), QString()}},
+        {QStringLiteral("no separator"),
+         1,
+         {QStringLiteral("no separator"), QStringLiteral("old1")}},
+        {QString(), 1, {QString(), QStringLiteral("old1")}},
+        {QStringLiteral("=x"), 2, {QString(), QStringLiteral("x")}},
+        {QStringLiteral("x="), 2, {QStringLiteral("x"), QString()}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        std::vector<QString> held{QStringLiteral("old0"), QStringLiteral("old1")};
+        std::int16_t n = -1;
+        SplitText(c.text, u'=', held, n);
+        EXPECT_EQ(n, c.count);
+        EXPECT_EQ(held, c.parts);
+    }
 }
 
 TEST_F(SplitTextTest, ThirdPieceWithoutSlotFailsAfterStoringTwo) {
