@@ -416,13 +416,16 @@ std::int16_t LoadDiceFile(const QString& name, AppState& app, const ProgramFolde
                           UserFeedback& feedback, FileOps& ops) {
     return Guarded(feedback, LoadFailedMessage(), "loading", name, [&] {
         const QString trimmed = TrimSpaces(name);
-        const std::optional<NativePath> path = folder.FindDatFile(trimmed);
-        if (!path) {
-            return IsContainedName(trimmed)
-                       ? std::make_error_code(std::errc::no_such_file_or_directory)
-                       : make_error_code(Problem::NameNotPortable);
+        if (const std::optional<NativePath> path = folder.FindDatFile(trimmed)) {
+            return LoadFrom(*path, trimmed, app, ops);
         }
-        return LoadFrom(*path, trimmed, app, ops);
+        // Nothing answers to the name: the system tells why of the name's own spelling (no such
+        // file, a name too long).
+        const std::optional<NativePath> own =
+            IsPortableName(trimmed) ? ChildPath(NativeOf(folder.DatDir()), trimmed.toUtf8(), ".sai")
+                                    : std::nullopt;
+        if (!own) return make_error_code(Problem::NameNotPortable);
+        return LoadFrom(*own, trimmed, app, ops);
     });
 }
 
