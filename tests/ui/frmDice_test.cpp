@@ -119,7 +119,12 @@ INSTANTIATE_TEST_SUITE_P(
     Boards, BoardSizeTest,
     ::testing::Values(BoardCase{1, 2, 10, 0, 3000, 1800}, BoardCase{1, 2, 10, 1, 3000, 1800},
                       BoardCase{0, 7, 3, 1, 3000, 1880}, BoardCase{2, 11, 10, 0, 11880, 3020},
-                      BoardCase{3, 1, 10, 1, 3660, 2960}, BoardCase{3, 12, 4, 1, 9600, 6920}));
+                      BoardCase{3, 1, 10, 1, 3660, 2960}, BoardCase{3, 12, 4, 1, 9600, 6920}),
+    [](const ::testing::TestParamInfo<BoardCase>& info) {
+        const BoardCase& c = info.param;
+        return "Size" + std::to_string(c.sizeCode) + "_Dice" + std::to_string(c.count) + "_PerRow" +
+               std::to_string(c.perRow) + "_Total" + std::to_string(c.showTotal);
+    });
 
 TEST_F(MainWindowTest, RebuildFrom100DiceTo2HidesTheRest) {
     frmDice& w = OpenMain();
