@@ -650,10 +650,13 @@ TEST_P(TargetModeTest, WriteBitDecidesAndTheBitsStay) {
     ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), GetParam().mode), 0);
 
     EXPECT_EQ(Save(QStringLiteral("m")), GetParam().replaced ? kStatusOk : kStatusFailed);
-    EXPECT_EQ(ReadBytes(target), GetParam().replaced ? CurrentBytes() : EarlierFile());
     struct stat after {};
     ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &after), 0);
     EXPECT_EQ(after.st_mode & 07777, GetParam().mode);
+    // Without root the owner cannot read a file of mode 044; the bits are checked, so the test
+    // may now give itself the read bit.
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0600), 0);
+    EXPECT_EQ(ReadBytes(target), GetParam().replaced ? CurrentBytes() : EarlierFile());
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, TargetModeTest,

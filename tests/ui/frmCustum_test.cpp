@@ -82,6 +82,8 @@ class EditorTest : public GuiFixture {
   protected:
     void SetUp() override { OpenMain(); }
 
+    int dialogResult_ = -1;  // what the editor opened last finished with
+
     // Clicks "Edit" in the menu bar and runs inside(editor) while the editor is open; an editor
     // left open is closed by its close box.
     void Edit(const std::function<void(frmCustum&)>& inside) {
@@ -92,8 +94,8 @@ class EditorTest : public GuiFixture {
         }
         ASSERT_NE(edit, nullptr);
         const QPoint at = bar->actionGeometry(edit).center();
-        EXPECT_TRUE(
-            WhileModal<frmCustum>([&] { QTest::mouseClick(bar, Qt::LeftButton, {}, at); }, inside));
+        EXPECT_TRUE(WhileModal<frmCustum>([&] { QTest::mouseClick(bar, Qt::LeftButton, {}, at); },
+                                          inside, 5000, &dialogResult_));
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
 
@@ -355,7 +357,7 @@ TEST_P(EditorValidationTest, SetAcceptsOnlyPlainNumbersInRange) {
     EXPECT_TRUE(feedback_.calls.isEmpty());
     if (!valid) {
         EXPECT_EQ(state_.CurrentSettings, before);
-        EXPECT_EQ(ctx_.dialogs.DialogResult, 0);
+        EXPECT_EQ(dialogResult_, QDialog::Rejected);
         EXPECT_EQ(Main().windowTitle(), captionBefore);
         return;
     }
@@ -365,7 +367,7 @@ TEST_P(EditorValidationTest, SetAcceptsOnlyPlainNumbersInRange) {
     expected.MaxFace = static_cast<std::int16_t>(c.maxFace);
     expected.MinFace = static_cast<std::int16_t>(c.minFace);
     EXPECT_EQ(state_.CurrentSettings, expected);
-    EXPECT_EQ(ctx_.dialogs.DialogResult, 1);
+    EXPECT_EQ(dialogResult_, QDialog::Accepted);
     EXPECT_EQ(Main().windowTitle(), QString::fromStdString(ComputeBoardLayout(expected).Caption));
     EXPECT_EQ(VisibleDice(), c.count);
 }
@@ -515,7 +517,7 @@ TEST_F(EditorTest, EnterPressesNothingAndEscapeQuitsOnlyWithoutAFocusedControl) 
         EXPECT_EQ(quits_, 1) << "Escape on the window itself ends the program";
     });
     EXPECT_EQ(state_.CurrentSettings, before);
-    EXPECT_EQ(ctx_.dialogs.DialogResult, 0);
+    EXPECT_EQ(dialogResult_, QDialog::Rejected);
 }
 
 // ---- Pictures --------------------------------------------------------------------------------
@@ -566,7 +568,7 @@ TEST_P(EditorDiscardTest, APictureChangedAndThenClosedKeepsTheOldName) {
         EXPECT_FALSE(d.isVisible());
     });
     EXPECT_EQ(state_.CurrentSettings, before);
-    EXPECT_EQ(ctx_.dialogs.DialogResult, 0);
+    EXPECT_EQ(dialogResult_, QDialog::Rejected);
     EXPECT_EQ(Main().windowTitle(), caption);
     EXPECT_NE(CentreColour(Main().CachedPicture(3)), QColor(Qt::green));
 }

@@ -31,12 +31,15 @@ QString NotSaved(files::Problem why) {
 class SaveDialogTest : public GuiFixture {
   protected:
     void OpenSave(const std::function<void(frmSaveFile&)>& inside) {
-        EXPECT_TRUE(OpenFromMenu<frmSaveFile>(Main(), QStringLiteral("menuSave"), inside));
+        EXPECT_TRUE(
+            OpenFromMenu<frmSaveFile>(Main(), QStringLiteral("menuSave"), inside, &dialogResult_));
     }
     static QLineEdit* NameBox(frmSaveFile& dialog) {
         return dialog.findChild<QLineEdit*>(QStringLiteral("txtFileName"));
     }
     QString DatPath(const QString& name) const { return Root() + "/dat/" + name + ".sai"; }
+
+    int dialogResult_ = -1;  // what the save dialog opened last finished with
 };
 
 TEST_F(SaveDialogTest, WindowAndControlsStandWhereTheTableSays) {
@@ -119,7 +122,7 @@ TEST_F(SaveDialogTest, NameWithSpacesAroundIsSavedWithoutThemAndTheDialogCloses)
     EXPECT_EQ(ReadFile(DatPath("my dice")), SettingsBytes(expected));
     EXPECT_EQ(Tree(Root() + "/dat"), QStringList{"my dice.sai"});
     EXPECT_EQ(state_.CurrentSettings, expected);
-    EXPECT_EQ(ctx_.dialogs.DialogResult, 0);
+    EXPECT_EQ(dialogResult_, QDialog::Accepted);
     EXPECT_EQ(main.StopNotifications(), rebuilds) << "no rebuild after a save";
 
     OpenSave([&](frmSaveFile& dialog) {

@@ -465,12 +465,12 @@ void frmDice::tmrDice_Timer() {
 }
 
 void frmDice::menuLoad_Click() {
-    ctx_.dialogs.DialogResult = 0;
+    int result = QDialog::Rejected;
     {
         frmSelectFile dialog(ctx_, this);
-        dialog.exec();
+        result = dialog.exec();
     }
-    if (ctx_.dialogs.DialogResult == 1) FormRefresh();
+    if (result == QDialog::Accepted) FormRefresh();
 }
 
 void frmDice::menuSave_Click() {
@@ -479,12 +479,12 @@ void frmDice::menuSave_Click() {
 }
 
 void frmDice::menuEDit_Click() {
-    ctx_.dialogs.DialogResult = 0;
+    int result = QDialog::Rejected;
     {
         frmCustum dialog(ctx_, this);
-        dialog.exec();
+        result = dialog.exec();
     }
-    if (ctx_.dialogs.DialogResult == 1) FormRefresh();
+    if (result == QDialog::Accepted) FormRefresh();
 }
 
 void frmDice::menuVer_Click() {
