@@ -3,7 +3,6 @@
 
 #include <QAccessible>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -250,8 +249,10 @@ void frmDice::SetTotalText(const std::string& text) {
 }
 
 void frmDice::PumpEvents() {
+    // The roll asks for one repaint of its dice. What waits in the queue (a release, Escape, a
+    // menu command) runs in the event loop once the tick has returned, never nested inside it:
+    // a dialog opened from the menu cannot run its own loop in the middle of a roll.
     client_->FlushUpdates();
-    QCoreApplication::processEvents();
 }
 
 void frmDice::SetTimerOn(bool on) {
@@ -424,11 +425,6 @@ void frmDice::moveEvent(QMoveEvent* event) {
 
 void frmDice::ReapplyOuterSizeIfFrameChanged() {
     if (DeviceFrameMargins(this) != appliedMargins_) ApplyOuterSize();
-}
-
-void frmDice::closeEvent(QCloseEvent* event) {
-    QCoreApplication::processEvents();
-    event->accept();
 }
 
 bool frmDice::event(QEvent* event) {
