@@ -25,6 +25,7 @@
 #include "ui/placement/KeepOnScreen.h"
 #include "ui/placement/device_pixels.h"
 #include "ui/widgets/controls.h"
+#include "ui/widgets/key_preview.h"
 #include "ui/windows/frmCustum.h"
 #include "ui/windows/frmSaveFile.h"
 #include "ui/windows/frmSelectFile.h"
@@ -129,7 +130,9 @@ frmDice::frmDice(AppContext& context)
     tmrDice_.setInterval(50);
     connect(&tmrDice_, &QTimer::timeout, this, &frmDice::tmrDice_Timer);
 
-    qApp->installEventFilter(this);
+    // The window's key preview: Space and Escape whatever control has the focus.
+    new KeyPreview(
+        this, [this](QWidget* receiver, QEvent* event) { return PreviewEvent(receiver, event); });
 
     BuildTableFeatures();
 
@@ -147,9 +150,7 @@ frmDice::frmDice(AppContext& context)
     }
 }
 
-frmDice::~frmDice() {
-    qApp->removeEventFilter(this);
-}
+frmDice::~frmDice() = default;
 
 QPushButton* frmDice::StopButton() const {
     return cmdStop_;
@@ -370,14 +371,11 @@ void frmDice::DrawTitleSeparator() {
     client_->SetPersistent(pixmap);
 }
 
-bool frmDice::eventFilter(QObject* watched, QEvent* event) {
+bool frmDice::PreviewEvent(QWidget* widget, QEvent* event) {
     const QEvent::Type type = event->type();
     if (type == QEvent::ContextMenu) {
-        return BoardContextMenu(watched, static_cast<QContextMenuEvent*>(event));
+        return BoardContextMenu(widget, static_cast<QContextMenuEvent*>(event));
     }
-    if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (widget == nullptr) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     if (BoardMenuEscape(widget, *key)) return true;
     if (widget->window() != this) return false;
