@@ -125,7 +125,11 @@ class DiceRng {
     std::int64_t Uniform(std::int64_t lo, std::int64_t hi);
 
   private:
+    std::uint32_t Next32();
+
     std::mt19937_64 gen_;
+    std::uint32_t spare_ = 0;  // the high half of the last 64-bit output, when not yet used
+    bool hasSpare_ = false;
 };
 
 // One die of a roll. Extra dice of an explosion (`!`, `!p`) follow the die they came from.

@@ -576,7 +576,10 @@ TEST_P(EditorDiscardTest, APictureChangedAndThenClosedKeepsTheOldName) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Closes, EditorDiscardTest,
-                         ::testing::Values(CloseBy::Button, CloseBy::CloseBox));
+                         ::testing::Values(CloseBy::Button, CloseBy::CloseBox),
+                         [](const ::testing::TestParamInfo<CloseBy>& info) {
+                             return info.param == CloseBy::Button ? "Button" : "CloseBox";
+                         });
 
 TEST_F(EditorTest, APictureChosenBeforeARejectedSetArrivesWithTheNextSet) {
     WriteIcon(QStringLiteral("green"), Qt::green);

@@ -201,7 +201,8 @@ TEST_F(TableTest, RightClickOnTheBoardOpensTheMenuButNotOnTheRollButton) {
         ASSERT_EQ(menu, BoardMenuOf(w));
         QStringList items;
         for (QAction* action : menu->actions()) items << action->text();
-        EXPECT_EQ(items, (QStringList{"History", "Copy", "Unlock all"}));
+        EXPECT_EQ(items, (QStringList{"History", "Copy", "Unlock all", "", "Notation…", "Presets",
+                                      "Back to the table"}));
         CloseMenu();
     }
     EXPECT_FALSE(DiceOf(w).Locks().Any()) << "a right click locks nothing";

@@ -42,12 +42,7 @@ class DieAccessible : public QAccessibleInterface, public QAccessibleActionInter
 
     QString text(QAccessible::Text t) const override {
         if (!board_) return {};
-        if (t == QAccessible::Name) {
-            const int face = board_->FaceValue(die_);
-            if (face < 0) return {};
-            const QString name = QString::number(face);
-            return board_->Locks().Locked(die_) ? name + QStringLiteral(", locked") : name;
-        }
+        if (t == QAccessible::Name) return board_->DieName(die_);
         if (t == QAccessible::Description && Focused()) return board_->Result();
         return {};
     }
@@ -68,7 +63,7 @@ class DieAccessible : public QAccessibleInterface, public QAccessibleActionInter
         s.focusable = true;
         s.focused = Focused();
         s.checkable = true;
-        s.checked = board_->Locks().Locked(die_);
+        s.checked = board_->DieLocked(die_);
         return s;
     }
     void* interface_cast(QAccessible::InterfaceType type) override {
@@ -77,8 +72,8 @@ class DieAccessible : public QAccessibleInterface, public QAccessibleActionInter
     }
 
     QStringList actionNames() const override {
-        if (!board_ || board_->FaceValue(die_) < 0) return {};
-        return {board_->Locks().Locked(die_) ? UnlockAction() : LockAction()};
+        if (!board_ || board_->DieName(die_).isEmpty()) return {};
+        return {board_->DieLocked(die_) ? UnlockAction() : LockAction()};
     }
     void doAction(const QString& name) override {
         if (!board_ || !actionNames().contains(name)) return;
@@ -96,7 +91,7 @@ class DieAccessible : public QAccessibleInterface, public QAccessibleActionInter
 };
 
 // Assistive technology's handle of each die of a board, made when first asked for.
-using DieIds = std::array<unsigned, kDiceSlots>;
+using DieIds = std::array<unsigned, kBoardDice>;
 
 QHash<const BoardArea*, DieIds>& IdsOfBoards() {
     static QHash<const BoardArea*, DieIds> ids;
@@ -109,7 +104,7 @@ unsigned IdOf(const BoardArea& board, int die) {
 }
 
 QAccessibleInterface* DieInterface(BoardArea& board, int die) {
-    if (die < 0 || die >= kDiceSlots) return nullptr;
+    if (die < 0 || die >= kBoardDice) return nullptr;
     auto found = IdsOfBoards().find(&board);
     if (found == IdsOfBoards().end()) found = IdsOfBoards().insert(&board, DieIds{});
     unsigned& id = (*found)[static_cast<std::size_t>(die)];

@@ -2,6 +2,7 @@
 #pragma once
 // The board: the main window's client area, where the dice stand.
 
+#include <QHash>
 #include <QPixmap>
 #include <QRegion>
 #include <QWidget>
@@ -14,10 +15,8 @@
 
 namespace velmora::ui {
 
-// Paints the dice of a DiceModel in one paint event and repaints only what changed: a die whose
-// face changed repaints only where the two pictures differ, a die whose lock changed repaints
-// whole. A die takes its picture when it rolls, so a later change of a face's picture reaches
-// it only with its next roll. It takes
+// Paints every die in one paint event and repaints only what changed: a die whose face changed
+// repaints only where the two pictures differ, a die whose lock changed repaints whole. It takes
 // the keyboard focus: the arrow keys move a focus ring among the dice and Return or Enter asks
 // for the focused die's lock to change, as a left click on a die does. Its accessible children
 // are the dice shown.
@@ -27,7 +26,9 @@ class BoardArea : public QWidget {
     explicit BoardArea(QWidget* parent = nullptr);
     ~BoardArea() override;
 
-    // The dice the board paints and speaks for; it follows their changes from now on.
+    // The dice the board paints and speaks for; it follows their changes from now on. A die
+    // takes its picture when it rolls, so a later change of a face's picture reaches it only with
+    // its next roll.
     void SetModel(const DiceModel* model);
     const DiceModel* Model() const { return model_; }
 
@@ -48,12 +49,24 @@ class BoardArea : public QWidget {
     int FaceValue(int die) const;
     const QPixmap& Picture(int die) const;
 
-    // The model's locks; a locked die carries the lock mark.
-    const DiceLocks& Locks() const;
+    // Whether the model holds die i locked; a locked die carries the lock mark.
+    bool DieLocked(int die) const;
+    // What assistive technology calls die i; empty for a die that shows nothing.
+    QString DieName(int die) const;
     // Whether die i is painted with the lock mark.
     bool LockMarkShown(int die) const {
-        return die >= 0 && die < kDiceSlots && dice_[static_cast<std::size_t>(die)].marked;
+        return die >= 0 && die < kBoardDice && dice_[static_cast<std::size_t>(die)].marked;
     }
+
+    // Texts the board shows beside the dice (an expression's constants and operators), in the
+    // board's font; none for the table.
+    struct Text {
+        QRect rect;
+        QString text;
+        bool operator==(const Text&) const = default;
+    };
+    void SetTexts(const std::vector<Text>& texts);
+    const std::vector<Text>& Texts() const { return texts_; }
 
     // The die with the focus ring while the board has the keyboard focus.
     int FocusedDie() const { return focused_; }
@@ -82,7 +95,6 @@ class BoardArea : public QWidget {
     struct Die {
         QRect rect;
         QPixmap picture;
-        QImage image;  // the same pixels, copied straight into the window's backing store
         int face = -1;
         std::uint32_t roll = 0;  // the model's ShownRoll when the die took its face
         bool marked = false;     // painted with the lock mark
@@ -93,6 +105,9 @@ class BoardArea : public QWidget {
     // Die i shows face's picture as the cache holds it now; a face without a picture changes
     // nothing.
     void ShowFace(int die, int face);
+    // Die i shows an expression's die as it looks.
+    void ShowLook(int die, const DieLook& look);
+    void ShowPicture(int die, const QPixmap& picture, int face);
     // Asks at once for the repaint of the faces shown since the last call.
     void FlushUpdates();
     // Repaints the dice whose mark no longer follows their lock; a change of the lock of a die
@@ -104,16 +119,24 @@ class BoardArea : public QWidget {
     void NotifyFocus();
 
     DiePictures pictures_;
-    std::array<Die, kDiceSlots> dice_{};
+    std::array<Die, kBoardDice> dice_{};
+    std::vector<Text> texts_;
+    // An expression's pictures by look, made once for the die size.
+    QHash<QString, QPixmap> looks_;
     int shown_ = 1;
     const DiceModel* model_ = nullptr;
     int focused_ = 0;
     QPixmap persistent_;
     // The shown dice with an opaque picture, which need nothing painted under them.
     QRegion diceRegion_;
-    const uchar* hugeCanvas_ = nullptr;      // the backing store last asked for huge pages
     std::vector<std::vector<QRect>> parts_;  // paintEvent's dirty parts of each die
-    std::vector<QRegion> pending_;           // what ShowFace changed, not yet asked to be repainted
+    // What ShowFace changed, not yet asked to be repainted, by the top of its die's row.
+    struct Damage {
+        int row;
+        QRect rect;
+    };
+    std::vector<Damage> pending_;
+    std::vector<QRect> band_;  // FlushUpdates' rectangles of one row
     bool diceRegionValid_ = false;
     // The dice by square cells of the largest die's side, to find the dice a rectangle touches.
     void IndexDice();

@@ -9,6 +9,12 @@ namespace velmora::ui {
 
 Q_LOGGING_CATEGORY(lcDice, "velmora.ui.dice")
 
+std::string ResultText(const notation::RollResult& roll) {
+    std::string text = roll.Text();
+    if (roll.capped) text += " (capped)";
+    return text;
+}
+
 DiceModel::DiceModel(AppState& app, RandomSource& random, DiceTimer& timer, DiceFeedback& feedback,
                      QObject* parent)
     : QObject(parent),
@@ -24,6 +30,10 @@ void DiceModel::Roll() {
     lastRollComplete_ = false;
     rolling_ = true;
     ++rolls_;
+    if (expression_) {
+        RollExpression();
+        return;
+    }
     try {
         velmora::RollDice(app_, faces_, random_, *this, locks_);
     } catch (const std::runtime_error&) {
@@ -40,7 +50,108 @@ void DiceModel::RebuildRoll() {
     Stopped();
 }
 
+void DiceModel::RollExpression() {
+    if (app_.CurrentSettings.Sound == 1) feedback_.Beep();
+    held_.assign(static_cast<std::size_t>(expression_->DiceCount()), std::nullopt);
+    for (std::size_t slot = 0; slot < held_.size() && slot < heldFaces_.size(); ++slot) {
+        if (locks_.Locked(static_cast<int>(slot))) held_[slot] = heldFaces_[slot];
+    }
+    notation::Roll(*expression_, diceRandom_, roll_, held_);
+    // Keep and drop are decided again, so a locked die may look different too.
+    const int shown = ShownDice();
+    for (int i = 0; i < shown; ++i) shownRoll_[static_cast<std::size_t>(i)] = rolls_;
+    totalText_ = QString::number(roll_.total);
+    PumpEvents();
+}
+
+void DiceModel::UseExpression(const notation::Expression& expression) {
+    expression_ = expression;
+    roll_ = {};
+    locks_.Clear();
+    emit changed();
+}
+
+void DiceModel::UseTable() {
+    if (!expression_) return;
+    expression_.reset();
+    roll_ = {};
+    locks_.Clear();
+    emit changed();
+}
+
+QString DiceModel::Source() const {
+    return expression_ ? QString::fromStdString(expression_->Source()) : QString();
+}
+
+int DiceModel::ShownDice() const {
+    if (!expression_) return DiceInUse();
+    return std::min(static_cast<int>(roll_.dice.size()), kBoardDice);
+}
+
+namespace {
+
+bool IsFudge(const notation::DiceTerm& term) {
+    return term.low == -1 && term.high == 1 && term.text.find_first_of("Ff") != std::string::npos;
+}
+
+}  // namespace
+
+DieLook DiceModel::Look(int die) const {
+    DieLook look;
+    if (!expression_) {
+        look.face = Face(die);
+        return look;
+    }
+    if (die < 0 || die >= ShownDice()) return look;
+    const notation::DieRecord& d = roll_.dice[static_cast<std::size_t>(die)];
+    look.face = d.face;
+    look.term = d.term;
+    look.fudge = IsFudge(expression_->Terms()[static_cast<std::size_t>(d.term)]);
+    look.dropped = !d.kept;
+    look.spark = d.extra;
+    look.ring = d.success;
+    return look;
+}
+
+bool DiceModel::DieLocked(int die) const {
+    if (!expression_) return locks_.Locked(die);
+    if (die < 0 || die >= ShownDice()) return false;
+    const notation::DieRecord& d = roll_.dice[static_cast<std::size_t>(die)];
+    return !d.extra && locks_.Locked(d.slot);
+}
+
+QString DiceModel::DieName(int die) const {
+    if (!expression_) {
+        const int face = Face(die);
+        if (face < 0) return {};
+        const QString name = QString::number(face);
+        return DieLocked(die) ? name + QStringLiteral(", locked") : name;
+    }
+    if (die < 0 || die >= ShownDice()) return {};
+    const notation::DieRecord& d = roll_.dice[static_cast<std::size_t>(die)];
+    QString name = QString::number(d.face);
+    if (!d.kept) name += QStringLiteral(", dropped");
+    if (d.extra) name += QStringLiteral(", exploded");
+    if (d.success) name += QStringLiteral(", success");
+    if (d.rerolled) {
+        QStringList earlier;
+        for (const std::int64_t face : roll_.Previous(d)) earlier << QString::number(face);
+        name += QStringLiteral(", rerolled from ") + earlier.join(QStringLiteral(", "));
+    }
+    if (DieLocked(die)) name += QStringLiteral(", locked");
+    return name;
+}
+
 bool DiceModel::ToggleLock(int die) {
+    if (expression_) {
+        if (die < 0 || die >= ShownDice()) return false;
+        const notation::DieRecord& d = roll_.dice[static_cast<std::size_t>(die)];
+        if (d.extra || d.slot < 0 || d.slot >= kDiceSlots) return false;
+        if (!locks_.Locked(d.slot)) heldFaces_[static_cast<std::size_t>(d.slot)] = d.face;
+        locks_.Toggle(d.slot);
+        emit changed();
+        return true;
+    }
     if (die < 0 || die >= kDiceSlots) return false;
     if (!locks_.Locked(die)) {
         // Locked at the face it shows, also in the middle of a roll.
@@ -65,7 +176,7 @@ int DiceModel::Face(int die) const {
 }
 
 std::uint32_t DiceModel::ShownRoll(int die) const {
-    if (die < 0 || die >= kDiceSlots) return 0;
+    if (die < 0 || die >= kBoardDice) return 0;
     return shownRoll_[static_cast<std::size_t>(die)];
 }
 
@@ -79,6 +190,7 @@ FaceRange DiceModel::DrawnRange() const {
 }
 
 std::string DiceModel::CurrentResult() const {
+    if (expression_) return ResultText(roll_);
     return FormatResult(faces_, app_.CurrentSettings.DiceCount, app_.RollTotal);
 }
 
@@ -127,7 +239,11 @@ void DiceModel::Quit() {
 
 void DiceModel::Stopped() {
     ++stops_;
-    if (lastRollComplete_) {
+    if (lastRollComplete_ && expression_) {
+        result_ = QString::fromStdString(ResultText(roll_));
+        lastRecord_ = RollRecord{};
+        lastRecord_.secondOfDay = feedback_.SecondOfDay();
+    } else if (lastRollComplete_) {
         const DiceSettings& s = app_.CurrentSettings;
         lastRecord_ =
             MakeRecord(feedback_.SecondOfDay(), faces_, locks_, s.DiceCount, app_.RollTotal);

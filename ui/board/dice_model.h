@@ -7,13 +7,20 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "core/notation.h"
 #include "core/roll.h"
 #include "core/roll_animation.h"
 #include "core/roll_history.h"
 
 namespace velmora::ui {
+
+// An expression's result in its text form ("4d6kh3: 5, 3, 6, (1) = 14"), saying so where an
+// explosion or a reroll reached its cap.
+std::string ResultText(const notation::RollResult& roll);
 
 // The 50 ms timer whose ticks the owner hands to DiceModel::Tick.
 class DiceTimer {
@@ -37,9 +44,25 @@ class DiceFeedback {
     virtual std::int32_t SecondOfDay() = 0;
 };
 
-// Rolls the table of app.CurrentSettings: DiceCount dice of MinFace..MaxFace, drawn as
-// RandomFace draws them. changed() follows every roll (before its event pump, also when the roll
-// failed part way) and every change of a lock; stopped() follows every stop of the dice, once.
+// The dice a board shows: the table's 100, or an expression's 100 and as many dice of its
+// explosions again.
+inline constexpr int kBoardDice = 2 * kDiceSlots;
+
+// How an expression's die looks.
+struct DieLook {
+    std::int64_t face = 0;
+    bool fudge = false;    // shows -, blank or +
+    bool dropped = false;  // keep or drop left it out of the total
+    bool spark = false;    // an explosion added it
+    bool ring = false;     // a success
+    int term = 0;          // the expression's dice term it belongs to
+    bool operator==(const DieLook&) const = default;
+};
+
+// Rolls either the table of app.CurrentSettings, DiceCount dice of MinFace..MaxFace drawn as
+// RandomFace draws them, or a dice expression. changed() follows every roll (before its event pump,
+// also when the roll failed part way) and every change of a lock; stopped() follows every stop of
+// the dice, once.
 class DiceModel : public QObject, private RollView, private AnimationPlatform {
     Q_OBJECT
   public:
@@ -62,8 +85,29 @@ class DiceModel : public QObject, private RollView, private AnimationPlatform {
     // then the dice have stopped. Throws as Roll does, and then nothing has stopped.
     void RebuildRoll();
 
+    // What is rolled: an expression from now on, or the table again. Either ends every lock;
+    // neither rolls.
+    void UseExpression(const notation::Expression& expression);
+    void UseTable();
+    bool UsingExpression() const { return expression_.has_value(); }
+    // The expression as written (without its spaces); empty for the table.
+    QString Source() const;
+    const notation::RollResult& ExpressionRoll() const { return roll_; }
+    // The expression's dice come from their own generator; a test seeds it.
+    void SeedExpressionDice(std::uint64_t seed) { diceRandom_ = notation::DiceRng(seed); }
+
+    // The dice on the board: the table's in use, or the expression's last roll (at most
+    // kBoardDice), and how die i looks (the table's dice are plain faces).
+    int ShownDice() const;
+    DieLook Look(int die) const;
+    bool DieLocked(int die) const;
+    // Die i for assistive technology: "4", "4, locked", "1, dropped", "6, exploded",
+    // "3, rerolled from 1"; empty for a die that shows nothing.
+    QString DieName(int die) const;
+
     // Locks an unlocked die at the face it shows, or unlocks a locked one; a die that shows no
-    // face has nothing to keep. Returns whether the lock changed.
+    // face has nothing to keep, nor has a die an explosion added (it follows its die). Returns
+    // whether the lock changed.
     bool ToggleLock(int die);
     void UnlockAll();
     const DiceLocks& Locks() const { return locks_; }
@@ -108,6 +152,7 @@ class DiceModel : public QObject, private RollView, private AnimationPlatform {
     void Quit() override;
 
     void Stopped();
+    void RollExpression();
 
     AppState& app_;
     RandomSource& random_;
@@ -116,7 +161,12 @@ class DiceModel : public QObject, private RollView, private AnimationPlatform {
     RollAnimation animation_;
     FaceArray faces_{};
     std::array<std::int8_t, kDiceSlots> shown_{};
-    std::array<std::uint32_t, kDiceSlots> shownRoll_{};
+    std::array<std::uint32_t, kBoardDice> shownRoll_{};
+    std::optional<notation::Expression> expression_;
+    notation::DiceRng diceRandom_;
+    notation::RollResult roll_;
+    std::array<std::int64_t, kDiceSlots> heldFaces_{};  // by the expression's die slot
+    std::vector<std::optional<std::int64_t>> held_;
     std::uint32_t rolls_ = 0;
     DiceLocks locks_;
     QString totalText_;

@@ -3,7 +3,6 @@
 
 #include <QAccessible>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -27,6 +26,7 @@
 #include "ui/placement/KeepOnScreen.h"
 #include "ui/placement/device_pixels.h"
 #include "ui/widgets/controls.h"
+#include "ui/widgets/key_preview.h"
 #include "ui/windows/frmCustum.h"
 #include "ui/windows/frmSaveFile.h"
 #include "ui/windows/frmSelectFile.h"
@@ -130,6 +130,8 @@ frmDice::frmDice(AppContext& context)
     // Tab and Shift+Tab go between the roll button and the board.
     setTabOrder(cmdStop_, client_);
     connect(client_, &BoardArea::DieActivated, this, &frmDice::imgDice_Click);
+    // An expression's dice stand where its layout puts them before the board paints them.
+    connect(model_, &DiceModel::changed, this, &frmDice::PlaceExpressionDice);
     client_->SetModel(model_);
     connect(model_, &DiceModel::changed, this, &frmDice::ShowTotal);
     connect(model_, &DiceModel::stopped, this, &frmDice::DiceStopped);
@@ -138,7 +140,9 @@ frmDice::frmDice(AppContext& context)
     tmrDice_->setInterval(50);
     connect(tmrDice_, &QTimer::timeout, this, &frmDice::tmrDice_Timer);
 
-    qApp->installEventFilter(this);
+    // The window's key preview: Space and Escape whatever control has the focus.
+    new KeyPreview(
+        this, [this](QWidget* receiver, QEvent* event) { return PreviewEvent(receiver, event); });
 
     BuildTableFeatures();
 
@@ -156,9 +160,7 @@ frmDice::frmDice(AppContext& context)
     }
 }
 
-frmDice::~frmDice() {
-    qApp->removeEventFilter(this);
-}
+frmDice::~frmDice() = default;
 
 void frmDice::DiceIni() {
     // The board stretches every die's picture to the die.
@@ -166,6 +168,11 @@ void frmDice::DiceIni() {
 }
 
 void frmDice::FormRefresh() {
+    if (model_->UsingExpression()) {
+        RebuildForExpression();
+        return;
+    }
+    client_->SetTexts({});
     // Every step is guarded on its own: a failing step is skipped and the next one runs.
     const DiceSettings& s = ctx_.state.CurrentSettings;
     try {
@@ -207,8 +214,18 @@ void frmDice::FormRefresh() {
 #endif
 }
 
+DiceSettings frmDice::PictureSettings() const {
+    DiceSettings s = ctx_.state.CurrentSettings;
+    // An expression's dice may show any face that has a picture.
+    if (model_->UsingExpression()) {
+        s.MinFace = 0;
+        s.MaxFace = kFaceValues - 1;
+    }
+    return s;
+}
+
 void frmDice::LoadFacePictures() {
-    const DiceSettings& s = ctx_.state.CurrentSettings;
+    const DiceSettings s = PictureSettings();
     const int wanted =
         static_cast<int>(std::lround(twips_.X(DieSizeFor(s.SizeCode)) * devicePixelRatioF()));
     client_->Pictures().Load(ctx_.folder, s, wanted);
@@ -216,7 +233,7 @@ void frmDice::LoadFacePictures() {
 
 void frmDice::PrepareFacePictures() {
     // Only the faces a roll can draw get a picture at the die size.
-    const DiceSettings& s = ctx_.state.CurrentSettings;
+    const DiceSettings s = PictureSettings();
     client_->Pictures().Prepare(s, twips_.X(DieSizeFor(s.SizeCode)), devicePixelRatioF(),
                                 palette().color(QPalette::Window));
 }
@@ -238,7 +255,10 @@ void frmDice::Beep() {
 }
 
 void frmDice::PumpEvents() {
-    QCoreApplication::processEvents();
+    // The board asked for one repaint of its dice as the model changed. What waits in the queue
+    // (a release, Escape, a menu command) runs in the event loop once the tick has returned,
+    // never nested inside it: a dialog opened from the menu cannot run its own loop in the
+    // middle of a roll.
 }
 
 void frmDice::Quit() {
@@ -288,8 +308,10 @@ void frmDice::ApplyOuterSize() {
     const double scale = DeviceScale(this);
     const int width = twips_.DeviceX(outerWidth_, scale) - frame.left() - frame.right();
     const int height = twips_.DeviceY(outerHeight_, scale) - frame.top() - frame.bottom();
+    // The notation line, once asked for, stands below the board.
+    const int line = NotationLineHeight();
     const QSize inner(std::max(1, LogicalLengthFor(width, scale)),
-                      std::max(1, LogicalLengthFor(height, scale)));
+                      std::max(1, LogicalLengthFor(height, scale) + line));
     if (size() != inner || minimumSize() != inner || maximumSize() != inner) setFixedSize(inner);
     ResizeRule();
 }
@@ -299,6 +321,7 @@ void frmDice::ResizeRule() {
     const int top = outerHeight_ - kButtonHeight - 900;
     cmdStop_->move(twips_.X(left), twips_.Y(top));
     lblTotal_->move(twips_.X(left), twips_.Y(top - 50 - kTotalHeight));
+    PlaceNotationLine();
 }
 
 void frmDice::DrawTitleSeparator() {
@@ -321,18 +344,17 @@ void frmDice::DrawTitleSeparator() {
     client_->SetPersistent(pixmap);
 }
 
-bool frmDice::eventFilter(QObject* watched, QEvent* event) {
+bool frmDice::PreviewEvent(QWidget* widget, QEvent* event) {
     const QEvent::Type type = event->type();
     if (type == QEvent::ContextMenu) {
-        return BoardContextMenu(watched, static_cast<QContextMenuEvent*>(event));
+        return BoardContextMenu(widget, static_cast<QContextMenuEvent*>(event));
     }
-    if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (widget == nullptr) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     if (BoardMenuEscape(widget, *key)) return true;
     if (widget->window() != this) return false;
     if (QApplication::activeModalWidget() != nullptr) return false;
+    // The notation line's keys are a text field's: Space types, Escape closes the line.
+    if (InNotationLine(widget)) return false;
     if (type == QEvent::KeyPress && IsBoardMenuKey(*key)) {
         ShowBoardMenu(KeyboardMenuPlace());
         HighlightFirstItem(boardMenu_);
@@ -376,11 +398,6 @@ void frmDice::moveEvent(QMoveEvent* event) {
 
 void frmDice::ReapplyOuterSizeIfFrameChanged() {
     if (DeviceFrameMargins(this) != appliedMargins_) ApplyOuterSize();
-}
-
-void frmDice::closeEvent(QCloseEvent* event) {
-    QCoreApplication::processEvents();
-    event->accept();
 }
 
 bool frmDice::event(QEvent* event) {

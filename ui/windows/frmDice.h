@@ -13,6 +13,7 @@
 #include "core/board_layout.h"
 #include "core/roll.h"
 #include "core/roll_animation.h"
+#include "files/notation_files.h"
 #include "ui/board/dice_model.h"
 #include "ui/placement/twips.h"
 #include "ui/windows/app_context.h"
@@ -25,6 +26,7 @@ class QMenu;
 namespace velmora::ui {
 
 class BoardArea;
+class NotationBar;
 class HistoryModel;
 class frmHistory;
 
@@ -57,12 +59,10 @@ class frmDice : public QMainWindow, private DiceTimer, private DiceFeedback {
     void DiceIni();
 
   protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
   private:
@@ -101,7 +101,9 @@ class frmDice : public QMainWindow, private DiceTimer, private DiceFeedback {
     void BuildTableFeatures();
     void imgDice_Click(int die);
     void RecordStop();
-    bool BoardContextMenu(QObject* watched, QContextMenuEvent* event);
+    // The window's key preview: the key and context-menu events of its widgets, ahead of them.
+    bool PreviewEvent(QWidget* widget, QEvent* event);
+    bool BoardContextMenu(QWidget* widget, QContextMenuEvent* event);
     bool BoardMenuEscape(const QWidget* widget, const QKeyEvent& key);
     static bool IsBoardMenuKey(const QKeyEvent& key);
     QPoint KeyboardMenuPlace() const;
@@ -113,6 +115,28 @@ class frmDice : public QMainWindow, private DiceTimer, private DiceFeedback {
     // the keyboard-opened menu started on its first item.
     void KeepInSightAfterRebuild();
     static void HighlightFirstItem(QMenu* menu);
+
+    // The notation line, presets and the board of an expression.
+    void BuildNotationFeatures();
+    DiceSettings PictureSettings() const;
+    void RebuildForExpression();
+    void PlaceExpressionDice();
+    void RecordExpressionStop();
+    int NotationLineHeight() const;
+    void PlaceNotationLine();
+    bool InNotationLine(const QWidget* widget) const;
+    void ShowNotationLine();
+    void CloseNotationLine();
+    void NotationSubmitted(const QString& text);
+    // Puts the expression on the board and rolls it once; false (with the fault shown at the
+    // line) for a bad one.
+    bool UseExpressionText(const QString& text);
+    void menuBackToTable_Click();
+    void LoadPresets();
+    void StorePresets();
+    void FillPresetsMenu();
+    void SaveAsPreset(const QString& text);
+    void ManagePresets();
 
     AppContext& ctx_;
     Twips twips_;
@@ -128,6 +152,13 @@ class frmDice : public QMainWindow, private DiceTimer, private DiceFeedback {
     HistoryModel* history_ = nullptr;
     QMenu* boardMenu_ = nullptr;
     QAction* menuUnlockAll_ = nullptr;
+    NotationBar* notation_ = nullptr;
+    QAction* menuNotation_ = nullptr;
+    QAction* menuBackToTable_ = nullptr;
+    QMenu* menuPresets_ = nullptr;
+    std::vector<files::Preset> presets_;
+    bool presetsLoaded_ = false;
+    bool notationHistoryLoaded_ = false;
     frmHistory* historyWindow_ = nullptr;
     bool menuTookEscape_ = false;     // the menu closed on an Escape press not yet released
     bool escapePressedHere_ = false;  // this window had the press of the Escape still down

@@ -37,22 +37,28 @@ void frmDice::BuildTableFeatures() {
         connect(action, &QAction::triggered, this, item.run);
     }
     menuUnlockAll_ = boardMenu_->actions().back();
+    BuildNotationFeatures();
 }
 
 void frmDice::RecordStop() {
     if (!model_->LastRollComplete()) return;  // a failed roll left no result
+    if (model_->UsingExpression()) {
+        RecordExpressionStop();
+        return;
+    }
     const auto [low, high] = model_->DrawnRange();
     history_->UseFaceRange(low, high);
     history_->Add(model_->LastRecord());
 }
 
-bool frmDice::BoardContextMenu(QObject* watched, QContextMenuEvent* event) {
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (widget == nullptr || widget->window() != this) return false;
+bool frmDice::BoardContextMenu(QWidget* widget, QContextMenuEvent* event) {
+    if (widget->window() != this) return false;
     // The keys open the menu on their own press; a second opening from the platform is dropped.
     if (event->reason() == QContextMenuEvent::Keyboard) return true;
     // Every mouse button on the roll button rolls; it has no menu.
     if (widget == cmdStop_) return true;
+    // The notation line keeps its own menu.
+    if (InNotationLine(widget)) return false;
     if (widget != client_ && !client_->isAncestorOf(widget)) return false;
     ShowBoardMenu(event->globalPos());
     return true;
