@@ -303,6 +303,162 @@ TEST_F(DiceModelTest, AFailedRollKeepsTheDiceBeforeItAndLeavesNoResult) {
     EXPECT_EQ(model.Face(0), 1) << "no face beyond 20 is shown";
 }
 
+notation::Expression Parsed(const char* text) {
+    notation::ParseResult parsed = notation::Parse(text);
+    if (!parsed) ADD_FAILURE() << text << ": " << parsed.error.Message();
+    return *parsed.expression;
+}
+
+// The sum of the dice that count, as the board shows them.
+std::int64_t KeptSum(const DiceModel& model) {
+    std::int64_t sum = 0;
+    for (int i = 0; i < model.ShownDice(); ++i) {
+        if (!model.Look(i).dropped) sum += model.Look(i).face;
+    }
+    return sum;
+}
+
+struct ExpressionCase {
+    const char* name;
+    const char* text;
+    std::function<void(const DiceModel&)> check;  // after each of many rolls
+};
+
+class DiceModelExpressionTest : public DiceModelTest,
+                                public testing::WithParamInterface<ExpressionCase> {};
+
+TEST_P(DiceModelExpressionTest, RollsTheExpressionAndShowsItsDice) {
+    const ExpressionCase& c = GetParam();
+    Use(1, 6, 2);
+    model.SeedExpressionDice(20261226);
+    model.UseExpression(Parsed(c.text));
+    for (int roll = 0; roll < 50; ++roll) {
+        SCOPED_TRACE(roll);
+        model.RebuildRoll();
+        ASSERT_TRUE(model.LastRollComplete());
+        EXPECT_EQ(model.TotalText(), QString::number(model.ExpressionRoll().total));
+        EXPECT_TRUE(model.Result().startsWith(QString::fromLatin1(c.text) + QStringLiteral(": ")))
+            << model.Result().toStdString();
+        EXPECT_TRUE(model.Result().endsWith(QStringLiteral(" = ") + model.TotalText()));
+        c.check(model);
+    }
+    EXPECT_EQ(stops, 50);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Expressions, DiceModelExpressionTest,
+    testing::Values(ExpressionCase{"KeepHighest", "4d6kh3",
+                                   [](const DiceModel& m) {
+                                       ASSERT_EQ(m.ShownDice(), 4);
+                                       int dropped = 0;
+                                       for (int i = 0; i < 4; ++i) dropped += m.Look(i).dropped;
+                                       EXPECT_EQ(dropped, 1);
+                                       EXPECT_EQ(KeptSum(m), m.ExpressionRoll().total);
+                                   }},
+                    ExpressionCase{"Constant", "2d6+3",
+                                   [](const DiceModel& m) {
+                                       ASSERT_EQ(m.ShownDice(), 2);
+                                       EXPECT_EQ(KeptSum(m) + 3, m.ExpressionRoll().total);
+                                   }},
+                    ExpressionCase{"Fudge", "4dF",
+                                   [](const DiceModel& m) {
+                                       ASSERT_EQ(m.ShownDice(), 4);
+                                       for (int i = 0; i < 4; ++i) {
+                                           EXPECT_TRUE(m.Look(i).fudge);
+                                           EXPECT_GE(m.Look(i).face, -1);
+                                           EXPECT_LE(m.Look(i).face, 1);
+                                       }
+                                   }},
+                    ExpressionCase{"Percentile", "d%",
+                                   [](const DiceModel& m) {
+                                       ASSERT_EQ(m.ShownDice(), 1);
+                                       EXPECT_FALSE(m.Look(0).fudge);
+                                       EXPECT_GE(m.Look(0).face, 1);
+                                       EXPECT_LE(m.Look(0).face, 100);
+                                   }},
+                    ExpressionCase{"Explode", "3d6!",
+                                   [](const DiceModel& m) {
+                                       ASSERT_GE(m.ShownDice(), 3);
+                                       int sixes = 0;
+                                       int sparks = 0;
+                                       for (int i = 0; i < m.ShownDice(); ++i) {
+                                           sixes += m.Look(i).face == 6;
+                                           sparks += m.Look(i).spark;
+                                       }
+                                       EXPECT_EQ(sparks, sixes) << "every six added a die";
+                                       EXPECT_EQ(m.ShownDice(), 3 + sparks);
+                                   }},
+                    ExpressionCase{"Successes", "6d10>=8",
+                                   [](const DiceModel& m) {
+                                       ASSERT_EQ(m.ShownDice(), 6);
+                                       int rings = 0;
+                                       for (int i = 0; i < 6; ++i) {
+                                           EXPECT_EQ(m.Look(i).ring, m.Look(i).face >= 8);
+                                           rings += m.Look(i).ring;
+                                       }
+                                       EXPECT_EQ(rings, m.ExpressionRoll().total);
+                                   }}),
+    [](const testing::TestParamInfo<ExpressionCase>& info) {
+        return std::string(info.param.name);
+    });
+
+TEST_F(DiceModelTest, ALockedDieOfAnExpressionKeepsItsFaceAndKeepOrDropIsDecidedAgain) {
+    Use(1, 6, 2);
+    model.SeedExpressionDice(7);
+    model.UseExpression(Parsed("4d6kh3"));
+    model.RebuildRoll();
+    ASSERT_TRUE(model.ToggleLock(2));
+    const std::int64_t face = model.Look(2).face;
+    bool droppedOnce = false;
+    bool keptOnce = false;
+    for (int roll = 0; roll < 200; ++roll) {
+        model.Roll();
+        ASSERT_EQ(model.Look(2).face, face);
+        EXPECT_TRUE(model.DieLocked(2));
+        int dropped = 0;
+        for (int i = 0; i < 4; ++i) dropped += model.Look(i).dropped;
+        EXPECT_EQ(dropped, 1);
+        (model.Look(2).dropped ? droppedOnce : keptOnce) = true;
+    }
+    EXPECT_TRUE((droppedOnce && keptOnce) || face == 6 || face == 1)
+        << "a locked die counts or not by the faces around it";
+    EXPECT_TRUE(model.DieName(2).endsWith(QStringLiteral(", locked")));
+    model.UseTable();
+    EXPECT_FALSE(model.Locks().Any()) << "the table starts without locks";
+    EXPECT_FALSE(model.UsingExpression());
+}
+
+TEST_F(DiceModelTest, AnExplosionsDieFollowsItsDieAndCannotBeLocked) {
+    Use(1, 6, 2);
+    model.SeedExpressionDice(3);
+    model.UseExpression(Parsed("1d2!"));
+    for (int roll = 0; roll < 100 && model.ShownDice() < 2; ++roll) model.RebuildRoll();
+    ASSERT_GE(model.ShownDice(), 2) << "a 2 explodes half the time";
+    EXPECT_TRUE(model.Look(1).spark);
+    EXPECT_FALSE(model.ToggleLock(1));
+    EXPECT_TRUE(model.ToggleLock(0));
+
+    // However far a hundred dice explode, the board shows at most its own dice.
+    model.UseExpression(Parsed("100d2!"));
+    for (int roll = 0; roll < 20; ++roll) {
+        model.RebuildRoll();
+        EXPECT_LE(model.ShownDice(), kBoardDice);
+        EXPECT_GE(model.ShownDice(), std::min<int>(kBoardDice, model.ExpressionRoll().dice.size()));
+    }
+}
+
+TEST_F(DiceModelTest, AnExpressionStopsOnceAfterItsRollOut) {
+    Use(1, 6, 2);
+    model.UseExpression(Parsed("2d6"));
+    model.Press();
+    model.Tick();
+    model.Release();
+    for (int k = 0; k < 11; ++k) model.Tick();
+    EXPECT_EQ(stops, 1);
+    EXPECT_FALSE(timer.IsOn());
+    EXPECT_EQ(model.LastRecord().secondOfDay, 3723) << "the history's time of the stop";
+}
+
 TEST_F(DiceModelTest, EscapeQuitsThroughTheFeedback) {
     model.QuitRequested();
     EXPECT_EQ(feedback.quits, 1);

@@ -16,11 +16,38 @@ QColor Opaque(QRgb rgb) {
     return QColor::fromRgb(rgb | 0xff000000u);
 }
 
-void PaintSpark(QPainter& painter, int side) {
-    // A four-pointed star, a fifth of the side, clear of the outline's corner.
-    const qreal r = side * 0.11;
-    const QPointF c(side * 0.24, side * 0.24);
-    const qreal waist = r * 0.3;
+// True when no pixel of the face that the marks keep lies in rect.
+bool Free(const QImage& picture, const QRect& rect) {
+    const QRect inside = rect.intersected(picture.rect());
+    if (inside != rect) return false;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            if (LockMarkKeeps(line[x])) return false;
+        }
+    }
+    return true;
+}
+
+// A four-pointed star, a fifth of the side, in the first free place of the face: the top left
+// corner, then the middles of the top and the left edge, then the bottom left corner, else the
+// very corner. Never so small that it blurs away.
+void PaintSpark(QPainter& painter, const QImage& face, qreal ratio) {
+    const int side = std::min(face.width(), face.height());
+    const qreal r = std::max(side * 0.1, 3.0 * ratio);
+    const qreal near = std::max(side * 0.22, r + ratio);
+    const QPointF places[] = {
+        {near, near}, {side / 2.0, near}, {near, side / 2.0}, {near, side - near}};
+    // A full face leaves the very corner, across the rounded outline, which stays whole.
+    QPointF c(r + ratio, r + ratio);
+    for (const QPointF& at : places) {
+        const QRect box = QRectF(at.x() - r, at.y() - r, 2 * r, 2 * r).toAlignedRect();
+        if (Free(face, box)) {
+            c = at;
+            break;
+        }
+    }
+    const qreal waist = std::max(r * 0.3, ratio);
     QPainterPath star;
     star.moveTo(c.x(), c.y() - r);
     star.lineTo(c.x() + waist, c.y() - waist);
@@ -57,7 +84,7 @@ QImage MarkDie(const QImage& picture, DieMarks marks, qreal devicePixelRatio) {
             const qreal inset = side * 0.14 + stroke / 2;
             painter.drawEllipse(QRectF(inset, inset, side - 2 * inset, side - 2 * inset));
         }
-        if (marks.spark) PaintSpark(painter, side);
+        if (marks.spark) PaintSpark(painter, original, devicePixelRatio);
         if (marks.dropped) {
             painter.setPen(QPen(Opaque(0x505050), stroke, Qt::SolidLine, Qt::RoundCap));
             const qreal inset = side * 0.12;
