@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QList>
 
+#include "case_names.h"
 #include "files/cp932.h"
 #include "files/settings_file.h"
 #include "test_support.h"
@@ -100,7 +101,10 @@ INSTANTIATE_TEST_SUITE_P(
                       "\xef\xbf\xbd",      // U+FFFD itself
                       "\xf0\x9f\x8e\xb2",  // outside the BMP
                       "bad\xff",           // not UTF-8
-                      "two\nlines", "two\rlines"));
+                      "two\nlines", "two\rlines"),
+    [](const ::testing::TestParamInfo<std::string>& info) {
+        return test::TextCaseName(info.param);
+    });
 
 // Bytes as they come from a file or a file name, what a list shows of them, and that they are
 // written back as the very same bytes.

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 
+#include "case_names.h"
 #include "file_dialog_support.h"
 #include "files/problems.h"
 #include "gui_fixture.h"
@@ -31,12 +32,15 @@ QString NotSaved(files::Problem why) {
 class SaveDialogTest : public GuiFixture {
   protected:
     void OpenSave(const std::function<void(frmSaveFile&)>& inside) {
-        EXPECT_TRUE(OpenFromMenu<frmSaveFile>(Main(), QStringLiteral("menuSave"), inside));
+        EXPECT_TRUE(
+            OpenFromMenu<frmSaveFile>(Main(), QStringLiteral("menuSave"), inside, &dialogResult_));
     }
     static QLineEdit* NameBox(frmSaveFile& dialog) {
         return dialog.findChild<QLineEdit*>(QStringLiteral("txtFileName"));
     }
     QString DatPath(const QString& name) const { return Root() + "/dat/" + name + ".sai"; }
+
+    int dialogResult_ = -1;  // what the save dialog opened last finished with
 };
 
 TEST_F(SaveDialogTest, WindowAndControlsStandWhereTheTableSays) {
@@ -100,7 +104,11 @@ TEST_P(BlankNameTest, AsksForANameAndPutsTheFocusBack) {
     EXPECT_EQ(state_.CurrentSettings, before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, BlankNameTest, ::testing::Values("", " ", "     "));
+std::string NameCaseName(const ::testing::TestParamInfo<const char*>& info) {
+    return TextCaseName(info.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, BlankNameTest, ::testing::Values("", " ", "     "), NameCaseName);
 
 TEST_F(SaveDialogTest, NameWithSpacesAroundIsSavedWithoutThemAndTheDialogCloses) {
     ui::frmDice& main = OpenMain();
@@ -119,7 +127,7 @@ TEST_F(SaveDialogTest, NameWithSpacesAroundIsSavedWithoutThemAndTheDialogCloses)
     EXPECT_EQ(ReadFile(DatPath("my dice")), SettingsBytes(expected));
     EXPECT_EQ(Tree(Root() + "/dat"), QStringList{"my dice.sai"});
     EXPECT_EQ(state_.CurrentSettings, expected);
-    EXPECT_EQ(ctx_.dialogs.DialogResult, 0);
+    EXPECT_EQ(dialogResult_, QDialog::Accepted);
     EXPECT_EQ(main.StopNotifications(), rebuilds) << "no rebuild after a save";
 
     OpenSave([&](frmSaveFile& dialog) {
@@ -247,7 +255,8 @@ TEST_P(ContainedSaveTest, NameThatWouldLeaveDatFailsWithoutAskingAndWritesNothin
 
 INSTANTIATE_TEST_SUITE_P(Names, ContainedSaveTest,
                          ::testing::Values("../evil", "../../evil", "a/b", "a\\b", "..", ".",
-                                           "con:x", "x*", "x?", "x\"y", "<x>", "x|y"));
+                                           "con:x", "x*", "x?", "x\"y", "<x>", "x|y"),
+                         NameCaseName);
 
 }  // namespace
 }  // namespace velmora::test

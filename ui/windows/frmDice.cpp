@@ -3,7 +3,6 @@
 
 #include <QAccessible>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -26,6 +25,7 @@
 #include "ui/placement/KeepOnScreen.h"
 #include "ui/placement/device_pixels.h"
 #include "ui/widgets/controls.h"
+#include "ui/widgets/key_preview.h"
 #include "ui/windows/frmCustum.h"
 #include "ui/windows/frmSaveFile.h"
 #include "ui/windows/frmSelectFile.h"
@@ -130,7 +130,9 @@ frmDice::frmDice(AppContext& context)
     tmrDice_.setInterval(50);
     connect(&tmrDice_, &QTimer::timeout, this, &frmDice::tmrDice_Timer);
 
-    qApp->installEventFilter(this);
+    // The window's key preview: Space and Escape whatever control has the focus.
+    new KeyPreview(
+        this, [this](QWidget* receiver, QEvent* event) { return PreviewEvent(receiver, event); });
 
     BuildTableFeatures();
 
@@ -148,9 +150,7 @@ frmDice::frmDice(AppContext& context)
     }
 }
 
-frmDice::~frmDice() {
-    qApp->removeEventFilter(this);
-}
+frmDice::~frmDice() = default;
 
 QPushButton* frmDice::StopButton() const {
     return cmdStop_;
@@ -250,8 +250,10 @@ void frmDice::SetTotalText(const std::string& text) {
 }
 
 void frmDice::PumpEvents() {
+    // The roll asks for one repaint of its dice. What waits in the queue (a release, Escape, a
+    // menu command) runs in the event loop once the tick has returned, never nested inside it:
+    // a dialog opened from the menu cannot run its own loop in the middle of a roll.
     client_->FlushUpdates();
-    QCoreApplication::processEvents();
 }
 
 void frmDice::SetTimerOn(bool on) {
@@ -369,14 +371,11 @@ void frmDice::DrawTitleSeparator() {
     client_->SetPersistent(pixmap);
 }
 
-bool frmDice::eventFilter(QObject* watched, QEvent* event) {
+bool frmDice::PreviewEvent(QWidget* widget, QEvent* event) {
     const QEvent::Type type = event->type();
     if (type == QEvent::ContextMenu) {
-        return BoardContextMenu(watched, static_cast<QContextMenuEvent*>(event));
+        return BoardContextMenu(widget, static_cast<QContextMenuEvent*>(event));
     }
-    if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (widget == nullptr) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     if (BoardMenuEscape(widget, *key)) return true;
     if (widget->window() != this) return false;
@@ -426,11 +425,6 @@ void frmDice::ReapplyOuterSizeIfFrameChanged() {
     if (DeviceFrameMargins(this) != appliedMargins_) ApplyOuterSize();
 }
 
-void frmDice::closeEvent(QCloseEvent* event) {
-    QCoreApplication::processEvents();
-    event->accept();
-}
-
 bool frmDice::event(QEvent* event) {
     // A modal dialog takes the keyboard and the mouse: the release of the key or button that
     // holds the dice would reach the dialog, so the hold ends here.
@@ -465,12 +459,12 @@ void frmDice::tmrDice_Timer() {
 }
 
 void frmDice::menuLoad_Click() {
-    ctx_.dialogs.DialogResult = 0;
+    int result = QDialog::Rejected;
     {
         frmSelectFile dialog(ctx_, this);
-        dialog.exec();
+        result = dialog.exec();
     }
-    if (ctx_.dialogs.DialogResult == 1) FormRefresh();
+    if (result == QDialog::Accepted) FormRefresh();
 }
 
 void frmDice::menuSave_Click() {
@@ -479,12 +473,12 @@ void frmDice::menuSave_Click() {
 }
 
 void frmDice::menuEDit_Click() {
-    ctx_.dialogs.DialogResult = 0;
+    int result = QDialog::Rejected;
     {
         frmCustum dialog(ctx_, this);
-        dialog.exec();
+        result = dialog.exec();
     }
-    if (ctx_.dialogs.DialogResult == 1) FormRefresh();
+    if (result == QDialog::Accepted) FormRefresh();
 }
 
 void frmDice::menuVer_Click() {

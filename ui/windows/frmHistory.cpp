@@ -14,6 +14,7 @@
 #include "ui/placement/KeepOnScreen.h"
 #include "ui/widgets/fairness_chart.h"
 #include "ui/widgets/history_model.h"
+#include "ui/widgets/key_preview.h"
 
 namespace velmora::ui {
 
@@ -103,11 +104,14 @@ frmHistory::frmHistory(HistoryModel& model, QWidget* mainWindow)
     const QSize client = twips_.Size(kClientWidth, kClientHeight);
     setMinimumSize(client);
     resize(client);
-    qApp->installEventFilter(this);
-}
-
-frmHistory::~frmHistory() {
-    qApp->removeEventFilter(this);
+    // Ahead of the focused control, as the main window takes its keys: the list would take
+    // Space to select a row.
+    new KeyPreview(this, [this](QWidget* receiver, QEvent* event) {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
+        if (receiver->window() != this) return false;
+        return RollKey(*static_cast<QKeyEvent*>(event));
+    });
 }
 
 void frmHistory::ShowBeside(QWidget* mainWindow, int mainOuterWidthTwips) {
@@ -162,16 +166,6 @@ bool frmHistory::RollKey(const QKeyEvent& key) {
         emit RollReleased();  // X11 sends release/press pairs while a key is held
     }
     return true;
-}
-
-bool frmHistory::eventFilter(QObject* watched, QEvent* event) {
-    // Ahead of the focused control, as the main window takes its keys: the list would take
-    // Space to select a row.
-    const QEvent::Type type = event->type();
-    if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (widget == nullptr || widget->window() != this) return false;
-    return RollKey(*static_cast<QKeyEvent*>(event));
 }
 
 void frmHistory::changeEvent(QEvent* event) {
