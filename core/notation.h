@@ -86,8 +86,8 @@ class Expression {
     // the dice a hold list (see Roll) names by index.
     int DiceCount() const;
     bool HasRerollsOrExplosions() const;
-    // The least and greatest total a roll can give. Exact, except for keep or drop over dice
-    // that explode into separate dice, where they are bounds.
+    // The least and greatest total a roll without held dice can give: exact for expressions
+    // without explosions, bounds that such a roll never leaves for the others.
     std::int64_t Minimum() const;
     std::int64_t Maximum() const;
 
