@@ -17,7 +17,8 @@ RUN_PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-private-dev
 libcanberra-dev libglib2.0-dev sound-theme-freedesktop fonts-ipafont-gothic"
 TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev clang-tidy \
 libcanberra-pulse pulseaudio-utils gsettings-desktop-schemas qt6-wayland weston xwayland x11-utils \
-desktop-file-utils appstream dpkg-dev fakeroot file lintian"
+desktop-file-utils appstream dpkg-dev fakeroot file lintian orca speech-dispatcher xdotool xvfb xauth \
+openbox"
 SCREENSHOT_PACKAGES="xvfb xauth imagemagick openbox"
 
 installed() {
