@@ -28,19 +28,6 @@ Q_LOGGING_CATEGORY(lcFileOps, "velmora.files.ops")
 
 namespace {
 
-// Pushes what the system holds for the file to the disk, so that a rename after it cannot leave
-// an empty or partial file under the target name after a crash.
-bool SyncToDisk(QFile& file) {
-    if (!file.flush()) return false;
-#if defined(Q_OS_UNIX)
-    return ::fsync(file.handle()) == 0;
-#elif defined(Q_OS_WIN)
-    return ::_commit(file.handle()) == 0;
-#else
-    return true;
-#endif
-}
-
 #if defined(Q_OS_UNIX)
 // Flushes the folder's entries, which is where a rename lives.
 bool SyncFolderOf(const QString& path) {
@@ -67,20 +54,98 @@ bool ModeLetsWrite(const struct stat& info) {
     return (info.st_mode & S_IWOTH) != 0;
 }
 
-// Opens path for reading only when it is a regular file, judged before the opening; -1
-// otherwise. The file opened must be the one judged, so nothing swapped in between is read.
-int OpenRegular(const NativePath& path) {
+// Opens path for reading only when it is a regular file, judged before the opening; -1 with
+// why otherwise. The file opened must be the one judged, so nothing swapped in between is read.
+int OpenRegular(const NativePath& path, std::error_code& why) {
     struct stat judged {};
-    if (::stat(path.constData(), &judged) != 0 || !S_ISREG(judged.st_mode)) return -1;
+    if (::stat(path.constData(), &judged) != 0) {
+        why = LastSystemError();
+        return -1;
+    }
+    if (!S_ISREG(judged.st_mode)) {
+        why = S_ISDIR(judged.st_mode) ? std::make_error_code(std::errc::is_a_directory)
+                                      : make_error_code(Problem::NotARegularFile);
+        return -1;
+    }
     const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return -1;
+    if (fd < 0) {
+        why = LastSystemError();
+        return -1;
+    }
     struct stat opened {};
     if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_dev != judged.st_dev ||
         opened.st_ino != judged.st_ino) {
         ::close(fd);
+        why = make_error_code(Problem::NotARegularFile);
         return -1;
     }
     return fd;
+}
+
+// A lock file that no other user can open: this user's own regular file, no bits for group or
+// others. Anything else under the name is no lock of this user's saves.
+bool IsOwnLockFile(const struct stat& info) {
+    return S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// How often the lock file may be found replaced before a save gives up: each time another
+// process removed or made it between two looks, which a handful of copies cannot keep doing.
+constexpr int kLockFileTries = 16;
+
+// The lock file opened for reading and writing, made anew (mode 0600) when what stands there is
+// not this user's own; -1 with why when it cannot be had. Never follows a link and never opens
+// what is not a regular file.
+int OpenOwnLockFile(const NativePath& path, std::error_code& why) {
+    for (int attempt = 0; attempt < kLockFileTries; ++attempt) {
+        struct stat seen {};
+        if (::lstat(path.constData(), &seen) == 0) {
+            if (!IsOwnLockFile(seen)) {
+                // Another user's (root's from a run as root), a link, a folder of that name:
+                // gone, and a new one made below. Only a lock that is no lock of ours goes.
+                if (::unlink(path.constData()) != 0 && errno != ENOENT) {
+                    why = LastSystemError();
+                    return -1;
+                }
+                continue;
+            }
+            const int fd =
+                ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+            if (fd < 0) {
+                if (errno == ENOENT || errno == ELOOP) continue;  // replaced since the look
+                // This user's own file that not even its owner may open (mode 0000) locks out
+                // nobody: made anew too.
+                if (errno == EACCES && ::unlink(path.constData()) == 0) continue;
+                why = LastSystemError();
+                return -1;
+            }
+            struct stat opened {};
+            if (::fstat(fd, &opened) == 0 && SameFile(opened, seen) && IsOwnLockFile(opened)) {
+                return fd;
+            }
+            ::close(fd);
+            continue;
+        }
+        if (errno != ENOENT) {
+            why = LastSystemError();
+            return -1;
+        }
+        const int fd =
+            ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::fchmod(fd, 0600);  // a umask that takes the owner's bits would lock out the owner
+            return fd;
+        }
+        if (errno != EEXIST) {  // EEXIST: another copy made it first
+            why = LastSystemError();
+            return -1;
+        }
+    }
+    why = make_error_code(Problem::SavesBusy);
+    return -1;
 }
 
 // Released by the kernel when the file is closed or the process dies, so a killed copy of the
@@ -96,126 +161,179 @@ class FlockLock final : public FileOps::SaveLock {
   private:
     int fd_;
 };
-#endif
 
-bool WriteAll(QFile& file, const QByteArray& bytes) {
-    return file.write(bytes) == bytes.size() && SyncToDisk(file);
+// Writes all of bytes to fd and flushes them to the disk; the error of the step that failed.
+std::error_code WriteAllTo(int fd, const QByteArray& bytes) {
+    const char* at = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, at, static_cast<std::size_t>(left));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return LastSystemError();
+        }
+        at += n;
+        left -= n;
+    }
+    // Pushes what the system holds for the file to the disk, so that a rename after it cannot
+    // leave an empty or partial file under the target name after a crash.
+    if (::fsync(fd) != 0) return LastSystemError();
+    return {};
 }
+#endif
 
 class RealOps final : public FileOps {
   public:
-    bool WriteNewFile(const QString& path, const QByteArray& bytes) override {
+    std::error_code WriteNewFile(const QString& path, const QByteArray& bytes) override {
+#if defined(Q_OS_UNIX)
+        // Removed first, so that a link of that name is replaced, never followed.
+        if (std::error_code removed = RemoveFile(path)) return removed;
+        const NativePath native = NativeOf(path);
+        const int fd =
+            ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0) return LastSystemError();
+        std::error_code error = WriteAllTo(fd, bytes);
+        if (::close(fd) != 0 && !error) error = LastSystemError();
+        return error;
+#else
         RemoveFile(path);  // if that fails, NewOnly below fails too
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return false;
-        const bool written = WriteAll(file, bytes);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            return std::make_error_code(std::errc::permission_denied);
+        }
+        const bool written =
+            file.write(bytes) == bytes.size() && file.flush() && ::_commit(file.handle()) == 0;
         file.close();
-        return written && file.error() == QFileDevice::NoError;
+        if (!written || file.error() != QFileDevice::NoError) {
+            return std::make_error_code(std::errc::io_error);
+        }
+        return {};
+#endif
     }
 
     TargetState InspectTarget(const NativePath& path) override {
 #if defined(Q_OS_UNIX)
-        const NativePath& native = path;
         struct stat info {};
-        if (::stat(native.constData(), &info) != 0) {
-            return ::lstat(native.constData(), &info) == 0 ? TargetState::Refused
-                                                           : TargetState::Missing;
+        if (::stat(path.constData(), &info) != 0) {
+            return ::lstat(path.constData(), &info) == 0 ? TargetState::NotAFile
+                                                         : TargetState::Missing;
         }
-        if (!S_ISREG(info.st_mode) || !ModeLetsWrite(info)) return TargetState::Refused;
-        return TargetState::Replaceable;
+        if (!S_ISREG(info.st_mode)) return TargetState::NotAFile;
+        return ModeLetsWrite(info) ? TargetState::Replaceable : TargetState::ReadOnly;
 #else
         const QFileInfo info(QFile::decodeName(path));
-        if (!info.exists()) return info.isSymLink() ? TargetState::Refused : TargetState::Missing;
-        return info.isFile() && info.isWritable() ? TargetState::Replaceable : TargetState::Refused;
+        if (!info.exists()) return info.isSymLink() ? TargetState::NotAFile : TargetState::Missing;
+        if (!info.isFile()) return TargetState::NotAFile;
+        return info.isWritable() ? TargetState::Replaceable : TargetState::ReadOnly;
 #endif
     }
 
-    RenameResult RenameOver(const QString& from, const NativePath& to) override {
+    std::error_code RenameOver(const QString& from, const NativePath& to) override {
 #if defined(Q_OS_UNIX)
         const NativePath source = NativeOf(from);
-        const NativePath& target = to;
         struct stat old {};
-        if (::stat(target.constData(), &old) == 0 &&
+        if (::stat(to.constData(), &old) == 0 &&
             ::chmod(source.constData(), old.st_mode & 07777) != 0) {
-            return RenameResult::Failed;
+            return LastSystemError();
         }
-        if (::rename(source.constData(), target.constData()) != 0) {
-            if (errno == EXDEV) return RenameResult::OtherDevice;
-            qCWarning(lcFileOps) << "cannot rename" << from << "to" << to << ":"
-                                 << std::strerror(errno);
-            return RenameResult::Failed;
-        }
+        if (::rename(source.constData(), to.constData()) != 0) return LastSystemError();
         if (!SyncFolderOf(QFile::decodeName(to))) {
+            const std::error_code error = LastSystemError();
             qCWarning(lcFileOps) << "renamed" << from << "to" << to
-                                 << "but cannot flush its folder:" << std::strerror(errno);
+                                 << "but cannot flush its folder:" << ReasonOf(error);
         }
-        return RenameResult::Done;
+        return {};
 #else
         std::error_code error;
         try {
             std::filesystem::rename(QFile(from).filesystemFileName(),
                                     QFile(QFile::decodeName(to)).filesystemFileName(), error);
         } catch (const std::system_error& failure) {  // a name the platform cannot convert
-            qCWarning(lcFileOps) << "cannot rename" << from << "to" << to << ":" << failure.what();
-            return RenameResult::Failed;
+            return failure.code();
         }
-        if (!error) return RenameResult::Done;
-        return error == std::errc::cross_device_link ? RenameResult::OtherDevice
-                                                     : RenameResult::Failed;
+        return error;
 #endif
     }
 
-    bool RemoveFile(const QString& path) override {
+    std::error_code RemoveFile(const QString& path) override {
+#if defined(Q_OS_UNIX)
+        if (::unlink(NativeOf(path).constData()) != 0 && errno != ENOENT) {
+            return LastSystemError();
+        }
+        return {};
+#else
         const QFileInfo info(path);
-        if (!info.exists() && !info.isSymLink()) return true;
-        return QFile::remove(path);
+        if (!info.exists() && !info.isSymLink()) return {};
+        return QFile::remove(path) ? std::error_code()
+                                   : std::make_error_code(std::errc::permission_denied);
+#endif
     }
 
-    std::unique_ptr<QIODevice> OpenForReading(const NativePath& path) override {
+    std::unique_ptr<QIODevice> OpenForReading(const NativePath& path,
+                                              std::error_code& why) override {
 #if defined(Q_OS_UNIX)
-        const int fd = OpenRegular(path);
+        const int fd = OpenRegular(path, why);
         if (fd < 0) return nullptr;
         auto file = std::make_unique<QFile>();
         if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
             ::close(fd);
+            why = std::make_error_code(std::errc::io_error);
             return nullptr;
         }
         return file;
 #else
         auto file = std::make_unique<QFile>(QFile::decodeName(path));
-        if (!QFileInfo(file->fileName()).isFile() || !file->open(QIODevice::ReadOnly)) {
+        if (!QFileInfo(file->fileName()).isFile()) {
+            why = make_error_code(Problem::NotARegularFile);
+            return nullptr;
+        }
+        if (!file->open(QIODevice::ReadOnly)) {
+            why = std::make_error_code(std::errc::permission_denied);
             return nullptr;
         }
         return file;
 #endif
     }
 
-    std::unique_ptr<SaveLock> LockSaves(const QString& folder,
-                                        std::chrono::milliseconds wait) override {
+    std::unique_ptr<SaveLock> LockSaves(const QString& lockFile, std::chrono::milliseconds wait,
+                                        std::error_code& why) override {
 #if defined(Q_OS_UNIX)
-        // flock needs no write access, only a descriptor, and a folder opened read-only is one.
-        const NativePath native = NativeOf(folder);
-        const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0) {
-            qCWarning(lcFileOps) << "cannot open" << folder
-                                 << "to lock it:" << std::strerror(errno);
-            return nullptr;
-        }
+        const NativePath path = NativeOf(lockFile);
         const auto deadline = std::chrono::steady_clock::now() + wait;
-        for (;;) {
-            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return std::make_unique<FlockLock>(fd);
-            const bool busy = errno == EWOULDBLOCK || errno == EINTR;
-            if (!busy || std::chrono::steady_clock::now() >= deadline) {
-                qCWarning(lcFileOps) << "another save holds" << folder
-                                     << "or it cannot be locked:" << std::strerror(errno);
-                ::close(fd);
+        for (int attempt = 0; attempt < kLockFileTries; ++attempt) {
+            const int fd = OpenOwnLockFile(path, why);
+            if (fd < 0) {
+                qCWarning(lcFileOps) << "cannot open the lock" << lockFile << ":" << ReasonOf(why);
                 return nullptr;
             }
-            QThread::msleep(2);
+            for (;;) {
+                if (::flock(fd, LOCK_EX | LOCK_NB) == 0) break;
+                const int error = errno;
+                const bool busy = error == EWOULDBLOCK || error == EINTR;
+                if (!busy || std::chrono::steady_clock::now() >= deadline) {
+                    why = busy ? make_error_code(Problem::SavesBusy)
+                               : std::error_code(error, std::system_category());
+                    ::close(fd);
+                    qCWarning(lcFileOps) << "cannot lock" << lockFile << ":" << ReasonOf(why);
+                    return nullptr;
+                }
+                QThread::msleep(2);
+            }
+            // A lock file replaced while this copy waited locks out nobody: lock the new one.
+            struct stat locked {};
+            struct stat named {};
+            if (::fstat(fd, &locked) == 0 && ::lstat(path.constData(), &named) == 0 &&
+                SameFile(locked, named)) {
+                return std::make_unique<FlockLock>(fd);
+            }
+            ::close(fd);
         }
+        why = make_error_code(Problem::SavesBusy);
+        return nullptr;
 #else
-        (void)folder;
+        (void)lockFile;
         (void)wait;
+        (void)why;
         return std::make_unique<SaveLock>();
 #endif
     }
@@ -243,7 +361,8 @@ std::optional<QByteArray> ReadBounded(QIODevice& device, qint64 maxBytes) {
 }
 
 std::optional<QByteArray> ReadSmallFile(const NativePath& path, qint64 maxBytes) {
-    const std::unique_ptr<QIODevice> file = RealFileOps().OpenForReading(path);
+    std::error_code why;
+    const std::unique_ptr<QIODevice> file = RealFileOps().OpenForReading(path, why);
     if (!file) return std::nullopt;
     return ReadBounded(*file, maxBytes);
 }

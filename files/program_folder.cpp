@@ -192,6 +192,10 @@ QString ProgramFolder::TempFile() const {
     return Join(dataRoot_, QStringLiteral("temp"));
 }
 
+QString ProgramFolder::LockFile() const {
+    return Join(dataRoot_, QStringLiteral("temp.lock"));
+}
+
 QString ProgramFolder::DatTempFile() const {
     return DatDir() + QStringLiteral("/.temp");
 }
@@ -217,6 +221,9 @@ std::vector<ListedFile> ProgramFolder::ListIcons() const {
 }
 
 std::optional<NativePath> ProgramFolder::FindIcon(const QString& name) const {
+    // Every spelling of a name has at least a byte for each of its UTF-16 units, so a name this
+    // long is no file name: nothing is built or looked up for it.
+    if (name.size() + 4 > kMaxFileNameBytes) return std::nullopt;
     QStringList dirs{UserIconsDir()};
     if (UsesDataFolder()) dirs.append(IconsDir());
     for (const QString& dir : dirs) {

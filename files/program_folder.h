@@ -40,8 +40,8 @@ class ProgramFolder {
   public:
     // Everything under root.
     explicit ProgramFolder(QString root);
-    // The shipped icons under root; dat, temp and the user's icons under dataRoot (whose folder
-    // is the save lock). dataRoot equal to root is the same as the one-argument form.
+    // The shipped icons under root; dat, temp, the save lock and the user's icons under
+    // dataRoot. dataRoot equal to root is the same as the one-argument form.
     ProgramFolder(QString root, QString dataRoot);
 
     // The folder of the running executable (needs a QCoreApplication), as ForRoot.
@@ -70,6 +70,7 @@ class ProgramFolder {
     QString DatFile(const QString& name) const;  // <data>/dat/<name>.sai, name as given
     QString TempFile() const;                    // <data>/temp
     QString DatTempFile() const;                 // <data>/dat/.temp, never listed
+    QString LockFile() const;                    // <data>/temp.lock, the save lock
 
     // The settings files of dat, sorted by name.
     std::vector<ListedFile> ListDat() const;
@@ -80,7 +81,8 @@ class ProgramFolder {
     // The file a face name of a settings file stands for: the user's icons first, then the
     // shipped ones, each by its UTF-8 spelling, then by its code page 932 spelling (byte escapes
     // as the bytes they were read from), then by the first icon whose name trims to it (" x .ico"
-    // for "x"). Empty when no regular file answers or a spelling would leave the folder.
+    // for "x"). Empty when no regular file answers, a spelling would leave the folder, or the name
+    // with ".ico" is longer than a file name can be (kMaxFileNameBytes), which is not looked up.
     std::optional<NativePath> FindIcon(const QString& name) const;
     // FindIcon of "saiNN".
     std::optional<NativePath> FindNumberedIcon(int face) const;
@@ -107,6 +109,9 @@ class ProgramFolder {
     QString root_;
     QString dataRoot_;
 };
+
+// The longest file name, in bytes, that the usual file systems (ext4, tmpfs, btrfs, xfs) hold.
+inline constexpr qsizetype kMaxFileNameBytes = 255;
 
 // True when name can be a base name in dat or icons on every platform: no '/' or '\\', not "."
 // or "..", no control character (U+0000..U+001F, U+007F..U+009F) and none of : * ? " < > |.

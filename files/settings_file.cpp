@@ -6,12 +6,15 @@
 #include <chrono>
 #include <exception>
 #include <memory>
+#include <new>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "files/cp932.h"
 #include "files/files_logging.h"
+#include "files/problems.h"
 #include "files/text_helpers.h"
 
 namespace velmora::files {
@@ -95,12 +98,24 @@ std::optional<QString> FromUtf8Exactly(const std::string& text) {
     return decoded;
 }
 
-// Collects the first 30 lines of a byte stream: CR LF, a lone LF and a lone CR each end a line.
-// Line ends are ASCII and never a trail byte in code page 932, so cutting bytes here is exact.
-class LineCollector {
+// The text after the first '=' of line; throws SplitError when a second '=' finds no slot.
+QString ValueOf(const QString& line) {
+    std::vector<QString> parts(2);
+    std::int16_t count = 0;
+    SplitText(line, u'=', parts, count);
+    return parts[1];
+}
+
+// Reads the first 30 lines of a byte stream into a record as they come: CR LF, a lone LF and a
+// lone CR each end a line. Each line is turned into its field as soon as it is whole and then let
+// go, so a load holds one line, a few passing copies of it and the fields so far: never the whole
+// file, nor a second copy of a face name. Line ends are ASCII and never a trail byte in code page
+// 932, so cutting bytes here is exact.
+class SettingsReader {
   public:
-    // False once a line is longer than kMaxLineBytes; nothing more of it is held.
-    bool Feed(QByteArrayView bytes) {
+    // Empty, or why the bytes make no settings file: a line longer than kMaxLineBytes (nothing
+    // more of it is held) or a value line with two or more '='.
+    std::error_code Feed(QByteArrayView bytes) {
         qsizetype i = 0;
         while (i < bytes.size() && !Full()) {
             if (afterCr_) {
@@ -112,212 +127,263 @@ class LineCollector {
             }
             qsizetype end = i;
             while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n') ++end;
-            const qsizetype length = current_.size() + (end - i);
-            if (length > kMaxLineBytes) return false;
-            // A line that outgrows every real one gets room for the most it may hold at once,
-            // so that it is not copied over and again (each copy holding two) as it grows.
-            if (length > current_.capacity() && length > kRealLineBytes) {
-                current_.reserve(kMaxLineBytes);
+            const QByteArrayView piece = bytes.sliced(i, end - i);
+            const qsizetype length = current_.size() + piece.size();
+            if (length > kMaxLineBytes) return make_error_code(Problem::LineOverLimit);
+            if (end == bytes.size()) {  // the line goes on in the next bytes
+                // A line that outgrows every real one gets room for the most it may hold at
+                // once, so that it is not copied over and again (each copy holding two) as it
+                // grows.
+                if (length > current_.capacity() && length > kRealLineBytes) {
+                    current_.reserve(kMaxLineBytes);
+                }
+                current_.append(piece);
+                return {};
             }
-            current_.append(bytes.sliced(i, end - i));
-            if (end == bytes.size()) return true;
             afterCr_ = bytes[end] == '\r';
-            lines_.push_back(std::exchange(current_, {}));
+            std::error_code error;
+            if (current_.isEmpty()) {
+                error = Take(piece);  // the whole line is at hand: no copy of it
+            } else {
+                current_.append(piece);
+                error = Take(current_);
+                current_ = QByteArray();  // its room goes back at once
+            }
+            if (error) return error;
             i = end + 1;
         }
-        return true;
+        return {};
     }
-    // A last line without a line end still counts.
-    void Finish() {
-        if (!Full() && !current_.isEmpty()) lines_.push_back(std::exchange(current_, {}));
+
+    // After the last bytes: a last line without a line end still counts. Empty, or why the bytes
+    // make no settings file (fewer than 30 lines, or as Feed).
+    std::error_code Finish() {
+        if (!Full() && !current_.isEmpty()) {
+            const std::error_code error = Take(current_);
+            current_ = QByteArray();
+            if (error) return error;
+        }
+        return Full() ? std::error_code() : make_error_code(Problem::TooFewLines);
     }
-    bool Full() const { return lines_.size() >= kLineCount; }
-    const std::vector<QByteArray>& Lines() const { return lines_; }
+
+    bool Full() const { return lines_ >= kLineCount; }
+    // The record read; Name is empty. Only after a Finish without error.
+    DiceSettings& Record() { return record_; }
 
   private:
-    std::vector<QByteArray> lines_;
+    std::error_code Take(QByteArrayView bytes) {
+        const int number = ++lines_;
+        if (number > kNumberLines && number < kFirstFaceLine) return {};  // lines 8 and 9
+        try {
+            const QString value = ValueOf(DecodeCp932(bytes));
+            if (number <= kNumberLines) {
+                // Stored as read, whatever the range: a hand-edited file may carry a DiceCount of
+                // 500 or a MaxFace of -3. The windows guard where they index the 100 dice or the
+                // 21 faces.
+                *NumberFields(record_)[static_cast<std::size_t>(number - 1)] = ToInteger(value);
+            } else {
+                record_.FaceIcon[static_cast<std::size_t>(number - kFirstFaceLine)] =
+                    TrimSpaces(value).toStdString();
+            }
+        } catch (const SplitError&) {
+            return make_error_code(Problem::TwoEquals);
+        }
+        return {};
+    }
+
+    DiceSettings record_;
+    int lines_ = 0;  // lines taken so far
     QByteArray current_;
     bool afterCr_ = false;
 };
 
-// The text after the first '=' of line; throws SplitError when a second '=' finds no slot.
-QString ValueOf(const QString& line) {
-    std::vector<QString> parts(2);
-    std::int16_t count = 0;
-    SplitText(line, u'=', parts, count);
-    return parts[1];
+// Why a typed save name cannot become a file in dat on every platform and be written in code
+// page 932; empty when it can.
+std::error_code SaveNameProblem(const QString& trimmed) {
+    if (!IsPortableName(trimmed)) return make_error_code(Problem::NameNotPortable);
+    if (!IsCp932Text(trimmed)) return make_error_code(Problem::NameNotShiftJis);
+    return {};
 }
 
-std::optional<DiceSettings> ParseLines(const std::vector<QByteArray>& raw) {
-    if (raw.size() < static_cast<std::size_t>(kLineCount)) return std::nullopt;
-    // One conversion for all lines (opening a converter is the dear part): joined by LF, which
-    // the decoding keeps in place even after a cut-off lead byte, and split again.
-    QByteArray joined;
-    for (int i = 0; i < kLineCount; ++i) {
-        joined += raw[static_cast<std::size_t>(i)];
-        joined += '\n';
+// The settings file's bytes, or why they cannot be written so that they load again.
+std::error_code Encode(const DiceSettings& settings, QByteArray& bytes);
+
+// Puts bytes, written to temp, in place of target. Empty once the target is replaced.
+std::error_code WriteAndReplace(const QByteArray& bytes, const QString& temp,
+                                const NativePath& target, const ProgramFolder& folder,
+                                FileOps& ops) {
+    if (std::error_code error = ops.WriteNewFile(temp, bytes)) return error;
+    switch (ops.InspectTarget(target)) {
+        case FileOps::TargetState::ReadOnly:
+            return make_error_code(Problem::ReadOnlyTarget);
+        case FileOps::TargetState::NotAFile:
+            return make_error_code(Problem::NotARegularFile);
+        case FileOps::TargetState::Missing:
+        case FileOps::TargetState::Replaceable:
+            break;
     }
-    const QStringList lines = DecodeCp932(joined).split(u'\n');
-    if (lines.size() != kLineCount + 1) return std::nullopt;  // cannot happen; guards the index
-
-    DiceSettings record;
-    try {
-        // Stored as read, whatever the range: a hand-edited file may carry a DiceCount of 500 or
-        // a MaxFace of -3. The windows guard where they index the 100 dice or the 21 faces.
-        auto fields = NumberFields(record);
-        for (int i = 0; i < kNumberLines; ++i) {
-            *fields[static_cast<std::size_t>(i)] = ToInteger(ValueOf(lines[i]));
-        }
-        // Lines 8 and 9 are not looked at.
-        for (int face = 0; face < kFaceValues; ++face) {
-            const QString& line = lines[kFirstFaceLine - 1 + face];
-            const QString icon = TrimSpaces(ValueOf(line));
-            record.FaceIcon[static_cast<std::size_t>(face)] = icon.toStdString();
-        }
-    } catch (const SplitError&) {
-        return std::nullopt;
-    }
-    return record;
+    const std::error_code renamed = ops.RenameOver(temp, target);
+    if (renamed != std::errc::cross_device_link) return renamed;
+    // dat is on another file system: a second temporary file beside the target gets there by a
+    // rename too.
+    const QString datTemp = folder.DatTempFile();
+    std::error_code error = ops.WriteNewFile(datTemp, bytes);
+    if (!error) error = ops.RenameOver(datTemp, target);
+    if (error) ops.RemoveFile(datTemp);  // a full disk gets its space back
+    return error;
 }
 
-// A name that can become a file in dat on every platform and be written in code page 932.
-bool IsSaveName(const QString& trimmed) {
-    return IsPortableName(trimmed) && IsCp932Text(trimmed);
-}
-
-// The save itself, between the hourglass on and off; false leads to the failure message. The target
-// only ever changes by one rename of a complete, flushed file, so whatever fails (no space, an I/O
-// error, a kill) it is either the earlier file or the whole new one.
-bool SaveSteps(const QString& name, AppState& app, const ProgramFolder& folder,
-               UserFeedback& feedback, FileOps& ops) {
+// The save itself, between the hourglass on and off; empty when done, else why it failed. The
+// target only ever changes by one rename of a complete, flushed file, so whatever fails (no space,
+// an I/O error, a kill) it is either the earlier file or the whole new one.
+std::error_code SaveSteps(const QString& name, AppState& app, const ProgramFolder& folder,
+                          UserFeedback& feedback, FileOps& ops) {
     const QString trimmed = TrimSpaces(name);
     const QString temp = folder.TempFile();
     // A name that would leave dat or not be portable is never looked up, so never asked about.
     // Any other name that answers to a file in dat, in whichever spelling, is that file.
+    std::error_code nameProblem = SaveNameProblem(trimmed);
     const std::optional<SaveTarget> target =
-        IsSaveName(trimmed) ? folder.SaveTargetOf(trimmed) : std::nullopt;
+        nameProblem ? std::nullopt : folder.SaveTargetOf(trimmed);
+    if (!target && !nameProblem) nameProblem = make_error_code(Problem::NameNotPortable);
 
     if (target && target->exists && !feedback.AskOkCancel(OverwriteQuestion())) {
-        return false;
+        return make_error_code(Problem::Cancelled);
     }
 
-    const std::optional<QByteArray> bytes = EncodeSettingsFile(app.CurrentSettings);
-    if (!bytes) return false;  // nothing is written with substitute characters
+    // Nothing is written with substitute characters, nor what would not load again.
+    QByteArray bytes;
+    if (std::error_code error = Encode(app.CurrentSettings, bytes)) return error;
+    if (nameProblem) return nameProblem;
 
     // From writing temp to the rename no other copy of the program touches temp, so the file
     // renamed is always the one written here.
-    const std::unique_ptr<FileOps::SaveLock> lock = ops.LockSaves(folder.DataRoot(), kLockWait);
-    if (!lock) return false;
-    if (!ops.WriteNewFile(temp, *bytes)) return false;
-
-    if (!target) return false;
-    if (ops.InspectTarget(target->path) == FileOps::TargetState::Refused) return false;
-    switch (ops.RenameOver(temp, target->path)) {
-        case FileOps::RenameResult::Done:
-            break;
-        case FileOps::RenameResult::Failed:
-            return false;
-        case FileOps::RenameResult::OtherDevice: {
-            // dat is on another file system: a second temporary file beside the target gets
-            // there by a rename too.
-            const QString datTemp = folder.DatTempFile();
-            if (!ops.WriteNewFile(datTemp, *bytes) ||
-                ops.RenameOver(datTemp, target->path) != FileOps::RenameResult::Done) {
-                ops.RemoveFile(datTemp);  // a full disk gets its space back
-                return false;
-            }
-            break;
+    std::error_code error;
+    const std::unique_ptr<FileOps::SaveLock> lock =
+        ops.LockSaves(folder.LockFile(), kLockWait, error);
+    if (!lock) return error;
+    error = WriteAndReplace(bytes, temp, target->path, folder, ops);
+    if (error) {
+        // A failed save leaves nothing behind: a temp cut short by a full disk gives its space
+        // back.
+        if (const std::error_code removed = ops.RemoveFile(temp)) {
+            qCWarning(lcSettingsFile) << "cannot remove" << temp << ":" << ReasonOf(removed);
         }
+        return error;
     }
     // The target is new from the rename on, so the save is done: a temp that cannot be removed
     // (it is left after a save into dat on another file system) is logged, and the next save
     // writes it anew.
-    if (!ops.RemoveFile(temp)) qCWarning(lcSettingsFile) << "saved, but cannot remove" << temp;
+    if (const std::error_code removed = ops.RemoveFile(temp)) {
+        qCWarning(lcSettingsFile) << "saved, but cannot remove" << temp << ":" << ReasonOf(removed);
+    }
 
     app.CurrentSettings.Name = trimmed.toStdString();
-    return true;
+    return {};
 }
 
-// The first 30 lines of device, read as a stream: nothing after them is read, and a file of any
-// size costs no more than its 30 lines. Empty on a read error or an overlong line.
-std::optional<std::vector<QByteArray>> ReadLines(QIODevice& device) {
-    LineCollector collector;
+// The first 30 lines of device, read as a stream into a record: nothing after them is read, and
+// a file of any size costs no more than its 30 lines. Empty, or why it is no settings file.
+std::error_code ReadRecord(QIODevice& device, SettingsReader& reader) {
     std::array<char, kReadChunkBytes> buffer{};
-    while (!collector.Full()) {
+    while (!reader.Full()) {
         const qint64 n = device.read(buffer.data(), kReadChunkBytes);
-        if (n < 0) return std::nullopt;
+        if (n < 0) return std::make_error_code(std::errc::io_error);
         if (n == 0) break;
-        if (!collector.Feed(QByteArrayView(buffer.data(), static_cast<qsizetype>(n)))) {
-            qCWarning(lcSettingsFile) << "a line longer than" << kMaxLineBytes << "bytes";
-            return std::nullopt;
+        if (std::error_code error =
+                reader.Feed(QByteArrayView(buffer.data(), static_cast<qsizetype>(n)))) {
+            return error;
         }
     }
-    collector.Finish();
-    return collector.Lines();
+    return reader.Finish();
 }
 
-// The load of path itself, between the hourglass on and off; false leads to the failure
-// message. The file is closed before the record is built.
-bool LoadFrom(const NativePath& path, const QString& trimmed, AppState& app, FileOps& ops) {
-    std::optional<std::vector<QByteArray>> lines;
+// The load of path itself, between the hourglass on and off; empty when done, else why it
+// failed. The file is closed before the record is stored.
+std::error_code LoadFrom(const NativePath& path, const QString& trimmed, AppState& app,
+                         FileOps& ops) {
+    SettingsReader reader;
     {
-        const std::unique_ptr<QIODevice> file = ops.OpenForReading(path);
-        if (!file) return false;
-        lines = ReadLines(*file);
+        std::error_code error;
+        const std::unique_ptr<QIODevice> file = ops.OpenForReading(path, error);
+        if (!file) return error;
+        if ((error = ReadRecord(*file, reader))) return error;
     }
-    if (!lines) return false;
-    std::optional<DiceSettings> record = ParseLines(*lines);
-    if (!record) return false;
-    record->Name = ShownText(trimmed).toStdString();
-    app.CurrentSettings = std::move(*record);
-    return true;
+    DiceSettings& record = reader.Record();
+    record.Name = ShownText(trimmed).toStdString();
+    app.CurrentSettings = std::move(record);
+    return {};
 }
 
-// The failure path and the pointer around one save or load.
+// The failure path and the pointer around one save or load. A failure tells the message with
+// its reason on a line of its own below it.
 template <typename Steps>
 std::int16_t Guarded(UserFeedback& feedback, const QString& failedMessage, const char* what,
                      const QString& name, Steps steps) {
     feedback.SetBusy(true);
-    bool done = false;
+    std::error_code error;
     try {
-        done = steps();
-    } catch (const std::exception& error) {  // 16-bit overflow, a bad split, no memory
-        qCWarning(lcSettingsFile) << what << name << "failed:" << error.what();
-        done = false;
+        error = steps();
+    } catch (const std::bad_alloc&) {
+        error = std::make_error_code(std::errc::not_enough_memory);
+    } catch (const std::exception& failure) {  // a fault of the program: 16-bit overflow
+        qCWarning(lcSettingsFile) << what << name << "failed:" << failure.what();
+        error = make_error_code(Problem::Unexpected);
     }
     feedback.SetBusy(false);
-    if (!done) {
-        feedback.Tell(failedMessage);
-        return kStatusFailed;
+    if (!error) return kStatusOk;
+    const QString reason = ReasonOf(error);
+    qCWarning(lcSettingsFile) << what << name << "failed:" << reason;
+    feedback.Tell(failedMessage + QStringLiteral("\r\n") + reason);
+    return kStatusFailed;
+}
+
+// The label of face line face, up to and with the space after its '='.
+QByteArray FaceLabel(int face) {
+    return QStringLiteral("Line%1:img%2 = ")
+        .arg(TwoDigits(kFirstFaceLine + face), TwoDigits(face))
+        .toLatin1();
+}
+
+std::error_code Encode(const DiceSettings& settings, QByteArray& bytes) {
+    QString head;
+    const auto values = NumberValues(settings);
+    for (int i = 0; i < kNumberLines; ++i) {
+        head += NumberLabels()[static_cast<std::size_t>(i)];
+        head += NumberText(values[static_cast<std::size_t>(i)]);
+        head += QStringLiteral("\r\n");
     }
-    return kStatusOk;
+    head += QStringLiteral("Line08:未使用 =\r\n");
+    head += QStringLiteral("Line09:未使用 =\r\n");
+    bytes = EncodeCp932(head).value_or(QByteArray());  // the labels are code page 932
+    for (int face = 0; face < kFaceValues; ++face) {
+        const std::optional<QString> icon =
+            FromUtf8Exactly(settings.FaceIcon[static_cast<std::size_t>(face)]);
+        if (!icon) return make_error_code(Problem::FaceNameNotWritable);
+        const QString trimmed = TrimSpaces(*icon);
+        if (!IsWritableFaceName(trimmed)) return make_error_code(Problem::FaceNameNotWritable);
+        const QByteArray name = EncodeCp932(trimmed).value_or(QByteArray());
+        const QByteArray label = FaceLabel(face);
+        // The reader refuses a longer line, and the file would be lost to the next load.
+        if (label.size() + name.size() > kMaxLineBytes) {
+            return make_error_code(Problem::LineTooLong);
+        }
+        bytes += label;
+        bytes += name;
+        bytes += "\r\n";
+    }
+    // What is written must load: the reader itself has the last word.
+    SettingsReader reader;
+    if (reader.Feed(bytes) || reader.Finish()) return make_error_code(Problem::WouldNotLoad);
+    return {};
 }
 
 }  // namespace
 
 std::optional<QByteArray> EncodeSettingsFile(const DiceSettings& settings) {
-    static const QString kCrLf = QStringLiteral("\r\n");
-    QString text;
-    text.reserve(1024);
-
-    const auto values = NumberValues(settings);
-    for (int i = 0; i < kNumberLines; ++i) {
-        text += NumberLabels()[static_cast<std::size_t>(i)];
-        text += NumberText(values[static_cast<std::size_t>(i)]);
-        text += kCrLf;
-    }
-    text += QStringLiteral("Line08:未使用 =\r\n");
-    text += QStringLiteral("Line09:未使用 =\r\n");
-    for (int face = 0; face < kFaceValues; ++face) {
-        const std::optional<QString> icon =
-            FromUtf8Exactly(settings.FaceIcon[static_cast<std::size_t>(face)]);
-        if (!icon) return std::nullopt;
-        const QString trimmed = TrimSpaces(*icon);
-        if (!IsWritableFaceName(trimmed)) return std::nullopt;
-        text += QStringLiteral("Line") + TwoDigits(kFirstFaceLine + face) + QStringLiteral(":img") +
-                TwoDigits(face) + QStringLiteral(" = ") + trimmed + kCrLf;
-    }
-    return EncodeCp932(text);
+    QByteArray bytes;
+    if (Encode(settings, bytes)) return std::nullopt;
+    return bytes;
 }
 
 bool IsWritableFaceName(const QString& name) {
@@ -335,10 +401,9 @@ bool IsPickableFaceName(const QString& name) {
 }
 
 std::optional<DiceSettings> DecodeSettingsFile(const QByteArray& bytes) {
-    LineCollector collector;
-    if (!collector.Feed(bytes)) return std::nullopt;
-    collector.Finish();
-    return ParseLines(collector.Lines());
+    SettingsReader reader;
+    if (reader.Feed(bytes) || reader.Finish()) return std::nullopt;
+    return std::move(reader.Record());
 }
 
 std::int16_t SaveDiceFile(const QString& name, AppState& app, const ProgramFolder& folder,
@@ -351,8 +416,16 @@ std::int16_t LoadDiceFile(const QString& name, AppState& app, const ProgramFolde
                           UserFeedback& feedback, FileOps& ops) {
     return Guarded(feedback, LoadFailedMessage(), "loading", name, [&] {
         const QString trimmed = TrimSpaces(name);
-        const std::optional<NativePath> path = folder.FindDatFile(trimmed);
-        return path && LoadFrom(*path, trimmed, app, ops);
+        if (const std::optional<NativePath> path = folder.FindDatFile(trimmed)) {
+            return LoadFrom(*path, trimmed, app, ops);
+        }
+        // Nothing answers to the name: the system tells why of the name's own spelling (no such
+        // file, a name too long).
+        const std::optional<NativePath> own =
+            IsPortableName(trimmed) ? ChildPath(NativeOf(folder.DatDir()), trimmed.toUtf8(), ".sai")
+                                    : std::nullopt;
+        if (!own) return make_error_code(Problem::NameNotPortable);
+        return LoadFrom(*own, trimmed, app, ops);
     });
 }
 

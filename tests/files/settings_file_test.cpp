@@ -34,11 +34,13 @@ using test::UnlikeDefaults;
 using testing::FaultyFileOps;
 using testing::kLoadFailedTell;
 using testing::kOverwriteAsk;
-using testing::kSaveFailedTell;
+using testing::LoadFailedTell;
 using testing::OpenFileCount;
 using testing::ReadBytes;
 using testing::RecordingFeedback;
+using testing::SaveFailedTell;
 using testing::Snapshot;
+using testing::SystemError;
 using testing::TempProgramFolder;
 using testing::WriteBytes;
 
@@ -97,7 +99,7 @@ TEST_F(SettingsFileTest, SaveUnderNewNameAsksNothing) {
     EXPECT_EQ(ReadBytes(Dat(QStringLiteral("my dice"))), CurrentBytes());
     EXPECT_FALSE(QFileInfo::exists(folder.TempFile()));
     EXPECT_EQ(app.CurrentSettings.Name, "my dice");
-    EXPECT_EQ(ops.log, (Log{"lock prog", "write temp", "inspect my dice.sai",
+    EXPECT_EQ(ops.log, (Log{"lock temp.lock", "write temp", "inspect my dice.sai",
                             "rename temp my dice.sai", "remove temp"}));
 }
 
@@ -113,15 +115,16 @@ TEST_F(SettingsFileTest, SaveOverExistingNameAsksAndReplaces) {
     EXPECT_EQ(Save(QStringLiteral("mine")), kStatusOk);
     EXPECT_EQ(feedback.calls, (Calls{kBusyOn, kOverwriteAsk, kBusyOff}));
     EXPECT_EQ(ReadBytes(Dat(QStringLiteral("mine"))), CurrentBytes());
-    EXPECT_EQ(ops.log, (Log{"lock prog", "write temp", "inspect mine.sai", "rename temp mine.sai",
-                            "remove temp"}));
+    EXPECT_EQ(ops.log, (Log{"lock temp.lock", "write temp", "inspect mine.sai",
+                            "rename temp mine.sai", "remove temp"}));
 }
 
 TEST_F(SettingsFileTest, CancelKeepsTheEarlierFile) {
     ASSERT_TRUE(WriteBytes(Dat(QStringLiteral("mine")), EarlierFile()));
     feedback.answerOk = false;
     EXPECT_EQ(Save(QStringLiteral("mine")), kStatusFailed);
-    EXPECT_EQ(feedback.calls, (Calls{kBusyOn, kOverwriteAsk, kBusyOff, kSaveFailedTell}));
+    EXPECT_EQ(feedback.calls,
+              (Calls{kBusyOn, kOverwriteAsk, kBusyOff, SaveFailedTell(Problem::Cancelled)}));
     EXPECT_EQ(ReadBytes(Dat(QStringLiteral("mine"))), EarlierFile());
     EXPECT_EQ(app.CurrentSettings.Name, "before");
     EXPECT_TRUE(ops.log.empty());
@@ -153,36 +156,57 @@ TEST_F(SettingsFileTest, PublicEntryPointsUseTheFileSystem) {
 }
 
 // Names that would leave dat or not be portable: not asked about even where a file of that
-// path exists, the temporary file is written and the save fails at the copy step.
-class UnsafeSaveNameTest : public SettingsFileTest,
-                           public ::testing::WithParamInterface<const char*> {};
+// path exists, and the save fails before anything is written, saying why.
+struct UnsafeName {
+    const char* label;
+    const char* name;
+    Problem why;
+};
 
-TEST_P(UnsafeSaveNameTest, FailsAtTheCopyWithoutAsking) {
-    const QString name = QString::fromUtf8(GetParam());
+class UnsafeSaveNameTest : public SettingsFileTest,
+                           public ::testing::WithParamInterface<UnsafeName> {};
+
+TEST_P(UnsafeSaveNameTest, FailsBeforeWritingWithoutAsking) {
+    const QString name = QString::fromUtf8(GetParam().name);
     const QString target = Dat(TrimSpaces(name));
     QDir().mkpath(QFileInfo(target).absolutePath());
     WriteBytes(target, "keep");  // may fail for names the file system refuses
     const auto before = Snapshot(root.Outer());
 
     EXPECT_EQ(Save(name), kStatusFailed);
-    EXPECT_EQ(feedback.calls, (Calls{kBusyOn, kBusyOff, kSaveFailedTell}));
+    EXPECT_EQ(feedback.calls, (Calls{kBusyOn, kBusyOff, SaveFailedTell(GetParam().why)}));
     EXPECT_EQ(app.CurrentSettings.Name, "before");
-    EXPECT_EQ(ops.log, (Log{"lock prog", "write temp"}));
-
-    auto after = Snapshot(root.Outer());
-    EXPECT_EQ(after.erase(QStringLiteral("prog/temp")), 1u) << "the temporary file stays";
-    EXPECT_EQ(after, before);
+    EXPECT_TRUE(ops.log.empty());
+    EXPECT_EQ(Snapshot(root.Outer()), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, UnsafeSaveNameTest,
-                         ::testing::Values("a*b", "a?b", "*", "../outside", "../../escaped",
-                                           "sub/x", "a\\b", ".", "..", " .. ", "c:x", "a\"b", "a<b",
-                                           "a>b", "a|b", "tab\there", "caf\xc3\xa9", "\xc2\xa5"));
+INSTANTIATE_TEST_SUITE_P(
+    Names, UnsafeSaveNameTest,
+    ::testing::Values(UnsafeName{"Star", "a*b", Problem::NameNotPortable},
+                      UnsafeName{"Question", "a?b", Problem::NameNotPortable},
+                      UnsafeName{"StarAlone", "*", Problem::NameNotPortable},
+                      UnsafeName{"Parent", "../outside", Problem::NameNotPortable},
+                      UnsafeName{"TwoParents", "../../escaped", Problem::NameNotPortable},
+                      UnsafeName{"Slash", "sub/x", Problem::NameNotPortable},
+                      UnsafeName{"Backslash", "a\\b", Problem::NameNotPortable},
+                      UnsafeName{"Dot", ".", Problem::NameNotPortable},
+                      UnsafeName{"DotDot", "..", Problem::NameNotPortable},
+                      UnsafeName{"DotDotInSpaces", " .. ", Problem::NameNotPortable},
+                      UnsafeName{"Colon", "c:x", Problem::NameNotPortable},
+                      UnsafeName{"Quote", "a\"b", Problem::NameNotPortable},
+                      UnsafeName{"Less", "a<b", Problem::NameNotPortable},
+                      UnsafeName{"Greater", "a>b", Problem::NameNotPortable},
+                      UnsafeName{"Bar", "a|b", Problem::NameNotPortable},
+                      UnsafeName{"Tab", "tab\there", Problem::NameNotPortable},
+                      UnsafeName{"AccentedE", "caf\xc3\xa9", Problem::NameNotShiftJis},
+                      UnsafeName{"YenSign", "\xc2\xa5", Problem::NameNotShiftJis}),
+    [](const ::testing::TestParamInfo<UnsafeName>& info) { return std::string(info.param.label); });
 
 TEST_F(SettingsFileTest, UnwritableFaceNameWritesNothing) {
     app.CurrentSettings.FaceIcon[2] = "caf\xc3\xa9";
     EXPECT_EQ(Save(QStringLiteral("a")), kStatusFailed);
-    EXPECT_EQ(feedback.calls, (Calls{kBusyOn, kBusyOff, kSaveFailedTell}));
+    EXPECT_EQ(feedback.calls,
+              (Calls{kBusyOn, kBusyOff, SaveFailedTell(Problem::FaceNameNotWritable)}));
     EXPECT_TRUE(ops.log.empty());
     EXPECT_FALSE(QFileInfo::exists(folder.TempFile()));
     EXPECT_FALSE(QFileInfo::exists(Dat(QStringLiteral("a"))));
@@ -192,37 +216,38 @@ TEST_F(SettingsFileTest, TargetThatIsAFolderIsNotTouched) {
     ASSERT_TRUE(QDir().mkpath(Dat(QStringLiteral("box"))));
     ASSERT_TRUE(WriteBytes(Dat(QStringLiteral("box")) + QStringLiteral("/inner"), "keep"));
     EXPECT_EQ(Save(QStringLiteral("box")), kStatusFailed);
-    EXPECT_EQ(feedback.calls, (Calls{kBusyOn, kBusyOff, kSaveFailedTell}));
+    EXPECT_EQ(feedback.calls, (Calls{kBusyOn, kBusyOff, SaveFailedTell(Problem::NotARegularFile)}));
     EXPECT_EQ(ReadBytes(Dat(QStringLiteral("box")) + QStringLiteral("/inner")), "keep");
+    EXPECT_FALSE(QFileInfo::exists(folder.TempFile()));
 }
 
 // One fault per case, each before the target is replaced: the earlier file under the name is
-// never lost or truncated.
+// never lost or truncated, the message says why, and no temporary file stays behind.
 struct SaveFault {
     const char* what;
     std::function<void(SettingsFileTest&, FaultyFileOps&, const QString& target)> arrange;
-    bool asked;        // the target still exists when the save starts
-    bool targetIsNew;  // the new content is in place despite the failure
-    bool tempStays;
+    bool asked;  // the target still exists when the save starts
+    std::error_code why;
 };
 
 class SaveFaultTest : public SettingsFileTest, public ::testing::WithParamInterface<SaveFault> {};
 
-TEST_P(SaveFaultTest, FailsWithTheMessageAndKeepsTheEarlierFile) {
+TEST_P(SaveFaultTest, FailsWithTheMessageAndItsReasonAndKeepsTheEarlierFile) {
     const SaveFault& fault = GetParam();
     const QString target = Dat(QStringLiteral("mine"));
     ASSERT_TRUE(WriteBytes(target, EarlierFile()));
     fault.arrange(*this, ops, target);
 
     EXPECT_EQ(Save(QStringLiteral("mine")), kStatusFailed);
-    Calls expected{kBusyOn, kBusyOff, kSaveFailedTell};
+    Calls expected{kBusyOn, kBusyOff, SaveFailedTell(fault.why)};
     if (fault.asked) expected.insert(expected.begin() + 1, kOverwriteAsk);
     EXPECT_EQ(feedback.calls, expected);
     EXPECT_EQ(app.CurrentSettings.Name, "before");
     if (QFileInfo::exists(folder.DatDir())) {
-        EXPECT_EQ(ReadBytes(target), fault.targetIsNew ? CurrentBytes() : EarlierFile());
+        EXPECT_EQ(ReadBytes(target), EarlierFile());
+        EXPECT_FALSE(QFileInfo::exists(folder.DatTempFile()));
     }
-    EXPECT_EQ(QFileInfo::exists(folder.TempFile()), fault.tempStays);
+    EXPECT_FALSE(QFileInfo::exists(folder.TempFile()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -231,50 +256,51 @@ INSTANTIATE_TEST_SUITE_P(
                                 [](SettingsFileTest&, FaultyFileOps& ops, const QString&) {
                                     ops.refuseTarget = true;
                                 },
-                                true, false, true},
+                                true, Problem::ReadOnlyTarget},
                       SaveFault{"DatMissing",
                                 [](SettingsFileTest& t, FaultyFileOps&, const QString&) {
                                     ASSERT_TRUE(QDir(t.folder.DatDir()).removeRecursively());
                                 },
-                                false, false, true},
+                                false, SystemError(ENOENT)},
                       SaveFault{"ProgramFolderNotWritable",
                                 [](SettingsFileTest& t, FaultyFileOps& ops, const QString&) {
                                     if (IsRoot()) {
-                                        ops.failWrite = true;
+                                        ops.failWrite = SystemError(EACCES);
                                     } else {
                                         ASSERT_TRUE(QFile::setPermissions(
                                             t.folder.Root(),
                                             QFileDevice::ReadOwner | QFileDevice::ExeOwner));
                                     }
                                 },
-                                true, false, false},
+                                true, SystemError(EACCES)},
                       SaveFault{"WriteBreaksOff",
                                 [](SettingsFileTest&, FaultyFileOps& ops, const QString&) {
                                     ops.writeOnlyBytes = 100;
                                 },
-                                true, false, true},
+                                true, SystemError(ENOSPC)},
                       SaveFault{"RenameFails",
                                 [](SettingsFileTest&, FaultyFileOps& ops, const QString&) {
-                                    ops.renameResult = FileOps::RenameResult::Failed;
+                                    ops.renameResult = SystemError(EIO);
                                 },
-                                true, false, true},
+                                true, SystemError(EIO)},
                       SaveFault{"SecondTemporaryFileFailsOnAnotherDevice",
                                 [](SettingsFileTest&, FaultyFileOps& ops, const QString&) {
-                                    ops.renameResult = FileOps::RenameResult::OtherDevice;
+                                    ops.renameResult = SystemError(EXDEV);
+                                    ops.failWrite = SystemError(ENOSPC);
                                     ops.failWriteOf = ".temp";
                                 },
-                                true, false, true},
+                                true, SystemError(ENOSPC)},
                       SaveFault{"SecondRenameFailsOnAnotherDevice",
                                 [](SettingsFileTest&, FaultyFileOps& ops, const QString&) {
-                                    ops.renameResult = FileOps::RenameResult::OtherDevice;
-                                    ops.secondRenameResult = FileOps::RenameResult::Failed;
+                                    ops.renameResult = SystemError(EXDEV);
+                                    ops.secondRenameResult = SystemError(EIO);
                                 },
-                                true, false, true},
+                                true, SystemError(EIO)},
                       SaveFault{"AnotherSaveHoldsTheLock",
                                 [](SettingsFileTest&, FaultyFileOps& ops, const QString&) {
                                     ops.failLock = true;
                                 },
-                                true, false, false}),
+                                true, Problem::SavesBusy}),
     [](const ::testing::TestParamInfo<SaveFault>& info) { return std::string(info.param.what); });
 
 // Collects the warnings logged while it lives.
@@ -309,7 +335,7 @@ TEST_F(SettingsFileTest, AFailureAfterTheRenameIsLoggedAndTheSaveIsDone) {
         ASSERT_TRUE(WriteBytes(Dat(QStringLiteral("mine")), EarlierFile()));
         FaultyFileOps faulty;
         faulty.failRemove = true;
-        if (c.otherDevice) faulty.renameResult = FileOps::RenameResult::OtherDevice;
+        if (c.otherDevice) faulty.renameResult = SystemError(EXDEV);
         feedback.calls.clear();
         app.CurrentSettings.Name = "before";
         const LoggedWarnings warnings;
@@ -325,13 +351,14 @@ TEST_F(SettingsFileTest, AFailureAfterTheRenameIsLoggedAndTheSaveIsDone) {
 
 TEST_F(SettingsFileTest, AnotherDeviceIsReachedByASecondTemporaryFileInDat) {
     ASSERT_TRUE(WriteBytes(Dat(QStringLiteral("mine")), EarlierFile()));
-    ops.renameResult = FileOps::RenameResult::OtherDevice;
+    ops.renameResult = SystemError(EXDEV);
     EXPECT_EQ(Save(QStringLiteral("mine")), kStatusOk);
     EXPECT_EQ(ReadBytes(Dat(QStringLiteral("mine"))), CurrentBytes());
     EXPECT_FALSE(QFileInfo::exists(folder.TempFile()));
     EXPECT_FALSE(QFileInfo::exists(folder.DatTempFile()));
-    EXPECT_EQ(ops.log, (Log{"lock prog", "write temp", "inspect mine.sai", "rename temp mine.sai",
-                            "write .temp", "rename .temp mine.sai", "remove temp"}));
+    EXPECT_EQ(ops.log,
+              (Log{"lock temp.lock", "write temp", "inspect mine.sai", "rename temp mine.sai",
+                   "write .temp", "rename .temp mine.sai", "remove temp"}));
 }
 
 TEST_F(SettingsFileTest, DatOnAnotherDeviceIsReachedByARename) {
@@ -355,8 +382,55 @@ TEST_F(SettingsFileTest, DatOnAnotherDeviceIsReachedByARename) {
     struct stat after {};
     ASSERT_EQ(::stat(QFile::encodeName(Dat(QStringLiteral("mine"))).constData(), &after), 0);
     EXPECT_EQ(after.st_mode & 07777, 0640u);
-    EXPECT_EQ(ops.log, (Log{"lock prog", "write temp", "inspect mine.sai", "rename temp mine.sai",
-                            "write .temp", "rename .temp mine.sai", "remove temp"}));
+    EXPECT_EQ(ops.log,
+              (Log{"lock temp.lock", "write temp", "inspect mine.sai", "rename temp mine.sai",
+                   "write .temp", "rename .temp mine.sai", "remove temp"}));
+}
+
+// The system's reason, captured where the call failed, is the message's second line and the
+// log's: a name longer than the file system takes is named as such on saving and on loading.
+TEST_F(SettingsFileTest, ANameLongerThanTheFileSystemTakesSaysSo) {
+    const QString name(300, u'n');
+    const QString tooLong = ReasonOf(SystemError(ENAMETOOLONG));
+    {
+        const LoggedWarnings warnings;
+        EXPECT_EQ(Save(name), kStatusFailed);
+        EXPECT_EQ(feedback.calls,
+                  (Calls{kBusyOn, kBusyOff, SaveFailedTell(SystemError(ENAMETOOLONG))}));
+        EXPECT_TRUE(warnings.Text().contains(tooLong)) << warnings.Text().toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder.TempFile()));
+    feedback.calls.clear();
+    const LoggedWarnings warnings;
+    EXPECT_EQ(Load(name), kStatusFailed);
+    EXPECT_EQ(feedback.calls,
+              (Calls{kBusyOn, kBusyOff, LoadFailedTell(SystemError(ENAMETOOLONG))}));
+    EXPECT_TRUE(warnings.Text().contains(tooLong)) << warnings.Text().toStdString();
+}
+
+// The save lock is a file in the folder that only its owner can open: made with mode 0600, and
+// never through a link of that name, which is replaced and whose target stays as it was.
+TEST_F(SettingsFileTest, TheLockIsAFileOnlyItsOwnerCanOpen) {
+    const QString outside = root.Outer() + QStringLiteral("/outside.txt");
+    ASSERT_TRUE(WriteBytes(outside, "keep"));
+    ASSERT_EQ(::chmod(QFile::encodeName(outside).constData(), 0644), 0);
+    for (const bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "a link stood there" : "none stood there");
+        QFile::remove(folder.LockFile());
+        if (linked) {
+            ASSERT_TRUE(QFile::link(outside, folder.LockFile()));
+        }
+        EXPECT_EQ(Save(QStringLiteral("a")), kStatusOk);
+        struct stat lock {};
+        ASSERT_EQ(::lstat(QFile::encodeName(folder.LockFile()).constData(), &lock), 0);
+        EXPECT_TRUE(S_ISREG(lock.st_mode));
+        EXPECT_EQ(lock.st_mode & 07777, 0600u);
+        EXPECT_EQ(lock.st_uid, ::geteuid());
+        struct stat target {};
+        ASSERT_EQ(::stat(QFile::encodeName(outside).constData(), &target), 0);
+        EXPECT_EQ(target.st_mode & 07777, 0644u);
+        EXPECT_EQ(ReadBytes(outside), "keep");
+    }
 }
 
 // --- Loading --------------------------------------------------------------------------------
@@ -407,6 +481,7 @@ TEST_F(SettingsFileTest, LoadInSmallReadsSplittingLineEnds) {
 struct LoadFault {
     const char* what;
     std::function<void(SettingsFileTest&, FaultyFileOps&)> arrange;
+    std::error_code why;
 };
 
 class LoadFaultTest : public SettingsFileTest, public ::testing::WithParamInterface<LoadFault> {};
@@ -417,7 +492,7 @@ TEST_P(LoadFaultTest, FailsWithTheMessageAndKeepsTheRecord) {
     const DiceSettings before = app.CurrentSettings;
 
     EXPECT_EQ(Load(QStringLiteral("f")), kStatusFailed);
-    EXPECT_EQ(feedback.calls, (Calls{kBusyOn, kBusyOff, kLoadFailedTell}));
+    EXPECT_EQ(feedback.calls, (Calls{kBusyOn, kBusyOff, LoadFailedTell(GetParam().why)}));
     EXPECT_EQ(app.CurrentSettings, before);
 }
 
@@ -433,28 +508,33 @@ INSTANTIATE_TEST_SUITE_P(
         LoadFault{"Missing",
                   [](SettingsFileTest& t, FaultyFileOps&) {
                       ASSERT_TRUE(QFile::remove(t.Dat(QStringLiteral("f"))));
-                  }},
+                  },
+                  SystemError(ENOENT)},
         LoadFault{"TwentyNineLines",
                   [](SettingsFileTest& t, FaultyFileOps&) {
                       QByteArray bytes = t.EarlierFile();
                       bytes.chop(bytes.size() - bytes.lastIndexOf("Line30"));
                       ASSERT_TRUE(WriteBytes(t.Dat(QStringLiteral("f")), bytes));
-                  }},
+                  },
+                  Problem::TooFewLines},
         LoadFault{"TwoEqualsInAValue",
                   [](SettingsFileTest& t, FaultyFileOps&) {
                       ASSERT_TRUE(WriteBytes(t.Dat(QStringLiteral("f")),
                                              EarlierWithLine(5, "Line05: = 1 = 1")));
-                  }},
+                  },
+                  Problem::TwoEquals},
         LoadFault{"TwoEqualsInAFaceName",
                   [](SettingsFileTest& t, FaultyFileOps&) {
                       ASSERT_TRUE(WriteBytes(t.Dat(QStringLiteral("f")),
                                              EarlierWithLine(20, "Line20:img10 = a=b")));
-                  }},
+                  },
+                  Problem::TwoEquals},
         LoadFault{"AFolderOfThatName",
                   [](SettingsFileTest& t, FaultyFileOps&) {
                       ASSERT_TRUE(QFile::remove(t.Dat(QStringLiteral("f"))));
                       ASSERT_TRUE(QDir().mkpath(t.Dat(QStringLiteral("f"))));
-                  }},
+                  },
+                  SystemError(EISDIR)},
         LoadFault{"APipeOfThatName",
                   [](SettingsFileTest& t, FaultyFileOps&) {
                       // Opening a pipe for reading would block until a writer came.
@@ -462,7 +542,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ASSERT_EQ(
                           ::mkfifo(QFile::encodeName(t.Dat(QStringLiteral("f"))).constData(), 0600),
                           0);
-                  }},
+                  },
+                  Problem::NotARegularFile},
         LoadFault{"Unreadable",
                   [](SettingsFileTest& t, FaultyFileOps& ops) {
                       if (IsRoot()) {
@@ -470,9 +551,11 @@ INSTANTIATE_TEST_SUITE_P(
                       } else {
                           ASSERT_TRUE(QFile::setPermissions(t.Dat(QStringLiteral("f")), {}));
                       }
-                  }},
+                  },
+                  SystemError(EACCES)},
         LoadFault{"ReadErrorMidway",
-                  [](SettingsFileTest&, FaultyFileOps& ops) { ops.readFailAt = 200; }}),
+                  [](SettingsFileTest&, FaultyFileOps& ops) { ops.readFailAt = 200; },
+                  SystemError(EIO)}),
     [](const ::testing::TestParamInfo<LoadFault>& info) { return std::string(info.param.what); });
 
 TEST_F(SettingsFileTest, LoadNameThatLeavesDatFails) {
@@ -482,7 +565,8 @@ TEST_F(SettingsFileTest, LoadNameThatLeavesDatFails) {
     for (const char* name : {"../outside", "..\\outside", "*", "a?"}) {
         feedback.calls.clear();
         EXPECT_EQ(Load(QString::fromUtf8(name)), kStatusFailed) << name;
-        EXPECT_EQ(feedback.calls, (Calls{kBusyOn, kBusyOff, kLoadFailedTell})) << name;
+        ASSERT_EQ(feedback.calls.size(), 3u) << name;
+        EXPECT_TRUE(feedback.calls[2].startsWith(kLoadFailedTell + QStringLiteral("\r\n"))) << name;
     }
     EXPECT_EQ(app.CurrentSettings, before);
     EXPECT_TRUE(ops.log.empty());
@@ -508,7 +592,7 @@ TEST_P(OddTargetTest, SaveFailsWithoutOpeningIt) {
     ASSERT_EQ(::lstat(target.constData(), &before), 0);
 
     EXPECT_EQ(Save(QStringLiteral("y")), kStatusFailed);
-    Calls expected{kBusyOn, kBusyOff, kSaveFailedTell};
+    Calls expected{kBusyOn, kBusyOff, SaveFailedTell(Problem::NotARegularFile)};
     if (GetParam().asked) expected.insert(expected.begin() + 1, kOverwriteAsk);
     EXPECT_EQ(feedback.calls, expected);
     struct stat after {};
@@ -566,10 +650,13 @@ TEST_P(TargetModeTest, WriteBitDecidesAndTheBitsStay) {
     ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), GetParam().mode), 0);
 
     EXPECT_EQ(Save(QStringLiteral("m")), GetParam().replaced ? kStatusOk : kStatusFailed);
-    EXPECT_EQ(ReadBytes(target), GetParam().replaced ? CurrentBytes() : EarlierFile());
     struct stat after {};
     ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &after), 0);
     EXPECT_EQ(after.st_mode & 07777, GetParam().mode);
+    // Without root the owner cannot read a file of mode 044; the bits are checked, so the test
+    // may now give itself the read bit.
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0600), 0);
+    EXPECT_EQ(ReadBytes(target), GetParam().replaced ? CurrentBytes() : EarlierFile());
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, TargetModeTest,
@@ -585,7 +672,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, TargetModeTest,
 class HeldLock {
   public:
     explicit HeldLock(const QString& path)
-        : fd_(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY)) {
+        : fd_(::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
         if (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) Release();
     }
     ~HeldLock() { Release(); }
@@ -602,19 +689,19 @@ class HeldLock {
 };
 
 TEST_F(SettingsFileTest, ASaveWaitsForAnotherCopysSaveThenFails) {
-    HeldLock other(folder.DataRoot());
+    HeldLock other(folder.LockFile());
     ASSERT_TRUE(other.Held());
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(Save(QStringLiteral("w")), kStatusFailed);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1900));
-    EXPECT_EQ(feedback.calls, (Calls{kBusyOn, kBusyOff, kSaveFailedTell}));
+    EXPECT_EQ(feedback.calls, (Calls{kBusyOn, kBusyOff, SaveFailedTell(Problem::SavesBusy)}));
     EXPECT_FALSE(QFileInfo::exists(Dat(QStringLiteral("w"))));
     EXPECT_FALSE(QFileInfo::exists(folder.TempFile()))
         << "temp is not touched under another's lock";
 }
 
 TEST_F(SettingsFileTest, ASaveGoesOnOnceTheOtherCopyIsDone) {
-    HeldLock other(folder.DataRoot());
+    HeldLock other(folder.LockFile());
     ASSERT_TRUE(other.Held());
     std::thread release([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -655,7 +742,7 @@ TEST_F(SettingsFileTest, AHugeFileWithoutLineEndsFailsAfterItsLineLimit) {
     if (before > 0) {
         EXPECT_LT(PeakKib(false) - before, 64 * 1024);
     }
-    EXPECT_EQ(feedback.calls, (Calls{kBusyOn, kBusyOff, kLoadFailedTell}));
+    EXPECT_EQ(feedback.calls, (Calls{kBusyOn, kBusyOff, LoadFailedTell(Problem::LineOverLimit)}));
 }
 
 // Files that the reading rules accept load, whatever their size: only their first 30 lines are
@@ -730,7 +817,8 @@ TEST_F(SettingsFileTest, ALineLongerThanOneMebibyteFailsTheLoad) {
         feedback.calls.clear();
         const DiceSettings before = app.CurrentSettings;
         EXPECT_EQ(Load(QStringLiteral("long")), kStatusFailed);
-        EXPECT_EQ(feedback.calls, (Calls{kBusyOn, kBusyOff, kLoadFailedTell}));
+        EXPECT_EQ(feedback.calls,
+                  (Calls{kBusyOn, kBusyOff, LoadFailedTell(Problem::LineOverLimit)}));
         EXPECT_EQ(app.CurrentSettings, before);
     }
 }
@@ -767,11 +855,72 @@ TEST_F(SettingsFileTest, ALoadNeverOpensWhatIsNotARegularFile) {
 
         feedback.calls.clear();
         EXPECT_EQ(Load(QStringLiteral("c")), kStatusFailed);
-        EXPECT_EQ(feedback.calls, (Calls{kBusyOn, kBusyOff, kLoadFailedTell}));
+        EXPECT_EQ(feedback.calls,
+                  (Calls{kBusyOn, kBusyOff, LoadFailedTell(Problem::NotARegularFile)}));
         std::array<char, 4096> events{};
         EXPECT_LT(::read(watch, events.data(), events.size()), 0) << "it was opened";
         ::close(watch);
     }
+}
+
+}  // namespace
+}  // namespace velmora::files
+
+namespace velmora::files {
+namespace {
+
+// --- What is saved loads again --------------------------------------------------------------
+
+// A face line may be as long as the reader takes, 1 MiB, and no longer: at the limit the file is
+// saved and loads back; one byte over, the save is refused with its reason and the earlier file
+// stays as it was.
+TEST_F(SettingsFileTest, AFaceLineIsSavedUpToTheReadersLimitAndRefusedBeyond) {
+    const qsizetype label = QByteArrayLiteral("Line10:img00 = ").size();
+    struct Case {
+        const char* what;
+        qsizetype nameBytes;
+        bool saved;
+    };
+    for (const Case& c : {Case{"at the limit", (1 << 20) - label, true},
+                          Case{"one byte over", (1 << 20) - label + 1, false}}) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(WriteBytes(Dat(QStringLiteral("long")), EarlierFile()));
+        app.CurrentSettings.FaceIcon[0] = std::string(static_cast<std::size_t>(c.nameBytes), 'f');
+        feedback.calls.clear();
+        EXPECT_EQ(Save(QStringLiteral("long")), c.saved ? kStatusOk : kStatusFailed);
+        if (c.saved) {
+            EXPECT_EQ(feedback.calls, (Calls{kBusyOn, kOverwriteAsk, kBusyOff}));
+            AppState back;
+            EXPECT_EQ(LoadDiceFile(QStringLiteral("long"), back, folder, feedback, ops), kStatusOk);
+            EXPECT_EQ(back.CurrentSettings.FaceIcon[0], app.CurrentSettings.FaceIcon[0]);
+        } else {
+            EXPECT_EQ(feedback.calls, (Calls{kBusyOn, kOverwriteAsk, kBusyOff,
+                                             SaveFailedTell(Problem::LineTooLong)}));
+            EXPECT_EQ(ReadBytes(Dat(QStringLiteral("long"))), EarlierFile());
+        }
+        EXPECT_FALSE(QFileInfo::exists(folder.TempFile()));
+    }
+}
+
+// A file whose face line is 1 MiB under a label shorter than the one the program writes loads;
+// saved again under its name that line would grow past what the reader takes, so the save is
+// refused and the file stays, loading as before.
+TEST_F(SettingsFileTest, AFileThatLoadsIsNeverReplacedByOneThatWouldNot) {
+    const QByteArray line = "Line10:img = " + QByteArray((1 << 20) - 13, 'a');
+    const QByteArray original = EarlierWithLine(10, line);
+    ASSERT_TRUE(WriteBytes(Dat(QStringLiteral("big")), original));
+    ASSERT_EQ(Load(QStringLiteral("big")), kStatusOk);
+    const DiceSettings loaded = app.CurrentSettings;
+    feedback.calls.clear();
+
+    EXPECT_EQ(Save(QStringLiteral("big")), kStatusFailed);
+    EXPECT_EQ(feedback.calls,
+              (Calls{kBusyOn, kOverwriteAsk, kBusyOff, SaveFailedTell(Problem::LineTooLong)}));
+    EXPECT_EQ(ReadBytes(Dat(QStringLiteral("big"))), original);
+    EXPECT_FALSE(EncodeSettingsFile(loaded).has_value());
+    app.CurrentSettings = DiceSettings{};
+    EXPECT_EQ(Load(QStringLiteral("big")), kStatusOk);
+    EXPECT_EQ(app.CurrentSettings, loaded);
 }
 
 }  // namespace

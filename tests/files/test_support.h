@@ -11,6 +11,7 @@
 #include <QIODevice>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -21,6 +22,7 @@
 
 #include "core/dice_settings.h"
 #include "files/file_ops.h"
+#include "files/problems.h"
 #include "files/user_feedback.h"
 #include "printers.h"
 
@@ -46,6 +48,17 @@ inline const QString kOverwriteAsk = QStringLiteral("ask 上書きしますか�
 inline const QString kSaveFailedTell =
     QStringLiteral("tell セーブされませんでした。\r\nﾌｧｲﾙ名等を確認してください。");
 inline const QString kLoadFailedTell = QStringLiteral("tell 設定ﾌｧｲﾙ読み込み時ｴﾗｰ");
+
+// The failure messages with the reason of why on the line below them.
+inline QString SaveFailedTell(const std::error_code& why) {
+    return kSaveFailedTell + QStringLiteral("\r\n") + ReasonOf(why);
+}
+inline QString LoadFailedTell(const std::error_code& why) {
+    return kLoadFailedTell + QStringLiteral("\r\n") + ReasonOf(why);
+}
+inline std::error_code SystemError(int number) {
+    return {number, std::system_category()};
+}
 
 // Hands out bytes a few at a time and can fail after some of them.
 class TrickleDevice : public QIODevice {
@@ -74,62 +87,71 @@ class TrickleDevice : public QIODevice {
     qint64 pos_ = 0;
 };
 
-// The real file system with one step made to fail where a test asks; logs every step.
+// The real file system with one step made to fail where a test asks, with the error a test
+// gives; logs every step.
 class FaultyFileOps : public FileOps {
   public:
-    bool failWrite = false;
-    std::optional<std::string> failWriteOf;   // fails the writes of this file name only
-    std::optional<qsizetype> writeOnlyBytes;  // writes that many bytes, then fails
-    bool refuseTarget = false;
-    std::optional<RenameResult> renameResult;        // instead of the first rename
-    std::optional<RenameResult> secondRenameResult;  // instead of a second rename
-    bool failRemove = false;
-    bool failOpen = false;
-    bool failLock = false;
-    std::optional<qint64> readStep;    // read through a TrickleDevice of this step
-    std::optional<qint64> readFailAt;  // ... that fails at this offset
+    std::error_code failWrite;                    // every write fails with it
+    std::optional<std::string> failWriteOf;       // ... or only the writes of this file name
+    std::optional<qsizetype> writeOnlyBytes;      // writes that many bytes, then fails with ENOSPC
+    bool refuseTarget = false;                    // the target is read-only
+    std::optional<std::error_code> renameResult;  // instead of the first rename
+    std::optional<std::error_code> secondRenameResult;  // instead of a second rename
+    bool failRemove = false;                            // fails with EACCES
+    bool failOpen = false;                              // fails with EACCES
+    bool failLock = false;                              // another copy holds the lock
+    std::optional<qint64> readStep;                     // read through a TrickleDevice of this step
+    std::optional<qint64> readFailAt;                   // ... that fails at this offset
     std::vector<std::string> log;
 
-    bool WriteNewFile(const QString& path, const QByteArray& bytes) override {
+    std::error_code WriteNewFile(const QString& path, const QByteArray& bytes) override {
         log.push_back("write " + Base(path));
-        if (failWrite || (failWriteOf && Base(path) == *failWriteOf)) return false;
+        if (failWrite && (!failWriteOf || Base(path) == *failWriteOf)) return failWrite;
         if (writeOnlyBytes) {
             real().WriteNewFile(path, bytes.left(*writeOnlyBytes));
-            return false;
+            return SystemError(ENOSPC);
         }
         return real().WriteNewFile(path, bytes);
     }
     TargetState InspectTarget(const NativePath& path) override {
         log.push_back("inspect " + Base(QFile::decodeName(path)));
-        return refuseTarget ? TargetState::Refused : real().InspectTarget(path);
+        return refuseTarget ? TargetState::ReadOnly : real().InspectTarget(path);
     }
-    RenameResult RenameOver(const QString& from, const NativePath& to) override {
+    std::error_code RenameOver(const QString& from, const NativePath& to) override {
         log.push_back("rename " + Base(from) + " " + Base(QFile::decodeName(to)));
-        const std::optional<RenameResult> injected =
+        const std::optional<std::error_code> injected =
             ++renames_ == 1 ? renameResult : secondRenameResult;
         if (injected) return *injected;
         return real().RenameOver(from, to);
     }
-    bool RemoveFile(const QString& path) override {
+    std::error_code RemoveFile(const QString& path) override {
         log.push_back("remove " + Base(path));
-        return !failRemove && real().RemoveFile(path);
+        if (failRemove) return SystemError(EACCES);
+        return real().RemoveFile(path);
     }
-    std::unique_ptr<QIODevice> OpenForReading(const NativePath& path) override {
+    std::unique_ptr<QIODevice> OpenForReading(const NativePath& path,
+                                              std::error_code& why) override {
         log.push_back("open " + Base(QFile::decodeName(path)));
-        if (failOpen) return nullptr;
+        if (failOpen) {
+            why = SystemError(EACCES);
+            return nullptr;
+        }
         if (readStep || readFailAt) {
-            std::unique_ptr<QIODevice> file = real().OpenForReading(path);
+            std::unique_ptr<QIODevice> file = real().OpenForReading(path, why);
             if (!file) return nullptr;
             return std::make_unique<TrickleDevice>(file->readAll(), readStep.value_or(4096),
                                                    readFailAt);
         }
-        return real().OpenForReading(path);
+        return real().OpenForReading(path, why);
     }
-    std::unique_ptr<SaveLock> LockSaves(const QString& lockPath,
-                                        std::chrono::milliseconds wait) override {
-        log.push_back("lock " + Base(lockPath));
-        if (failLock) return nullptr;
-        return real().LockSaves(lockPath, wait);
+    std::unique_ptr<SaveLock> LockSaves(const QString& lockFile, std::chrono::milliseconds wait,
+                                        std::error_code& why) override {
+        log.push_back("lock " + Base(lockFile));
+        if (failLock) {
+            why = Problem::SavesBusy;
+            return nullptr;
+        }
+        return real().LockSaves(lockFile, wait, why);
     }
 
   private:

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
@@ -81,6 +82,8 @@ class EditorTest : public GuiFixture {
   protected:
     void SetUp() override { OpenMain(); }
 
+    int dialogResult_ = -1;  // what the editor opened last finished with
+
     // Clicks "Edit" in the menu bar and runs inside(editor) while the editor is open; an editor
     // left open is closed by its close box.
     void Edit(const std::function<void(frmCustum&)>& inside) {
@@ -91,8 +94,8 @@ class EditorTest : public GuiFixture {
         }
         ASSERT_NE(edit, nullptr);
         const QPoint at = bar->actionGeometry(edit).center();
-        EXPECT_TRUE(
-            WhileModal<frmCustum>([&] { QTest::mouseClick(bar, Qt::LeftButton, {}, at); }, inside));
+        EXPECT_TRUE(WhileModal<frmCustum>([&] { QTest::mouseClick(bar, Qt::LeftButton, {}, at); },
+                                          inside, 5000, &dialogResult_));
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
 
@@ -354,7 +357,7 @@ TEST_P(EditorValidationTest, SetAcceptsOnlyPlainNumbersInRange) {
     EXPECT_TRUE(feedback_.calls.isEmpty());
     if (!valid) {
         EXPECT_EQ(state_.CurrentSettings, before);
-        EXPECT_EQ(ctx_.dialogs.DialogResult, 0);
+        EXPECT_EQ(dialogResult_, QDialog::Rejected);
         EXPECT_EQ(Main().windowTitle(), captionBefore);
         return;
     }
@@ -364,7 +367,7 @@ TEST_P(EditorValidationTest, SetAcceptsOnlyPlainNumbersInRange) {
     expected.MaxFace = static_cast<std::int16_t>(c.maxFace);
     expected.MinFace = static_cast<std::int16_t>(c.minFace);
     EXPECT_EQ(state_.CurrentSettings, expected);
-    EXPECT_EQ(ctx_.dialogs.DialogResult, 1);
+    EXPECT_EQ(dialogResult_, QDialog::Accepted);
     EXPECT_EQ(Main().windowTitle(), QString::fromStdString(ComputeBoardLayout(expected).Caption));
     EXPECT_EQ(VisibleDice(), c.count);
 }
@@ -453,6 +456,37 @@ TEST_F(EditorTest, SizeAndFlagsReachTheBoard) {
     EXPECT_EQ(Main().Board()->DieRect(0).width(), Tw().X(1920));
 }
 
+// The size options and the two check boxes are as wide as their twips, to the mouse and to a
+// screen reader alike: the whole control is its click area, past the end of its caption too.
+TEST_F(EditorTest, OptionsAndCheckBoxesAreTheirWholeSizeToMouseAndScreenReader) {
+    struct Wide {
+        const char* name;
+        int twips;
+        int pixels;  // at 96 DPI
+    };
+    const Wide wide[] = {{"optSize(0)", 675, 45}, {"optSize(1)", 705, 47}, {"optSize(2)", 705, 47},
+                         {"optSize(3)", 705, 47}, {"chkTotal", 1905, 127}, {"chkSound", 1875, 125}};
+    Edit([&](frmCustum& d) {
+        for (const Wide& c : wide) {
+            SCOPED_TRACE(c.name);
+            auto* button = Find<QAbstractButton>(d, QString::fromLatin1(c.name));
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(button->width(), Tw().X(c.twips));
+            if (Tw().X(1440) == 96) {
+                EXPECT_EQ(button->width(), c.pixels);
+            }
+            QAccessibleInterface* read = QAccessible::queryAccessibleInterface(button);
+            ASSERT_NE(read, nullptr);
+            EXPECT_EQ(read->rect(), QRect(button->mapToGlobal(QPoint(0, 0)), button->size()));
+            // A click on the last pixel column, well past the caption, takes.
+            const bool before = button->isChecked();
+            QTest::mouseClick(button, Qt::LeftButton, {},
+                              QPoint(button->width() - 1, button->height() / 2));
+            EXPECT_EQ(button->isChecked(), qobject_cast<QRadioButton*>(button) ? true : !before);
+        }
+    });
+}
+
 // ---- Keys ------------------------------------------------------------------------------------
 
 TEST_F(EditorTest, EnterPressesNothingAndEscapeQuitsOnlyWithoutAFocusedControl) {
@@ -483,7 +517,7 @@ TEST_F(EditorTest, EnterPressesNothingAndEscapeQuitsOnlyWithoutAFocusedControl) 
         EXPECT_EQ(quits_, 1) << "Escape on the window itself ends the program";
     });
     EXPECT_EQ(state_.CurrentSettings, before);
-    EXPECT_EQ(ctx_.dialogs.DialogResult, 0);
+    EXPECT_EQ(dialogResult_, QDialog::Rejected);
 }
 
 // ---- Pictures --------------------------------------------------------------------------------
@@ -534,7 +568,7 @@ TEST_P(EditorDiscardTest, APictureChangedAndThenClosedKeepsTheOldName) {
         EXPECT_FALSE(d.isVisible());
     });
     EXPECT_EQ(state_.CurrentSettings, before);
-    EXPECT_EQ(ctx_.dialogs.DialogResult, 0);
+    EXPECT_EQ(dialogResult_, QDialog::Rejected);
     EXPECT_EQ(Main().windowTitle(), caption);
     EXPECT_NE(CentreColour(Main().CachedPicture(3)), QColor(Qt::green));
 }

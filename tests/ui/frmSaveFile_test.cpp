@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include "file_dialog_support.h"
+#include "files/problems.h"
 #include "gui_fixture.h"
 #include "ui/windows/frmDice.h"
 
@@ -21,18 +22,24 @@ using ui::frmSaveFile;
 const QString kAskName = QStringLiteral("tell:保存ファイル名を入力してください。");
 const QString kSaved = QStringLiteral("tell:セーブしました。");
 const QString kOverwrite = QStringLiteral("ask:上書きしますか？");
-const QString kNotSaved =
-    QStringLiteral("tell:セーブされませんでした。\r\nﾌｧｲﾙ名等を確認してください。");
+// The failure message, with why on the line below it.
+QString NotSaved(files::Problem why) {
+    return QStringLiteral("tell:セーブされませんでした。\r\nﾌｧｲﾙ名等を確認してください。\r\n") +
+           files::ReasonOf(why);
+}
 
 class SaveDialogTest : public GuiFixture {
   protected:
     void OpenSave(const std::function<void(frmSaveFile&)>& inside) {
-        EXPECT_TRUE(OpenFromMenu<frmSaveFile>(Main(), QStringLiteral("menuSave"), inside));
+        EXPECT_TRUE(
+            OpenFromMenu<frmSaveFile>(Main(), QStringLiteral("menuSave"), inside, &dialogResult_));
     }
     static QLineEdit* NameBox(frmSaveFile& dialog) {
         return dialog.findChild<QLineEdit*>(QStringLiteral("txtFileName"));
     }
     QString DatPath(const QString& name) const { return Root() + "/dat/" + name + ".sai"; }
+
+    int dialogResult_ = -1;  // what the save dialog opened last finished with
 };
 
 TEST_F(SaveDialogTest, WindowAndControlsStandWhereTheTableSays) {
@@ -115,7 +122,7 @@ TEST_F(SaveDialogTest, NameWithSpacesAroundIsSavedWithoutThemAndTheDialogCloses)
     EXPECT_EQ(ReadFile(DatPath("my dice")), SettingsBytes(expected));
     EXPECT_EQ(Tree(Root() + "/dat"), QStringList{"my dice.sai"});
     EXPECT_EQ(state_.CurrentSettings, expected);
-    EXPECT_EQ(ctx_.dialogs.DialogResult, 0);
+    EXPECT_EQ(dialogResult_, QDialog::Accepted);
     EXPECT_EQ(main.StopNotifications(), rebuilds) << "no rebuild after a save";
 
     OpenSave([&](frmSaveFile& dialog) {
@@ -130,7 +137,8 @@ TEST_F(SaveDialogTest, OverwriteAnsweredCancelKeepsTheFileAndTheDialogThenOkRepl
     OpenSave([&](frmSaveFile& dialog) {
         TypeInto(NameBox(dialog), QStringLiteral("mine"));
         Click(dialog, "cmdSave");
-        EXPECT_EQ(feedback_.calls, (QStringList{"busy:1", kOverwrite, "busy:0", kNotSaved}));
+        EXPECT_EQ(feedback_.calls, (QStringList{"busy:1", kOverwrite, "busy:0",
+                                                NotSaved(files::Problem::Cancelled)}));
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(NameBox(dialog)->text(), QStringLiteral("mine"));
         EXPECT_EQ(ReadFile(DatPath("mine")), QByteArray("earlier"));
@@ -229,12 +237,10 @@ TEST_P(ContainedSaveTest, NameThatWouldLeaveDatFailsWithoutAskingAndWritesNothin
             open = dialog.isVisible();
         }));
     EXPECT_TRUE(open);
-    EXPECT_EQ(feedback_.calls, (QStringList{"busy:1", "busy:0", kNotSaved}));
-    // Only the transient file is new, and it is inside the program folder.
-    QStringList expected = outerBefore;
-    expected << QStringLiteral("program/temp");
-    expected.sort();
-    EXPECT_EQ(Tree(outer_.path()), expected);
+    EXPECT_EQ(feedback_.calls,
+              (QStringList{"busy:1", "busy:0", NotSaved(files::Problem::NameNotPortable)}));
+    // Nothing is written, inside the program folder or out.
+    EXPECT_EQ(Tree(outer_.path()), outerBefore);
     for (const QString& kept : {root_ + "/evil.sai", outer_.filePath(QStringLiteral("evil.sai")),
                                 root_ + "/dat/a/b.sai", root_ + "/dat/x.sai"}) {
         EXPECT_EQ(ReadFile(kept), QByteArray("keep")) << kept.toStdString();

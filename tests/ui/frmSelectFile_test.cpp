@@ -10,11 +10,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "core/board_layout.h"
 #include "file_dialog_support.h"
+#include "files/problems.h"
 #include "gui_fixture.h"
 #include "ui/board/board_area.h"
 #include "ui/windows/frmCustum.h"
@@ -40,7 +42,8 @@ DiceSettings Five() {
 class LoadDialogTest : public GuiFixture {
   protected:
     void OpenLoad(const std::function<void(frmSelectFile&)>& inside) {
-        EXPECT_TRUE(OpenFromMenu<frmSelectFile>(Main(), QStringLiteral("menuLoad"), inside));
+        EXPECT_TRUE(OpenFromMenu<frmSelectFile>(Main(), QStringLiteral("menuLoad"), inside,
+                                                &dialogResult_));
     }
     void OpenSave(const std::function<void(ui::frmSaveFile&)>& inside) {
         EXPECT_TRUE(OpenFromMenu<ui::frmSaveFile>(Main(), QStringLiteral("menuSave"), inside));
@@ -56,6 +59,8 @@ class LoadDialogTest : public GuiFixture {
         Store(name, SettingsBytes(settings));
     }
     QStringList DatFiles() const { return Tree(Root() + "/dat"); }
+
+    int dialogResult_ = -1;  // what the load dialog opened last finished with
 };
 
 TEST_F(LoadDialogTest, WindowAndControlsStandWhereTheTableSays) {
@@ -145,7 +150,7 @@ TEST_P(LoadByTest, LoadsClosesWithResultOneAndTheBoardIsRebuilt) {
     });
     EXPECT_TRUE(closed);
     EXPECT_EQ(feedback_.calls, (QStringList{"busy:1", "busy:0"}));
-    EXPECT_EQ(ctx_.dialogs.DialogResult, 1);
+    EXPECT_EQ(dialogResult_, QDialog::Accepted);
     DiceSettings expected = Five();
     expected.Name = "five";
     EXPECT_EQ(state_.CurrentSettings, expected);
@@ -173,10 +178,12 @@ TEST_P(LoadByTest, FailedLoadKeepsTheDialogOpenAndTheRecordThenAnotherEntryLoads
     const int rebuilds = main.StopNotifications();
     OpenLoad([&](frmSelectFile& dialog) {
         LoadEntry(dialog, "bad");
-        EXPECT_EQ(feedback_.calls, (QStringList{"busy:1", "busy:0", kLoadFailed}));
+        EXPECT_EQ(feedback_.calls, (QStringList{"busy:1", "busy:0",
+                                                kLoadFailed + QStringLiteral("\r\n") +
+                                                    files::ReasonOf(files::Problem::TooFewLines)}));
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(SelectedTexts(List(dialog)), QStringList{"bad"});
-        EXPECT_EQ(ctx_.dialogs.DialogResult, 0);
+        EXPECT_EQ(dialog.result(), QDialog::Rejected) << "not accepted";
         EXPECT_EQ(state_.CurrentSettings, before);
 
         feedback_.calls.clear();
@@ -184,7 +191,7 @@ TEST_P(LoadByTest, FailedLoadKeepsTheDialogOpenAndTheRecordThenAnotherEntryLoads
         EXPECT_EQ(feedback_.calls, (QStringList{"busy:1", "busy:0"}));
         EXPECT_FALSE(dialog.isVisible());
     });
-    EXPECT_EQ(ctx_.dialogs.DialogResult, 1);
+    EXPECT_EQ(dialogResult_, QDialog::Accepted);
     EXPECT_EQ(state_.CurrentSettings.Name, "good");
     EXPECT_GT(main.StopNotifications(), rebuilds);
 }
@@ -194,7 +201,7 @@ TEST_P(LoadByTest, EntryWithSpacesAroundLoadsTheTrimmedName) {
     Store(" padded ", "not a settings file");
     StoreSettings("padded", Five());
     OpenLoad([&](frmSelectFile& dialog) { LoadEntry(dialog, " padded "); });
-    EXPECT_EQ(ctx_.dialogs.DialogResult, 1);
+    EXPECT_EQ(dialogResult_, QDialog::Accepted);
     EXPECT_EQ(state_.CurrentSettings.Name, "padded");
     EXPECT_EQ(state_.CurrentSettings.DiceCount, 5);
 }
@@ -230,7 +237,7 @@ TEST_F(LoadDialogTest, TheSelectionSurvivesClicksAndADoubleClickAnywhereLoadsIt)
         EXPECT_FALSE(dialog.isVisible());
     });
     EXPECT_EQ(feedback_.calls, (QStringList{"busy:1", "busy:0"}));
-    EXPECT_EQ(ctx_.dialogs.DialogResult, 1);
+    EXPECT_EQ(dialogResult_, QDialog::Accepted);
     EXPECT_EQ(state_.CurrentSettings.DiceCount, 5);
 }
 
@@ -265,7 +272,7 @@ TEST_P(ListedNameTest, IsListedLoadsAndIsDeleted) {
         EXPECT_FALSE(dialog.isVisible());
     });
     EXPECT_EQ(feedback_.calls, (QStringList{"busy:1", "busy:0"}));
-    EXPECT_EQ(ctx_.dialogs.DialogResult, 1);
+    EXPECT_EQ(dialogResult_, QDialog::Accepted);
     EXPECT_EQ(state_.CurrentSettings.DiceCount, 5);
     EXPECT_EQ(state_.CurrentSettings.Name, c.loadedName);
     feedback_.calls.clear();
@@ -307,7 +314,7 @@ TEST_F(LoadDialogTest, WithNothingSelectedOkAndDeleteDoNothingAndAskNothing) {
     EXPECT_TRUE(feedback_.calls.isEmpty());
     EXPECT_EQ(DatFiles(), (QStringList{"a.sai", "b.sai"}));
     EXPECT_EQ(state_.CurrentSettings, before);
-    EXPECT_EQ(ctx_.dialogs.DialogResult, 0);
+    EXPECT_EQ(dialogResult_, QDialog::Rejected);
 }
 
 TEST_F(LoadDialogTest, DeleteAnsweredCancelKeepsFileListAndSelection) {
@@ -345,7 +352,7 @@ TEST_F(LoadDialogTest, DeleteAnsweredOkRemovesTheFileAndReadsTheFolderAnew) {
     });
     EXPECT_EQ(DatFiles(), (QStringList{"a.sai", "added meanwhile.sai", "c.sai"}));
     EXPECT_EQ(state_.CurrentSettings, before);
-    EXPECT_EQ(ctx_.dialogs.DialogResult, 0);
+    EXPECT_EQ(dialogResult_, QDialog::Rejected);
 }
 
 TEST_F(LoadDialogTest, DeleteOfAFileThatCannotBeRemovedSaysSoAndListsWhatIsThere) {
@@ -415,7 +422,7 @@ TEST_F(LoadDialogTest, EnterPressesNothingAndEscapeDoesNotClose) {
         EXPECT_TRUE(dialog.isVisible());
     });
     EXPECT_TRUE(feedback_.calls.isEmpty());
-    EXPECT_EQ(ctx_.dialogs.DialogResult, 0);
+    EXPECT_EQ(dialogResult_, QDialog::Rejected);
     EXPECT_EQ(DatFiles(), (QStringList{"a.sai", "b.sai"}));
 }
 
@@ -439,7 +446,7 @@ TEST_P(LeaveLoadTest, CanselOrTheCloseBoxLoadsNothingAndNoRebuildFollows) {
     });
     EXPECT_TRUE(closed);
     EXPECT_TRUE(feedback_.calls.isEmpty());
-    EXPECT_EQ(ctx_.dialogs.DialogResult, 0);
+    EXPECT_EQ(dialogResult_, QDialog::Rejected);
     EXPECT_EQ(state_.CurrentSettings, before);
     EXPECT_EQ(main.StopNotifications(), rebuilds);
 }
@@ -473,7 +480,7 @@ TEST_F(RoundTripTest, DefaultsSavedAndLoadedBackGiveTheSameRecordWithItsName) {
     DiceSettings expected = BuiltInDefaults();
     expected.Name = "defaults";
     EXPECT_EQ(state_.CurrentSettings, expected);
-    EXPECT_EQ(ctx_.dialogs.DialogResult, 1);
+    EXPECT_EQ(dialogResult_, QDialog::Accepted);
     OpenSave([&](ui::frmSaveFile& dialog) {
         EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("txtFileName"))->text(),
                   QStringLiteral("defaults"));
@@ -632,8 +639,10 @@ TEST_P(HandEditedFileTest, LoadedThenRolledEditedAndSavedWithoutHarm) {
         DoubleClickItem(List(dialog), "hand");
         EXPECT_EQ(dialog.isVisible(), !GetParam().loads);
     });
-    EXPECT_EQ(feedback_.calls.contains(kLoadFailed), !GetParam().loads);
-    EXPECT_EQ(ctx_.dialogs.DialogResult, GetParam().loads ? 1 : 0);
+    EXPECT_EQ(std::count_if(feedback_.calls.begin(), feedback_.calls.end(),
+                            [](const QString& call) { return call.startsWith(kLoadFailed); }),
+              GetParam().loads ? 0 : 1);
+    EXPECT_EQ(dialogResult_, GetParam().loads ? QDialog::Accepted : QDialog::Rejected);
 
     // Roll by Space: down, a few ticks, up, the roll-out to its end.
     const QSignalSpy ticks(&main.Timer(), &QTimer::timeout);

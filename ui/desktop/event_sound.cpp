@@ -14,9 +14,9 @@
 #include <string>
 #include <utility>
 
+#include "ui/desktop/desktop_logging.h"
 #include "ui/desktop/desktop_sound_settings.h"
 #include "ui/desktop/session_bus.h"
-#include "ui/ui_logging.h"
 
 namespace velmora::ui {
 
@@ -104,10 +104,23 @@ struct EventSound::Canberra {
     }
 };
 
+// Tells the constructing thread that fallbacks are due. A queued signal without arguments: a
+// queued functor or argument would be built on the worker and read on the receiving thread
+// through Qt's event queue, a hand-off that ThreadSanitizer cannot see.
+class FallbackRelay : public QObject {
+    Q_OBJECT
+  signals:
+    void Due();
+};
+
 EventSound::EventSound(std::function<void()> fallback, Opening opening)
     : fallback_(std::move(fallback)),
+      relay_(std::make_unique<FallbackRelay>()),
       eager_(opening == Opening::Now),
       open_(opening == Opening::Now) {
+    QObject::connect(
+        relay_.get(), &FallbackRelay::Due, relay_.get(), [this] { RunDueFallbacks(); },
+        Qt::QueuedConnection);
     worker_ = std::thread([this] { Run(); });
 }
 
@@ -182,7 +195,14 @@ bool EventSound::WaitUntilStarted(std::chrono::milliseconds timeout) const {
 
 void EventSound::FallBack() {
     if (!fallback_) return;
-    QMetaObject::invokeMethod(&anchor_, fallback_, Qt::QueuedConnection);
+    fallbacksDue_.fetch_add(1, std::memory_order_release);
+    emit relay_->Due();
+}
+
+void EventSound::RunDueFallbacks() {
+    for (int due = fallbacksDue_.exchange(0, std::memory_order_acquire); due > 0; --due) {
+        fallback_();
+    }
 }
 
 bool EventSound::Connect() {
@@ -285,3 +305,5 @@ void EventSound::Run() {
 }
 
 }  // namespace velmora::ui
+
+#include "event_sound.moc"

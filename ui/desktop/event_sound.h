@@ -15,6 +15,8 @@ class QWidget;
 
 namespace velmora::ui {
 
+class FallbackRelay;
+
 // Plays the sound theme's "bell" on a worker thread, so that a roll never waits for the sound
 // server. When it opens, the worker looks for a sound server and, only where one answers, loads
 // libcanberra, reaches the server and puts the sample in its cache. Each new bell cuts off the
@@ -60,17 +62,24 @@ class EventSound {
     bool PlayOnce();
     bool Play();
     void FallBack();
+    void RunDueFallbacks();
 
-    std::function<void()> fallback_;
-    QObject anchor_;  // lives on the constructing thread; the worker queues the fallback on it
+    std::function<void()> fallback_;  // called on the constructing thread only
+    // The worker counts the fallbacks it owes here and signals the relay, which lives on the
+    // constructing thread; the queued signal carries no data, so nothing but this count crosses.
+    std::atomic<int> fallbacksDue_{0};
+    std::unique_ptr<FallbackRelay> relay_;
     std::atomic<State> state_{State::Starting};
     std::atomic<long> plays_{0};
     mutable std::mutex mutex_;
     mutable std::condition_variable wake_;
-    bool pending_ = false;
-    bool stop_ = false;
+    // The worker's wake-up conditions, changed and waited for under mutex_. Atomic too, so that
+    // ThreadSanitizer has nothing to report where it loses track of a lock: it does after Qt
+    // starts a program from a clone that shares the parent's memory until exec.
+    std::atomic<bool> pending_{false};
+    std::atomic<bool> stop_{false};
     const bool eager_;  // opens without waiting for a bell
-    bool open_ = false;
+    std::atomic<bool> open_{false};
     std::unique_ptr<Canberra> canberra_;  // used by the worker only
     std::thread worker_;
 };

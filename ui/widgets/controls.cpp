@@ -61,44 +61,31 @@ QWidget* Make(ControlKind kind, const QString& caption, QWidget* parent) {
 
 }  // namespace
 
-QWidget* Controls::Widget(const QString& name) const {
-    QWidget* w = byName_.value(name);
-    if (w == nullptr) Fail(name, "control");
+namespace detail {
+
+QWidget* MakeControl(ControlKind kind, const char* name, const char* caption, QWidget* parent,
+                     const QRect& rect, const QFont& font) {
+    QWidget* w = Make(kind, QString::fromUtf8(caption), parent);
+    w->setObjectName(QString::fromUtf8(name));
+    w->setFont(font);
+    w->setGeometry(rect);
     return w;
 }
 
-void Controls::Fail(const QString& name, const char* type) {
-    throw std::logic_error("no " + std::string(type) + " named " + name.toStdString());
-}
-
-Controls BuildControls(QWidget* client, std::span<const ControlSpec> rows, const Twips& twips,
-                       const QFont& font) {
-    Controls controls;
-    auto build = [&](const ControlSpec& row) {
-        QWidget* parent = client;
-        if (row.container != nullptr) parent = controls.Widget(QString::fromUtf8(row.container));
-        QWidget* w = Make(row.kind, QString::fromUtf8(row.caption), parent);
-        w->setObjectName(QString::fromUtf8(row.name));
-        w->setFont(font);
-        w->setGeometry(twips.Rect(row.left, row.top, row.width, row.height));
-        controls.Add(w->objectName(), w);
-    };
-    // Frames may stand after the rows they hold; a frame inside a frame is not needed.
-    for (const ControlSpec& row : rows) {
-        if (row.kind == ControlKind::Frame) build(row);
-    }
-    for (const ControlSpec& row : rows) {
-        if (row.kind != ControlKind::Frame) build(row);
-    }
+void ChainFocus(std::span<QWidget* const> controls) {
     QWidget* previous = nullptr;
-    for (const ControlSpec& row : rows) {
-        QWidget* w = controls.Widget(QString::fromUtf8(row.name));
+    for (QWidget* w : controls) {
         if (w->focusPolicy() == Qt::NoFocus) continue;
         if (previous != nullptr) QWidget::setTabOrder(previous, w);
         previous = w;
     }
-    return controls;
 }
+
+void NoFrame(const char* name) {
+    throw std::logic_error(std::string("the frame of ") + name + " is not in the table");
+}
+
+}  // namespace detail
 
 void SetFixedSingleBorder(QLabel* label) {
     label->setFrameStyle(QFrame::Box | QFrame::Plain);

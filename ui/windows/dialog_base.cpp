@@ -25,10 +25,6 @@ DialogBase::DialogBase(QWidget* mainWindow, const QString& caption, int clientWi
     }
 }
 
-Controls DialogBase::Build(std::span<const ControlSpec> rows) {
-    return BuildControls(this, rows, twips_, JapaneseFont(FontFace::Gothic, 9));
-}
-
 void DialogBase::SetDefaultButton(QPushButton* button) {
     defaultButton_ = button;
     if (button != nullptr) button->setDefault(true);

@@ -24,7 +24,10 @@ class DialogBase : public QDialog {
 
   protected:
     // Builds the rows with the dialog's 9 pt "ＭＳ ゴシック" font.
-    Controls Build(std::span<const ControlSpec> rows);
+    template <typename Set, std::size_t N>
+    Set Build(const ControlRow<Set> (&rows)[N]) {
+        return BuildControls(this, rows, twips_, JapaneseFont(FontFace::Gothic, 9));
+    }
     // The one button that Enter presses (none unless set).
     void SetDefaultButton(QPushButton* button);
     void keyPressEvent(QKeyEvent* event) override;

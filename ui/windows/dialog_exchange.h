@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// What a modal dialog hands back to the window that opened it.
+// What the icon picker and the settings editor hand each other; the other dialogs answer through
+// QDialog::exec().
 
 #include <string>
 
 namespace velmora::ui {
 
 struct DialogExchange {
-    int DialogResult = 0;        // 1: the dialog that just closed replaced CurrentSettings
     std::string PickedIconName;  // icon name handed between the editor and the icon picker
 };
 

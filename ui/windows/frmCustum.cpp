@@ -12,6 +12,7 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOption>
 #include <algorithm>
 #include <cmath>
 
@@ -40,31 +41,32 @@ constexpr int kCellsPerRow = 5;
 constexpr int kCellPitchX = 660;
 constexpr int kCellPitchY = 860;
 
-constexpr ControlSpec kRows[] = {
-    {"Frame1", ControlKind::Frame, "出目の範囲", 120, 120, 2445, 1005},
-    {"Label4(1)", ControlKind::Label, "最小値（0～20）", 180, 300, 1350, 180, "Frame1"},
-    {"txtMin", ControlKind::TextBox, "1", 1680, 300, 315, 270, "Frame1"},
-    {"Label3(2)", ControlKind::Label, "最大値（0～20）", 180, 660, 1350, 180, "Frame1"},
-    {"txtMax", ControlKind::TextBox, "6", 1680, 630, 315, 270, "Frame1"},
-    {"Frame3", ControlKind::Frame, "個数", 120, 1200, 2445, 975},
-    {"Label2(0)", ControlKind::Label, "何個振る?(1～100)", 120, 300, 1845, 255, "Frame3"},
-    {"txtNum", ControlKind::TextBox, "2", 1920, 240, 435, 270, "Frame3"},
-    {"Label2(1)", ControlKind::Label, "一列の個数(1～10)", 120, 600, 1845, 255, "Frame3"},
-    {"txtInLine", ControlKind::TextBox, "2", 1920, 600, 435, 270, "Frame3"},
-    {"Frame2", ControlKind::Frame, "大きさ", 120, 2280, 2445, 975},
-    {"optSize(0)", ControlKind::Option, "1/2", 150, 300, 675, 195, "Frame2"},
-    {"optSize(1)", ControlKind::Option, "標準", 1080, 300, 705, 195, "Frame2"},
-    {"optSize(2)", ControlKind::Option, "×2", 150, 600, 705, 195, "Frame2"},
-    {"optSize(3)", ControlKind::Option, "×4", 1080, 600, 705, 195, "Frame2"},
-    {"chkTotal", ControlKind::CheckBox, "合計値を表示する", 240, 3450, 1905, 180},
-    {"chkSound", ControlKind::CheckBox, "音を出す", 240, 3750, 1875, 180},
-    {"cmdSet", ControlKind::Button, "セット", 240, 4320, 1095, 405},
-    {"cmdCansel", ControlKind::Button, "閉じる", 1440, 4320, 1095, 405},
-    {"fraIcon", ControlKind::Frame, "出目ごとのアイコン設定", 2640, 120, 3495, 4725},
-    {"Label1", ControlKind::Label, "ﾀﾞﾌﾞﾙｸﾘｯｸでｱｲｺﾝ変更", 1200, 480, 2055, 225, "fraIcon"},
-    {"lblNo(0)", ControlKind::Label, "0", kCellLeft, kCellTop, kCellWidth, kCellHeight, "fraIcon"},
-    {"imgSai(0)", ControlKind::Image, "", kCellLeft + kPictureDx, kCellTop + kPictureDy,
-     kPictureSide, kPictureSide, "fraIcon"},
+using C = CustumControls;
+constexpr ControlRow<C> kRows[] = {
+    VELMORA_CONTROL(C, Frame1, "出目の範囲", 120, 120, 2445, 1005),
+    VELMORA_CONTROL_AT(C, Label4, 1, "最小値（0～20）", 180, 300, 1350, 180, &C::Frame1),
+    VELMORA_CONTROL(C, txtMin, "1", 1680, 300, 315, 270, &C::Frame1),
+    VELMORA_CONTROL_AT(C, Label3, 2, "最大値（0～20）", 180, 660, 1350, 180, &C::Frame1),
+    VELMORA_CONTROL(C, txtMax, "6", 1680, 630, 315, 270, &C::Frame1),
+    VELMORA_CONTROL(C, Frame3, "個数", 120, 1200, 2445, 975),
+    VELMORA_CONTROL_AT(C, Label2, 0, "何個振る?(1～100)", 120, 300, 1845, 255, &C::Frame3),
+    VELMORA_CONTROL(C, txtNum, "2", 1920, 240, 435, 270, &C::Frame3),
+    VELMORA_CONTROL_AT(C, Label2, 1, "一列の個数(1～10)", 120, 600, 1845, 255, &C::Frame3),
+    VELMORA_CONTROL(C, txtInLine, "2", 1920, 600, 435, 270, &C::Frame3),
+    VELMORA_CONTROL(C, Frame2, "大きさ", 120, 2280, 2445, 975),
+    VELMORA_CONTROL_AT(C, optSize, 0, "1/2", 150, 300, 675, 195, &C::Frame2),
+    VELMORA_CONTROL_AT(C, optSize, 1, "標準", 1080, 300, 705, 195, &C::Frame2),
+    VELMORA_CONTROL_AT(C, optSize, 2, "×2", 150, 600, 705, 195, &C::Frame2),
+    VELMORA_CONTROL_AT(C, optSize, 3, "×4", 1080, 600, 705, 195, &C::Frame2),
+    VELMORA_CONTROL(C, chkTotal, "合計値を表示する", 240, 3450, 1905, 180),
+    VELMORA_CONTROL(C, chkSound, "音を出す", 240, 3750, 1875, 180),
+    VELMORA_CONTROL(C, cmdSet, "セット", 240, 4320, 1095, 405),
+    VELMORA_CONTROL(C, cmdCansel, "閉じる", 1440, 4320, 1095, 405),
+    VELMORA_CONTROL(C, fraIcon, "出目ごとのアイコン設定", 2640, 120, 3495, 4725),
+    VELMORA_CONTROL(C, Label1, "ﾀﾞﾌﾞﾙｸﾘｯｸでｱｲｺﾝ変更", 1200, 480, 2055, 225, &C::fraIcon),
+    VELMORA_CONTROL_AT(C, lblNo, 0, "0", kCellLeft, kCellTop, kCellWidth, kCellHeight, &C::fraIcon),
+    VELMORA_CONTROL_AT(C, imgSai, 0, "", kCellLeft + kPictureDx, kCellTop + kPictureDy,
+                       kPictureSide, kPictureSide, &C::fraIcon),
 };
 
 const QColor kValid(255, 255, 255);
@@ -97,6 +99,16 @@ class FitMarkStyle : public QProxyStyle {
             default:
                 return size;
         }
+    }
+
+    // The whole control takes clicks and is the place a screen reader reads, as on the classic
+    // Windows controls, not only its mark and caption.
+    QRect subElementRect(SubElement element, const QStyleOption* option,
+                         const QWidget* widget) const override {
+        if (element == SE_CheckBoxClickRect || element == SE_RadioButtonClickRect) {
+            return option->rect;
+        }
+        return QProxyStyle::subElementRect(element, option, widget);
     }
 
   private:
@@ -136,45 +148,32 @@ frmCustum::frmCustum(AppContext& context, QWidget* mainWindow)
     controls_ = Build(kRows);
 
     // Sizes itself to its text: the place stays, the size follows the caption.
-    controls_.Get<QLabel>(QStringLiteral("Label4(1)"))->adjustSize();
-    controls_.Get<QLabel>(QStringLiteral("Label3(2)"))->adjustSize();
+    controls_.Label4[1]->adjustSize();
+    controls_.Label3[2]->adjustSize();
 
-    txtMin_ = controls_.Get<QLineEdit>(QStringLiteral("txtMin"));
-    txtMax_ = controls_.Get<QLineEdit>(QStringLiteral("txtMax"));
-    txtNum_ = controls_.Get<QLineEdit>(QStringLiteral("txtNum"));
-    txtInLine_ = controls_.Get<QLineEdit>(QStringLiteral("txtInLine"));
-    txtMin_->setMaxLength(kMinLength);
-    txtMax_->setMaxLength(kMaxLength);
-    txtNum_->setMaxLength(kNumLength);
-    txtInLine_->setMaxLength(kInLineLength);
-    for (QLineEdit* box : {txtMin_, txtMax_, txtNum_, txtInLine_}) SetBackground(box, kValid);
+    controls_.txtMin->setMaxLength(kMinLength);
+    controls_.txtMax->setMaxLength(kMaxLength);
+    controls_.txtNum->setMaxLength(kNumLength);
+    controls_.txtInLine->setMaxLength(kInLineLength);
+    for (QLineEdit* box :
+         {controls_.txtMin, controls_.txtMax, controls_.txtNum, controls_.txtInLine})
+        SetBackground(box, kValid);
 
-    for (int i = 0; i < 4; ++i) {
-        optSize_[static_cast<std::size_t>(i)] = controls_.Get<QRadioButton>(CellName("optSize", i));
-    }
-    optSize_[1]->setChecked(true);
-    for (QRadioButton* option : optSize_) {
+    controls_.optSize[1]->setChecked(true);
+    for (QRadioButton* option : controls_.optSize) {
         option->setStyle(MarkStyle());
         option->installEventFilter(this);
     }
-    chkTotal_ = controls_.Get<QCheckBox>(QStringLiteral("chkTotal"));
-    chkSound_ = controls_.Get<QCheckBox>(QStringLiteral("chkSound"));
-    for (QCheckBox* box : {chkTotal_, chkSound_}) {
+    for (QCheckBox* box : {controls_.chkTotal, controls_.chkSound}) {
         box->setStyle(MarkStyle());
         box->setChecked(true);
         connect(box, &QCheckBox::clicked, box, [box] { box->setTristate(false); });
     }
 
-    connect(controls_.Get<QPushButton>(QStringLiteral("cmdSet")), &QPushButton::clicked, this,
-            &frmCustum::cmdSet_Click);
-    connect(controls_.Get<QPushButton>(QStringLiteral("cmdCansel")), &QPushButton::clicked, this,
-            &QDialog::reject);
-
-    lblNo_[0] = controls_.Get<QLabel>(CellName("lblNo", 0));
-    imgSai_[0] = controls_.Get<ImageBox>(CellName("imgSai", 0));
+    connect(controls_.cmdSet, &QPushButton::clicked, this, &frmCustum::cmdSet_Click);
+    connect(controls_.cmdCansel, &QPushButton::clicked, this, &QDialog::reject);
 
     // As the dialog opens.
-    ctx_.dialogs.DialogResult = 0;
     working_ = ctx_.state.CurrentSettings;
     LayOutCells();
     DispData();
@@ -182,7 +181,7 @@ frmCustum::frmCustum(AppContext& context, QWidget* mainWindow)
 }
 
 void frmCustum::LayOutCells() {
-    QWidget* frame = controls_.Widget(QStringLiteral("fraIcon"));
+    QGroupBox* frame = controls_.fraIcon;
     const QFont bold = JapaneseFont(FontFace::Gothic, 9, true);
     const QColor buttonFace = palette().color(QPalette::Button);
     for (int i = 0; i < kFaceValues; ++i) {
@@ -193,21 +192,19 @@ void frmCustum::LayOutCells() {
             auto* label = new QLabel(QString::number(i), frame);
             label->setObjectName(CellName("lblNo", i));
             label->setGeometry(TwipsOf().Rect(left, top, kCellWidth, kCellHeight));
-            lblNo_[slot] = label;
+            controls_.lblNo[slot] = label;
             auto* picture = new ImageBox(frame);
             picture->setObjectName(CellName("imgSai", i));
             picture->setGeometry(
                 TwipsOf().Rect(left + kPictureDx, top + kPictureDy, kPictureSide, kPictureSide));
-            imgSai_[slot] = picture;
-            controls_.Add(label->objectName(), label);
-            controls_.Add(picture->objectName(), picture);
+            controls_.imgSai[slot] = picture;
         }
-        QLabel* label = lblNo_[slot];
+        QLabel* label = controls_.lblNo[slot];
         label->setFont(bold);
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         SetBackground(label, i == 0 ? kHighlight : buttonFace);
         label->installEventFilter(this);
-        ImageBox* picture = imgSai_[slot];
+        ImageBox* picture = controls_.imgSai[slot];
         picture->SetStretch(true);
         picture->raise();  // in front of its label
         connect(picture, &ImageBox::Clicked, this, [this, i] { lblNo_Click(i); });
@@ -227,20 +224,20 @@ void frmCustum::ShowNumber(QLineEdit* box, int limit, std::int16_t value) {
 
 void frmCustum::DispData() {
     const DiceSettings& s = ctx_.state.CurrentSettings;
-    ShowNumber(txtMin_, kMinLength, s.MinFace);
-    ShowNumber(txtMax_, kMaxLength, s.MaxFace);
-    ShowNumber(txtNum_, kNumLength, s.DiceCount);
-    ShowNumber(txtInLine_, kInLineLength, s.PerRow);
+    ShowNumber(controls_.txtMin, kMinLength, s.MinFace);
+    ShowNumber(controls_.txtMax, kMaxLength, s.MaxFace);
+    ShowNumber(controls_.txtNum, kNumLength, s.DiceCount);
+    ShowNumber(controls_.txtInLine, kInLineLength, s.PerRow);
     // A size code outside 0..3 switches no option on; GetData then gives 1, the size the board
     // already shows for such a code.
     for (int i = 0; i < 4; ++i) {
-        QRadioButton* option = optSize_[static_cast<std::size_t>(i)];
+        QRadioButton* option = controls_.optSize[static_cast<std::size_t>(i)];
         option->setAutoExclusive(false);
         option->setChecked(i == s.SizeCode);
         option->setAutoExclusive(true);
     }
-    ShowFlag(chkTotal_, s.ShowTotal);
-    ShowFlag(chkSound_, s.Sound);
+    ShowFlag(controls_.chkTotal, s.ShowTotal);
+    ShowFlag(controls_.chkSound, s.Sound);
     for (int i = 0; i < kFaceValues; ++i) {
         const QString name =
             files::TrimSpaces(QString::fromStdString(s.FaceIcon[static_cast<std::size_t>(i)]));
@@ -252,7 +249,9 @@ void frmCustum::DispData() {
 
 std::int16_t frmCustum::GetData() {
     std::int16_t result = 0;
-    for (QLineEdit* box : {txtMin_, txtMax_, txtNum_, txtInLine_}) SetBackground(box, kValid);
+    for (QLineEdit* box :
+         {controls_.txtMin, controls_.txtMax, controls_.txtNum, controls_.txtInLine})
+        SetBackground(box, kValid);
     struct Check {
         QLineEdit* box;
         std::int16_t DiceSettings::*field;
@@ -260,10 +259,10 @@ std::int16_t frmCustum::GetData() {
     };
     // Bottom to top, so the focus ends in the failing box nearest the top.
     const Check checks[] = {
-        {txtInLine_, &DiceSettings::PerRow, 1, 10},
-        {txtNum_, &DiceSettings::DiceCount, 1, 100},
-        {txtMax_, &DiceSettings::MaxFace, 0, 20},
-        {txtMin_, &DiceSettings::MinFace, 0, 20},
+        {controls_.txtInLine, &DiceSettings::PerRow, 1, 10},
+        {controls_.txtNum, &DiceSettings::DiceCount, 1, 100},
+        {controls_.txtMax, &DiceSettings::MaxFace, 0, 20},
+        {controls_.txtMin, &DiceSettings::MinFace, 0, 20},
     };
     for (const Check& c : checks) {
         const QString text = c.box->text();
@@ -279,16 +278,16 @@ std::int16_t frmCustum::GetData() {
         }
     }
     if (working_.MinFace > working_.MaxFace) {
-        SetBackground(txtMin_, kInvalid);
-        SetBackground(txtMax_, kInvalid);
-        txtMin_->setFocus(Qt::OtherFocusReason);
+        SetBackground(controls_.txtMin, kInvalid);
+        SetBackground(controls_.txtMax, kInvalid);
+        controls_.txtMin->setFocus(Qt::OtherFocusReason);
         result = -1;
     }
-    working_.ShowTotal = chkTotal_->checkState() == Qt::Checked ? 1 : 0;
-    working_.Sound = chkSound_->checkState() == Qt::Checked ? 1 : 0;
+    working_.ShowTotal = controls_.chkTotal->checkState() == Qt::Checked ? 1 : 0;
+    working_.Sound = controls_.chkSound->checkState() == Qt::Checked ? 1 : 0;
     working_.SizeCode = 1;
     for (int i = 0; i < 4; ++i) {
-        if (optSize_[static_cast<std::size_t>(i)]->isChecked()) {
+        if (controls_.optSize[static_cast<std::size_t>(i)]->isChecked()) {
             working_.SizeCode = static_cast<std::int16_t>(i);
             break;
         }
@@ -298,7 +297,7 @@ std::int16_t frmCustum::GetData() {
 
 void frmCustum::LoadPicToImgBox(std::int16_t pIdx, const std::optional<files::NativePath>& pPath) {
     if (pIdx < 0 || pIdx >= kFaceValues) return;
-    ImageBox* box = imgSai_[static_cast<std::size_t>(pIdx)];
+    ImageBox* box = controls_.imgSai[static_cast<std::size_t>(pIdx)];
     const int side = TwipsOf().X(kPictureSide);
     const qreal ratio = devicePixelRatioF();
     const std::optional<QImage> image =
@@ -318,14 +317,13 @@ std::optional<files::NativePath> frmCustum::IconPath(const QString& trimmedName)
 void frmCustum::cmdSet_Click() {
     if (GetData() != 0) return;
     ctx_.state.CurrentSettings = working_;
-    ctx_.dialogs.DialogResult = 1;
     accept();
 }
 
 void frmCustum::lblNo_Click(int face) {
     const QColor buttonFace = palette().color(QPalette::Button);
-    for (QLabel* label : lblNo_) SetBackground(label, buttonFace);
-    SetBackground(lblNo_[static_cast<std::size_t>(face)], kHighlight);
+    for (QLabel* label : controls_.lblNo) SetBackground(label, buttonFace);
+    SetBackground(controls_.lblNo[static_cast<std::size_t>(face)], kHighlight);
 }
 
 void frmCustum::lblNo_DblClick(int face) {
@@ -351,7 +349,7 @@ bool frmCustum::eventFilter(QObject* watched, QEvent* event) {
         auto* option = qobject_cast<QRadioButton*>(watched);
         if (option != nullptr && !option->isChecked() &&
             (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)) {
-            for (QRadioButton* on : optSize_) {
+            for (QRadioButton* on : controls_.optSize) {
                 if (on->isChecked()) {
                     on->setFocus(reason);
                     break;
@@ -363,10 +361,10 @@ bool frmCustum::eventFilter(QObject* watched, QEvent* event) {
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick) {
         return DialogBase::eventFilter(watched, event);
     }
-    const auto found = std::find(lblNo_.begin(), lblNo_.end(), watched);
-    if (found == lblNo_.end()) return DialogBase::eventFilter(watched, event);
+    const auto found = std::find(controls_.lblNo.begin(), controls_.lblNo.end(), watched);
+    if (found == controls_.lblNo.end()) return DialogBase::eventFilter(watched, event);
     if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) return true;
-    const int face = static_cast<int>(found - lblNo_.begin());
+    const int face = static_cast<int>(found - controls_.lblNo.begin());
     if (type == QEvent::MouseButtonPress) {
         lblNo_Click(face);
     } else {

@@ -13,19 +13,47 @@
 #include "ui/windows/dialog_base.h"
 
 class QCheckBox;
+
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QRadioButton;
 
 namespace velmora::ui {
 
 class ImageBox;
 
+// Control arrays keep their element numbers: of Label4 and Label3 this window holds one element
+// each. lblNo and imgSai hold the 21 face cells, cell 0 from the table, the others laid out from
+// it.
+struct CustumControls {
+    QGroupBox* Frame1;
+    std::array<QLabel*, 2> Label4;
+    QLineEdit* txtMin;
+    std::array<QLabel*, 3> Label3;
+    QLineEdit* txtMax;
+    QGroupBox* Frame3;
+    std::array<QLabel*, 2> Label2;
+    QLineEdit* txtNum;
+    QLineEdit* txtInLine;
+    QGroupBox* Frame2;
+    std::array<QRadioButton*, 4> optSize;
+    QCheckBox* chkTotal;
+    QCheckBox* chkSound;
+    QPushButton* cmdSet;
+    QPushButton* cmdCansel;
+    QGroupBox* fraIcon;
+    QLabel* Label1;
+    std::array<QLabel*, kFaceValues> lblNo;
+    std::array<ImageBox*, kFaceValues> imgSai;
+};
+
 class frmCustum : public DialogBase {
     Q_OBJECT
   public:
-    // Sets DialogResult to 0, copies CurrentSettings, lays out the face cells, shows the settings
-    // and places itself at the main window's left + 300, top + 650 twips.
+    // Copies CurrentSettings, lays out the face cells, shows the settings and places itself at
+    // the main window's left + 300, top + 650 twips. exec() gives QDialog::Accepted once "セット"
+    // has replaced CurrentSettings, QDialog::Rejected otherwise.
     frmCustum(AppContext& context, QWidget* mainWindow);
 
     const DiceSettings& WorkingSettings() const { return working_; }
@@ -52,18 +80,9 @@ class frmCustum : public DialogBase {
     std::optional<files::NativePath> IconPath(const QString& trimmedName) const;
 
     AppContext& ctx_;
-    Controls controls_;
+    CustumControls controls_;
     DiceSettings working_;
     assets::IconFileCache icons_;  // each file decoded once while the dialog is open
-    QLineEdit* txtMin_ = nullptr;
-    QLineEdit* txtMax_ = nullptr;
-    QLineEdit* txtNum_ = nullptr;
-    QLineEdit* txtInLine_ = nullptr;
-    std::array<QRadioButton*, 4> optSize_{};
-    QCheckBox* chkTotal_ = nullptr;
-    QCheckBox* chkSound_ = nullptr;
-    std::array<QLabel*, kFaceValues> lblNo_{};
-    std::array<ImageBox*, kFaceValues> imgSai_{};
 };
 
 }  // namespace velmora::ui

@@ -26,12 +26,12 @@
 #include "ui/desktop/fonts.h"
 #include "ui/placement/KeepOnScreen.h"
 #include "ui/placement/device_pixels.h"
-#include "ui/ui_logging.h"
 #include "ui/widgets/controls.h"
 #include "ui/windows/frmCustum.h"
 #include "ui/windows/frmSaveFile.h"
 #include "ui/windows/frmSelectFile.h"
 #include "ui/windows/frmVer.h"
+#include "ui/windows/windows_logging.h"
 
 namespace velmora::ui {
 
@@ -472,12 +472,12 @@ void frmDice::tmrDice_Timer() {
 }
 
 void frmDice::menuLoad_Click() {
-    ctx_.dialogs.DialogResult = 0;
+    int result = QDialog::Rejected;
     {
         frmSelectFile dialog(ctx_, this);
-        dialog.exec();
+        result = dialog.exec();
     }
-    if (ctx_.dialogs.DialogResult == 1) FormRefresh();
+    if (result == QDialog::Accepted) FormRefresh();
 }
 
 void frmDice::menuSave_Click() {
@@ -486,12 +486,12 @@ void frmDice::menuSave_Click() {
 }
 
 void frmDice::menuEDit_Click() {
-    ctx_.dialogs.DialogResult = 0;
+    int result = QDialog::Rejected;
     {
         frmCustum dialog(ctx_, this);
-        dialog.exec();
+        result = dialog.exec();
     }
-    if (ctx_.dialogs.DialogResult == 1) FormRefresh();
+    if (result == QDialog::Accepted) FormRefresh();
 }
 
 void frmDice::menuVer_Click() {

@@ -14,11 +14,12 @@ namespace velmora::ui {
 
 namespace {
 
-constexpr ControlSpec kRows[] = {
-    {"txtFileName", ControlKind::TextBox, "", 180, 300, 2715, 270, "Frame4"},
-    {"cmdSave", ControlKind::Button, "保存", 600, 960, 1095, 375},
-    {"cmdCansel", ControlKind::Button, "Cansel", 1800, 960, 1095, 375},
-    {"Frame4", ControlKind::Frame, "ﾌｧｲﾙ名", 60, 120, 3075, 705},
+using C = SaveFileControls;
+constexpr ControlRow<C> kRows[] = {
+    VELMORA_CONTROL(C, txtFileName, "", 180, 300, 2715, 270, &C::Frame4),
+    VELMORA_CONTROL(C, cmdSave, "保存", 600, 960, 1095, 375),
+    VELMORA_CONTROL(C, cmdCansel, "Cansel", 1800, 960, 1095, 375),
+    VELMORA_CONTROL(C, Frame4, "ﾌｧｲﾙ名", 60, 120, 3075, 705),
 };
 
 }  // namespace
@@ -29,27 +30,25 @@ frmSaveFile::frmSaveFile(AppContext& context, QWidget* mainWindow)
     setObjectName(QStringLiteral("frmSaveFile"));
     controls_ = Build(kRows);
 
-    txtFileName_ = controls_.Get<QLineEdit>(QStringLiteral("txtFileName"));
-    txtFileName_->setFont(JapaneseFont(FontFace::Gothic, 9.75));
-    txtFileName_->setMaxLength(std::numeric_limits<int>::max());
+    QLineEdit* txtFileName = controls_.txtFileName;
+    txtFileName->setFont(JapaneseFont(FontFace::Gothic, 9.75));
+    txtFileName->setMaxLength(std::numeric_limits<int>::max());
 
-    connect(controls_.Get<QPushButton>(QStringLiteral("cmdSave")), &QPushButton::clicked, this,
-            &frmSaveFile::cmdSave_Click);
-    connect(controls_.Get<QPushButton>(QStringLiteral("cmdCansel")), &QPushButton::clicked, this,
-            &QDialog::reject);
+    connect(controls_.cmdSave, &QPushButton::clicked, this, &frmSaveFile::cmdSave_Click);
+    connect(controls_.cmdCansel, &QPushButton::clicked, this, &QDialog::reject);
 
     // As the dialog opens.
-    txtFileName_->setText(
+    txtFileName->setText(
         files::TrimSpaces(QString::fromStdString(ctx_.state.CurrentSettings.Name)));
-    txtFileName_->setFocus();
+    txtFileName->setFocus();
     PlaceDialog(this, mainWindow, 300, 650);
 }
 
 void frmSaveFile::cmdSave_Click() {
-    const QString name = files::TrimSpaces(txtFileName_->text());
+    const QString name = files::TrimSpaces(controls_.txtFileName->text());
     if (name.isEmpty()) {
         ctx_.feedback.Tell(QStringLiteral("保存ファイル名を入力してください。"));
-        txtFileName_->setFocus();
+        controls_.txtFileName->setFocus();
         return;
     }
     // A failed save has told the user already; the dialog stays open with the typed text.

@@ -6,8 +6,16 @@
 #include "ui/windows/dialog_base.h"
 
 class QLineEdit;
+class QPushButton;
 
 namespace velmora::ui {
+
+struct SaveFileControls {
+    QLineEdit* txtFileName;
+    QPushButton* cmdSave;
+    QPushButton* cmdCansel;
+    QGroupBox* Frame4;
+};
 
 class frmSaveFile : public DialogBase {
     Q_OBJECT
@@ -18,8 +26,7 @@ class frmSaveFile : public DialogBase {
     void cmdSave_Click();
 
     AppContext& ctx_;
-    Controls controls_;
-    QLineEdit* txtFileName_ = nullptr;
+    SaveFileControls controls_;
 };
 
 }  // namespace velmora::ui

@@ -12,12 +12,13 @@ namespace velmora::ui {
 
 namespace {
 
-constexpr ControlSpec kRows[] = {
-    {"lstFile", ControlKind::ListBox, "", 120, 300, 2715, 1680, "fraSelectMaze"},
-    {"cmdReadMap", ControlKind::Button, "OK", 120, 2520, 885, 405},
-    {"cmdDelete", ControlKind::Button, "削除", 1080, 2520, 885, 405},
-    {"cmdCansel", ControlKind::Button, "Cansel", 2040, 2520, 885, 405},
-    {"fraSelectMaze", ControlKind::Frame, "設定ﾌｧｲﾙ一覧", 90, 90, 2985, 2235},
+using C = SelectFileControls;
+constexpr ControlRow<C> kRows[] = {
+    VELMORA_CONTROL(C, lstFile, "", 120, 300, 2715, 1680, &C::fraSelectMaze),
+    VELMORA_CONTROL(C, cmdReadMap, "OK", 120, 2520, 885, 405),
+    VELMORA_CONTROL(C, cmdDelete, "削除", 1080, 2520, 885, 405),
+    VELMORA_CONTROL(C, cmdCansel, "Cansel", 2040, 2520, 885, 405),
+    VELMORA_CONTROL(C, fraSelectMaze, "設定ﾌｧｲﾙ一覧", 90, 90, 2985, 2235),
 };
 
 }  // namespace
@@ -28,26 +29,22 @@ frmSelectFile::frmSelectFile(AppContext& context, QWidget* mainWindow)
     setObjectName(QStringLiteral("frmSelectFile"));
     controls_ = Build(kRows);
 
-    lstFile_ = controls_.Get<ListBox>(QStringLiteral("lstFile"));
     // Anywhere on the list: the empty part keeps the selection, so the selected entry loads.
-    connect(lstFile_, &ListBox::DoubleClicked, this, &frmSelectFile::lstFile_DblClick);
+    connect(controls_.lstFile, &ListBox::DoubleClicked, this, &frmSelectFile::lstFile_DblClick);
 
-    connect(controls_.Get<QPushButton>(QStringLiteral("cmdReadMap")), &QPushButton::clicked, this,
-            &frmSelectFile::cmdReadMap_Click);
-    connect(controls_.Get<QPushButton>(QStringLiteral("cmdDelete")), &QPushButton::clicked, this,
-            &frmSelectFile::cmdDelete_Click);
-    connect(controls_.Get<QPushButton>(QStringLiteral("cmdCansel")), &QPushButton::clicked, this,
-            &frmSelectFile::cmdCansel_Click);
+    connect(controls_.cmdReadMap, &QPushButton::clicked, this, &frmSelectFile::cmdReadMap_Click);
+    connect(controls_.cmdDelete, &QPushButton::clicked, this, &frmSelectFile::cmdDelete_Click);
+    connect(controls_.cmdCansel, &QPushButton::clicked, this, &QDialog::reject);
 
     // As the dialog opens.
-    lstFile_->setFocus();
+    controls_.lstFile->setFocus();
     PlaceDialog(this, mainWindow, 300, 650);
     setFileList();
     QCoreApplication::processEvents();
 }
 
 void frmSelectFile::setFileList() {
-    lstFile_->SetFiles(ctx_.folder.ListDat());
+    controls_.lstFile->SetFiles(ctx_.folder.ListDat());
     QCoreApplication::processEvents();
 }
 
@@ -56,18 +53,17 @@ void frmSelectFile::lstFile_DblClick() {
 }
 
 void frmSelectFile::cmdReadMap_Click() {
-    const files::ListedFile* entry = lstFile_->SelectedFile();
+    const files::ListedFile* entry = controls_.lstFile->SelectedFile();
     if (entry == nullptr) return;
     // The reader trims the listed name itself and reports a failure itself.
     const std::int16_t status = files::LoadDiceFile(*entry, ctx_.state, ctx_.folder, ctx_.feedback);
     QCoreApplication::processEvents();
     if (status != files::kStatusOk) return;
-    ctx_.dialogs.DialogResult = 1;
     accept();
 }
 
 void frmSelectFile::cmdDelete_Click() {
-    const files::ListedFile* entry = lstFile_->SelectedFile();
+    const files::ListedFile* entry = controls_.lstFile->SelectedFile();
     if (entry == nullptr) return;
     if (!ctx_.feedback.AskOkCancel(QStringLiteral("このﾌｧｲﾙを削除しますか？"))) return;
     // A file that is already gone is what the user asked for; one that stays (read-only folder,
@@ -75,11 +71,6 @@ void frmSelectFile::cmdDelete_Click() {
     if (!ctx_.folder.RemoveDatFile(*entry))
         ctx_.feedback.Tell(QStringLiteral("このﾌｧｲﾙは削除できませんでした。"));
     setFileList();
-}
-
-void frmSelectFile::cmdCansel_Click() {
-    ctx_.dialogs.DialogResult = 0;
-    reject();
 }
 
 }  // namespace velmora::ui

@@ -1,13 +1,24 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The load dialog: lists the saved settings files, loads or deletes one.
+// The load dialog: lists the saved settings files, loads or deletes one. exec() gives
+// QDialog::Accepted once a file has been loaded into CurrentSettings, QDialog::Rejected otherwise.
 
 #include "ui/windows/app_context.h"
 #include "ui/windows/dialog_base.h"
 
+class QPushButton;
+
 namespace velmora::ui {
 
 class ListBox;
+
+struct SelectFileControls {
+    ListBox* lstFile;
+    QPushButton* cmdReadMap;
+    QPushButton* cmdDelete;
+    QPushButton* cmdCansel;
+    QGroupBox* fraSelectMaze;
+};
 
 class frmSelectFile : public DialogBase {
     Q_OBJECT
@@ -21,10 +32,8 @@ class frmSelectFile : public DialogBase {
     void lstFile_DblClick();
     void cmdReadMap_Click();
     void cmdDelete_Click();
-    void cmdCansel_Click();
     AppContext& ctx_;
-    Controls controls_;
-    ListBox* lstFile_ = nullptr;
+    SelectFileControls controls_;
 };
 
 }  // namespace velmora::ui

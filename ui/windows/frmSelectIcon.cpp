@@ -21,12 +21,13 @@ namespace {
 
 constexpr int kSampleSide = 480;
 
-constexpr ControlSpec kRows[] = {
-    {"imgSample", ControlKind::Image, "", 120, 30, kSampleSide, kSampleSide},
-    {"fraSelectMaze", ControlKind::Frame, "ｱｲｺﾝ一覧", 120, 600, 2385, 2175},
-    {"lstFile", ControlKind::ListBox, "", 120, 270, 2115, 1680, "fraSelectMaze"},
-    {"cmdReadMap", ControlKind::Button, "OK", 120, 2880, 1095, 315},
-    {"cmdCansel", ControlKind::Button, "Cansel", 1320, 2880, 1095, 315},
+using C = SelectIconControls;
+constexpr ControlRow<C> kRows[] = {
+    VELMORA_CONTROL(C, imgSample, "", 120, 30, kSampleSide, kSampleSide),
+    VELMORA_CONTROL(C, fraSelectMaze, "ｱｲｺﾝ一覧", 120, 600, 2385, 2175),
+    VELMORA_CONTROL(C, lstFile, "", 120, 270, 2115, 1680, &C::fraSelectMaze),
+    VELMORA_CONTROL(C, cmdReadMap, "OK", 120, 2880, 1095, 315),
+    VELMORA_CONTROL(C, cmdCansel, "Cansel", 1320, 2880, 1095, 315),
 };
 
 }  // namespace
@@ -37,31 +38,28 @@ frmSelectIcon::frmSelectIcon(AppContext& context, QWidget* mainWindow, QWidget* 
       ctx_(context) {
     setObjectName(QStringLiteral("frmSelectIcon"));
     controls_ = Build(kRows);
-    imgSample_ = controls_.Get<ImageBox>(QStringLiteral("imgSample"));
-    imgSample_->SetStretch(true);
-    lstFile_ = controls_.Get<ListBox>(QStringLiteral("lstFile"));
+    controls_.imgSample->SetStretch(true);
     // Long names are cut at the right edge, as in a plain list box.
-    lstFile_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    lstFile_->setTextElideMode(Qt::ElideNone);
+    controls_.lstFile->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    controls_.lstFile->setTextElideMode(Qt::ElideNone);
 
-    connect(lstFile_, &QListWidget::itemSelectionChanged, this, &frmSelectIcon::lstFile_Click);
+    connect(controls_.lstFile, &QListWidget::itemSelectionChanged, this,
+            &frmSelectIcon::lstFile_Click);
     // Anywhere on the list: the empty part keeps the selection, so the selected entry answers.
-    connect(lstFile_, &ListBox::DoubleClicked, this, &frmSelectIcon::lstFile_DblClick);
-    connect(controls_.Get<QPushButton>(QStringLiteral("cmdReadMap")), &QPushButton::clicked, this,
-            &frmSelectIcon::cmdReadMap_Click);
-    connect(controls_.Get<QPushButton>(QStringLiteral("cmdCansel")), &QPushButton::clicked, this,
-            &frmSelectIcon::cmdCansel_Click);
+    connect(controls_.lstFile, &ListBox::DoubleClicked, this, &frmSelectIcon::lstFile_DblClick);
+    connect(controls_.cmdReadMap, &QPushButton::clicked, this, &frmSelectIcon::cmdReadMap_Click);
+    connect(controls_.cmdCansel, &QPushButton::clicked, this, &frmSelectIcon::cmdCansel_Click);
 
     // As the dialog opens.
     if (mainWindow != nullptr) PlaceDialog(this, mainWindow, 100, 650);
     setFileList();
     const QString wanted = files::TrimSpaces(QString::fromStdString(ctx_.dialogs.PickedIconName));
     ShowSample(ctx_.folder.FindIcon(wanted));
-    for (int row = 0; row < lstFile_->count(); ++row) {
-        QListWidgetItem* item = lstFile_->item(row);
-        const files::ListedFile* file = lstFile_->FileAt(item);
+    for (int row = 0; row < controls_.lstFile->count(); ++row) {
+        QListWidgetItem* item = controls_.lstFile->item(row);
+        const files::ListedFile* file = controls_.lstFile->FileAt(item);
         if (file != nullptr && files::TrimSpaces(file->name) == wanted) {
-            lstFile_->setCurrentItem(item);  // selects it, which shows its picture
+            controls_.lstFile->setCurrentItem(item);  // selects it, which shows its picture
             break;
         }
     }
@@ -70,7 +68,7 @@ frmSelectIcon::frmSelectIcon(AppContext& context, QWidget* mainWindow, QWidget* 
 
 void frmSelectIcon::setFileList() {
     // Missing or empty icons folders give an empty list.
-    lstFile_->SetFiles(ctx_.folder.ListIcons());
+    controls_.lstFile->SetFiles(ctx_.folder.ListIcons());
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
@@ -82,14 +80,14 @@ void frmSelectIcon::ShowSample(const std::optional<files::NativePath>& path) {
     const std::optional<QImage> image =
         ReadIconPicture(icons_, path, static_cast<int>(std::lround(side * ratio)));
     if (!image) {
-        imgSample_->Clear();
+        controls_.imgSample->Clear();
         return;
     }
-    imgSample_->SetPicture(PreparePicture(*image, side, ratio));
+    controls_.imgSample->SetPicture(PreparePicture(*image, side, ratio));
 }
 
 void frmSelectIcon::lstFile_Click() {
-    const files::ListedFile* entry = lstFile_->SelectedFile();
+    const files::ListedFile* entry = controls_.lstFile->SelectedFile();
     if (entry == nullptr) return;
     ShowSample(ctx_.folder.IconFileOf(*entry));
 }
@@ -99,7 +97,7 @@ void frmSelectIcon::lstFile_DblClick() {
 }
 
 void frmSelectIcon::cmdReadMap_Click() {
-    const files::ListedFile* entry = lstFile_->SelectedFile();
+    const files::ListedFile* entry = controls_.lstFile->SelectedFile();
     if (entry == nullptr) return;
     const QString name = files::TrimSpaces(entry->name);
     // The name goes into a settings file line as it is; one that code page 932 cannot write
@@ -121,7 +119,8 @@ void frmSelectIcon::cmdCansel_Click() {
 
 void frmSelectIcon::showEvent(QShowEvent* event) {
     DialogBase::showEvent(event);
-    if (QListWidgetItem* item = lstFile_->currentItem()) lstFile_->scrollToItem(item);
+    if (QListWidgetItem* item = controls_.lstFile->currentItem())
+        controls_.lstFile->scrollToItem(item);
 }
 
 }  // namespace velmora::ui

@@ -10,10 +10,20 @@
 #include "ui/windows/app_context.h"
 #include "ui/windows/dialog_base.h"
 
+class QPushButton;
+
 namespace velmora::ui {
 
 class ImageBox;
 class ListBox;
+
+struct SelectIconControls {
+    ImageBox* imgSample;
+    QGroupBox* fraSelectMaze;
+    ListBox* lstFile;
+    QPushButton* cmdReadMap;
+    QPushButton* cmdCansel;
+};
 
 class frmSelectIcon : public DialogBase {
     Q_OBJECT
@@ -36,9 +46,7 @@ class frmSelectIcon : public DialogBase {
     void cmdCansel_Click();
 
     AppContext& ctx_;
-    Controls controls_;
-    ImageBox* imgSample_ = nullptr;
-    ListBox* lstFile_ = nullptr;
+    SelectIconControls controls_;
     assets::IconFileCache icons_;  // each file decoded once while the dialog is open
 };
 

@@ -5,7 +5,20 @@
 #include "ui/windows/app_context.h"
 #include "ui/windows/dialog_base.h"
 
+class QLabel;
+class QPushButton;
+
 namespace velmora::ui {
+
+class ImageBox;
+
+struct VerControls {
+    QLabel* lblTitle;
+    QLabel* lblVer;
+    ImageBox* Image1;
+    QLabel* Label1;
+    QPushButton* cmdOK;
+};
 
 class frmVer : public DialogBase {
     Q_OBJECT
@@ -13,7 +26,7 @@ class frmVer : public DialogBase {
     frmVer(AppContext& context, QWidget* mainWindow);
 
   private:
-    Controls controls_;
+    VerControls controls_;
 };
 
 }  // namespace velmora::ui

@@ -39,15 +39,16 @@ namespace velmora::test {
 // Clicks the menu bar item actionName ("menuLoad", "menuSave", ...) with the mouse and runs
 // inside(dialog) once the modal dialog is up and active. A dialog still open afterwards is closed
 // by its close box. False when no dialog of that type opened or one is still up afterwards.
+// result, when given, receives what the dialog finished with.
 template <typename Dialog>
 bool OpenFromMenu(QMainWindow& main, const QString& actionName,
-                  const std::function<void(Dialog&)>& inside) {
+                  const std::function<void(Dialog&)>& inside, int* result = nullptr) {
     QMenuBar* bar = main.menuBar();
     QAction* action = bar->findChild<QAction*>(actionName);
     if (action == nullptr) return false;
     const bool ran = WhileModal<Dialog>(
         [&] { QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(action).center()); },
-        inside);
+        inside, 5000, result);
     return ran && QApplication::activeModalWidget() == nullptr;
 }
 

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <type_traits>
 
 #include "printers.h"
 
@@ -21,6 +23,7 @@ namespace velmora::test {
 struct ModalWatch {
     bool ran = false;
     bool stopped = false;
+    int result = -1;  // what a QDialog finished with; -1 while it has not
 };
 
 namespace detail {
@@ -36,6 +39,10 @@ void PollModal(std::shared_ptr<ModalWatch> watch, std::function<void(T&)> act,
             // focus follow then.
             EXPECT_TRUE(QTest::qWaitFor([dialog] { return dialog->isActiveWindow(); }, 2000));
             watch->ran = true;
+            if constexpr (std::is_base_of_v<QDialog, T>) {
+                QObject::connect(dialog, &QDialog::finished, dialog,
+                                 [watch](int result) { watch->result = result; });
+            }
             act(*dialog);
             if (dialog->isVisible()) dialog->close();  // the close box
             return;
@@ -55,14 +62,16 @@ void PollModal(std::shared_ptr<ModalWatch> watch, std::function<void(T&)> act,
 
 // Runs trigger (a click that opens a modal dialog and returns when it has closed) and, from the
 // dialog's own event loop, act(dialog) once a visible modal T is up and active. A dialog that act
-// leaves open is closed by its close box. Returns whether act ran.
+// leaves open is closed by its close box. Returns whether act ran; result, when given, receives
+// what the dialog finished with (QDialog::Accepted or QDialog::Rejected, -1 if it did not).
 template <typename T>
 bool WhileModal(const std::function<void()>& trigger, std::function<void(T&)> act,
-                int timeoutMs = 5000) {
+                int timeoutMs = 5000, int* result = nullptr) {
     auto watch = std::make_shared<ModalWatch>();
     detail::PollModal<T>(watch, std::move(act), QDeadlineTimer(timeoutMs));
     trigger();
     watch->stopped = true;
+    if (result != nullptr) *result = watch->result;
     return watch->ran;
 }
 
