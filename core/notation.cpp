@@ -2,6 +2,7 @@
 #include "core/notation.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <limits>
 #include <utility>
@@ -183,6 +184,15 @@ class Parser {
         }
         for (char c : s_) {
             if (c != ' ' && c != '\t') data_.source.push_back(c);
+        }
+        // The terms come in order of their offsets: one pass gives every column.
+        std::size_t at = 0;
+        int column = 1;
+        for (DiceTerm& t : data_.terms) {
+            for (; at < static_cast<std::size_t>(t.column); ++at) {
+                if ((static_cast<unsigned char>(s_[at]) & 0xC0) != 0x80) ++column;
+            }
+            t.column = column;
         }
         result.expression.emplace(std::make_shared<const Expression::Data>(std::move(data_)));
         return result;
@@ -406,7 +416,7 @@ class Parser {
 
     int ParseDice(std::size_t start, std::int64_t count, bool countWritten) {
         DiceTerm t;
-        t.column = Column(start);
+        t.column = static_cast<int>(start);  // a byte offset until Run turns it into a column
         if (countWritten && count == 0) return Fail(start, "a roll needs at least one die");
         if (count > kMaxDice - data_.diceCount) {
             return Fail(start, "an expression has at most 100 dice");
@@ -577,9 +587,33 @@ ParseResult Parse(std::string_view text) {
 DiceRng::DiceRng()
     : gen_((static_cast<std::uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}()) {}
 
+std::uint32_t DiceRng::Next32() {
+    if (hasSpare_) {
+        hasSpare_ = false;
+        return spare_;
+    }
+    const std::uint64_t x = gen_();
+    spare_ = static_cast<std::uint32_t>(x >> 32);
+    hasSpare_ = true;
+    return static_cast<std::uint32_t>(x);
+}
+
 std::int64_t DiceRng::Uniform(std::int64_t lo, std::int64_t hi) {
-    // Lemire's multiply-and-reject: unbiased, and one draw nearly always.
+    // Lemire's multiply-and-reject: unbiased, and one draw nearly always. A die's range fits in
+    // 32 bits, so each 64-bit output serves two dice.
     const std::uint64_t range = static_cast<std::uint64_t>(hi) - static_cast<std::uint64_t>(lo) + 1;
+    if (range <= (std::uint64_t{1} << 32) && range != 0) {
+        std::uint64_t product = std::uint64_t{Next32()} * range;
+        auto low = static_cast<std::uint32_t>(product);
+        if (low < range) {
+            const auto threshold = static_cast<std::uint32_t>((std::uint64_t{1} << 32) % range);
+            while (low < threshold) {
+                product = std::uint64_t{Next32()} * range;
+                low = static_cast<std::uint32_t>(product);
+            }
+        }
+        return static_cast<std::int64_t>(static_cast<std::uint64_t>(lo) + (product >> 32));
+    }
     if (range == 0) return static_cast<std::int64_t>(gen_());  // the whole 64-bit range
     Uint128 product = static_cast<Uint128>(gen_()) * range;
     auto low = static_cast<std::uint64_t>(product);
@@ -716,7 +750,21 @@ class Roller {
     std::int64_t RollTerm(int term) {
         const DiceTerm& t = expr_.Terms()[static_cast<std::size_t>(term)];
         const auto first = static_cast<int>(out_.dice.size());
-        for (int i = 0; i < t.count; ++i) RollDie(t, term, t.firstDie + i);
+        if (t.reroll == RerollRule::None && t.explode == ExplodeRule::None &&
+            held_.size() <= static_cast<std::size_t>(t.firstDie)) {
+            // Plain dice, the common case, filled in place.
+            out_.dice.resize(static_cast<std::size_t>(first + t.count));
+            const auto previous = static_cast<std::uint32_t>(out_.previousFaces.size());
+            for (int i = 0; i < t.count; ++i) {
+                DieRecord& die = out_.dice[static_cast<std::size_t>(first + i)];
+                die.term = term;
+                die.slot = t.firstDie + i;
+                die.firstPrevious = previous;
+                die.face = rng_.Uniform(t.low, t.high);
+            }
+        } else {
+            for (int i = 0; i < t.count; ++i) RollDie(t, term, t.firstDie + i);
+        }
         const auto pool = static_cast<int>(out_.dice.size()) - first;
         DieRecord* dice = out_.dice.data() + first;
 
@@ -726,15 +774,24 @@ class Roller {
             const bool keeping = t.keep == KeepRule::KeepHighest || t.keep == KeepRule::KeepLowest;
             // The dice in the order they are kept (or dropped) in; the earlier of equal faces
             // first.
-            order_.resize(static_cast<std::size_t>(pool));
-            for (int i = 0; i < pool; ++i) order_[static_cast<std::size_t>(i)] = i;
-            std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
-                return highFirst ? dice[a].face > dice[b].face : dice[a].face < dice[b].face;
+            std::array<int, 128> small;
+            std::vector<int> large;
+            int* order = small.data();
+            if (pool > static_cast<int>(small.size())) {
+                large.resize(static_cast<std::size_t>(pool));
+                order = large.data();
+            }
+            for (int i = 0; i < pool; ++i) order[i] = i;
+            std::sort(order, order + pool, [&](int a, int b) {
+                if (dice[a].face != dice[b].face) {
+                    return highFirst ? dice[a].face > dice[b].face : dice[a].face < dice[b].face;
+                }
+                return a < b;
             });
             const auto chosen = static_cast<int>(std::min<std::int64_t>(t.keepCount, pool));
             for (int i = 0; i < pool; ++i) {
                 const bool inChosen = i < chosen;
-                dice[order_[static_cast<std::size_t>(i)]].kept = keeping ? inChosen : !inChosen;
+                dice[order[i]].kept = keeping ? inChosen : !inChosen;
             }
         }
         std::int64_t value = 0;
@@ -756,10 +813,7 @@ class Roller {
     DiceRng& rng_;
     RollResult& out_;
     HeldFaces held_;
-    static thread_local std::vector<int> order_;
 };
-
-thread_local std::vector<int> Roller::order_;
 
 void AppendDie(std::string& text, const RollResult& r, const DieRecord& die) {
     for (std::int64_t previous : r.Previous(die)) {

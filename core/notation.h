@@ -86,8 +86,8 @@ class Expression {
     // the dice a hold list (see Roll) names by index.
     int DiceCount() const;
     bool HasRerollsOrExplosions() const;
-    // The least and greatest total a roll can give. Exact, except for keep or drop over dice
-    // that explode into separate dice, where they are bounds.
+    // The least and greatest total a roll without held dice can give: exact for expressions
+    // without explosions, bounds that such a roll never leaves for the others.
     std::int64_t Minimum() const;
     std::int64_t Maximum() const;
 
@@ -125,7 +125,11 @@ class DiceRng {
     std::int64_t Uniform(std::int64_t lo, std::int64_t hi);
 
   private:
+    std::uint32_t Next32();
+
     std::mt19937_64 gen_;
+    std::uint32_t spare_ = 0;  // the high half of the last 64-bit output, when not yet used
+    bool hasSpare_ = false;
 };
 
 // One die of a roll. Extra dice of an explosion (`!`, `!p`) follow the die they came from.

@@ -218,7 +218,8 @@ class Calculator {
         if (lo > hi) return out;
         out = {lo, std::vector<double>(static_cast<std::size_t>(hi - lo + 1), 0.0)};
         for (std::int64_t i = 0; i < d.Size(); ++i) {
-            out.At(weight(d.lo + i)) += d.p[static_cast<std::size_t>(i)];
+            const double p = d.p[static_cast<std::size_t>(i)];
+            if (p != 0) out.At(weight(d.lo + i)) += p;
         }
         return out;
     }

@@ -35,7 +35,7 @@ done <<CASES
 -x|1|stderr|Unknown option 'x'.
 --version=2|1|stderr|Usage: .*velmora \[options\]
 --help|0|stdout|  NdM .*
---roll 4d6kh3 --seed 42|0|stdout|4d6kh3: 5, 4, 5, (1) = 14
+--roll 4d6kh3 --seed 1315|0|stdout|4d6kh3: 5, 3, 6, (1) = 14
 -roll 2d6+3 -seed 7|0|stdout|2d6+3: {[1-6], [1-6]} + 3 = [0-9]*
 --roll=-d4 --times 3|0|stdout|-d4: -{[1-4]} = -[1-4]
 --roll 2d|2|stderr|velmora: column 3: a die needs a number of faces after 'd'

@@ -22,8 +22,10 @@
 #include "assets/face_pictures.h"
 #include "assets/ico_file.h"
 #include "gui_fixture.h"
+#include "modal_driver.h"
 #include "ui/board/board_area.h"
 #include "ui/desktop/fonts.h"
+#include "ui/windows/frmSelectFile.h"
 
 namespace velmora::test {
 namespace {
@@ -75,7 +77,7 @@ TEST_F(MainWindowTest, FirstStartShowsTheDefaultBoardCentred) {
     EXPECT_EQ(w.Animation().Held(), 0);
 
     // The etched edge under the menu bar: shadow, then highlight 10 twips below.
-    const QImage client = w.centralWidget()->grab().toImage();
+    const QImage client = w.Board()->grab().toImage();
     EXPECT_EQ(client.pixel(5, 0), w.palette().color(QPalette::Dark).rgb());
     EXPECT_EQ(client.pixel(5, Tw().Y(10)), w.palette().color(QPalette::Light).rgb());
     EXPECT_EQ(client.pixel(client.width() - 1, 0), w.palette().color(QPalette::Dark).rgb());
@@ -225,8 +227,8 @@ TEST_F(MainWindowTest, EscapeDownOrUpQuitsInEveryAnimationState) {
     }
 }
 
-// Runs the real program end: Escape waiting in the queue is handled in the pump of a running
-// tick, and nothing after that pump may run.
+// Runs the real program end: Escape waiting in the queue when a roll ends is handled before the
+// next roll.
 void EscapeInsideATick() {
     AppState state;
     ClockRandomSource random(7);
@@ -239,8 +241,8 @@ void EscapeInsideATick() {
                        random,
                        feedback,
                        [&] {
-                           // The beep opens every roll; Escape queued now is handled by the pump
-                           // that closes this roll, so no roll may follow it.
+                           // The beep opens every roll; Escape queued now is handled when this
+                           // tick has returned, so no roll may follow it.
                            if (posted) {
                                std::fprintf(stderr, "a roll after Escape\n");
                                std::_Exit(3);
@@ -267,8 +269,36 @@ void EscapeInsideATick() {
     std::exit(3);
 }
 
-TEST(MainWindowDeathTest, EscapeInsideATickEndsTheProcessBeforeTheTickGoesOn) {
+TEST(MainWindowDeathTest, EscapeQueuedDuringARollEndsTheProcessBeforeTheNextRoll) {
     EXPECT_EXIT(EscapeInsideATick(), ::testing::ExitedWithCode(0), "");
+}
+
+// A menu command queued while the dice roll runs after the tick, not nested inside it: the dialog
+// it opens holds no tick open, so the hold ends and the dice roll out and stop behind it.
+TEST_F(MainWindowTest, AMenuCommandQueuedDuringARollOpensItsDialogBetweenTicks) {
+    frmDice& w = OpenMain();
+    QAction* load = w.menuBar()->findChild<QAction*>(QStringLiteral("menuLoad"));
+    ASSERT_NE(load, nullptr);
+    bool queued = false;
+    ctx_.beep = [&] {
+        ++beeps_;
+        if (queued) return;
+        queued = true;
+        QMetaObject::invokeMethod(load, &QAction::trigger, Qt::QueuedConnection);
+    };
+    bool opened = false;
+    EXPECT_TRUE(WhileModal<ui::frmSelectFile>(
+        [&] {
+            QTest::mousePress(w.StopButton(), Qt::LeftButton);
+            SpinUntil([&] { return opened && QApplication::activeModalWidget() == nullptr; }, 8000);
+        },
+        [&](ui::frmSelectFile&) {
+            opened = true;
+            EXPECT_EQ(w.Animation().Held(), 0) << "the dialog ends the hold";
+            EXPECT_TRUE(WaitForStop()) << "the dice roll out while the dialog is up";
+        }));
+    QTest::mouseRelease(w.StopButton(), Qt::LeftButton);
+    EXPECT_FALSE(w.Timer().isActive());
 }
 
 TEST_F(MainWindowTest, FacePicturesComeFromIconThenNumberedFileThenTheOldPicture) {
@@ -438,7 +468,7 @@ TEST_F(MainWindowTest, AssistiveTechnologyReadsFacesAndTotalWithOneNotificationA
     }
     QAccessibleInterface* total = QAccessible::queryAccessibleInterface(w.TotalLabel());
     EXPECT_EQ(total->text(QAccessible::Name), QString::number(state_.RollTotal));
-    QAccessibleInterface* board = QAccessible::queryAccessibleInterface(w.centralWidget());
+    QAccessibleInterface* board = QAccessible::queryAccessibleInterface(w.Board());
     EXPECT_EQ(board->text(QAccessible::Description), QStringLiteral("%1, %2 = %3")
                                                          .arg(w.Faces()[0])
                                                          .arg(w.Faces()[1])

@@ -3,12 +3,12 @@
 
 #include <QAccessible>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
+#include <QVBoxLayout>
 #include <algorithm>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -26,6 +26,7 @@
 #include "ui/placement/KeepOnScreen.h"
 #include "ui/placement/device_pixels.h"
 #include "ui/widgets/controls.h"
+#include "ui/widgets/key_preview.h"
 #include "ui/windows/frmCustum.h"
 #include "ui/windows/frmSaveFile.h"
 #include "ui/windows/frmSelectFile.h"
@@ -75,11 +76,19 @@ frmDice::frmDice(AppContext& context)
     setFont(JapaneseFont(FontFace::Gothic, 9));
     InstallAccessibility();
 
-    auto* board = new BoardArea(this);
+    // The client area: the board under the roll button and the total. They stand beside the
+    // board, not in it, so that keys a control leaves unused (Return on the roll button) never
+    // reach the dice.
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    auto* board = new BoardArea(client);
     board->setObjectName(QStringLiteral("board"));
     board->setAccessibleName(QStringLiteral("Dice"));
+    auto* fill = new QVBoxLayout(client);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(board);
     client_ = board;
-    setCentralWidget(board);
+    setCentralWidget(client);
 
     QMenuBar* bar = menuBar();
     const struct {
@@ -107,7 +116,7 @@ frmDice::frmDice(AppContext& context)
     // A face without a loaded picture shows its built-in one, drawn when first needed; the
     // start-up rebuild prepares the faces in range for the dice and gives every die its face.
 
-    lblTotal_ = new QLabel(QStringLiteral("12"), client_);
+    lblTotal_ = new QLabel(QStringLiteral("12"), client);
     lblTotal_->setObjectName(QStringLiteral("lblTotal"));
     lblTotal_->setFont(JapaneseFont(FontFace::PGothic, 15.75, true));
     lblTotal_->setAlignment(Qt::AlignCenter);
@@ -116,7 +125,7 @@ frmDice::frmDice(AppContext& context)
     lblTotal_->setGeometry(twips_.Rect(4560, 180, kTotalWidth, kTotalHeight));
     lblTotal_->hide();
 
-    cmdStop_ = new RollButton(QStringLiteral("振る"), client_);
+    cmdStop_ = new RollButton(QStringLiteral("振る"), client);
     cmdStop_->setObjectName(QStringLiteral("cmdStop"));
     cmdStop_->setAutoDefault(false);
     cmdStop_->setGeometry(twips_.Rect(4560, 660, kButtonWidth, kButtonHeight));
@@ -130,7 +139,9 @@ frmDice::frmDice(AppContext& context)
     tmrDice_.setInterval(50);
     connect(&tmrDice_, &QTimer::timeout, this, &frmDice::tmrDice_Timer);
 
-    qApp->installEventFilter(this);
+    // The window's key preview: Space and Escape whatever control has the focus.
+    new KeyPreview(
+        this, [this](QWidget* receiver, QEvent* event) { return PreviewEvent(receiver, event); });
 
     BuildTableFeatures();
 
@@ -148,9 +159,7 @@ frmDice::frmDice(AppContext& context)
     }
 }
 
-frmDice::~frmDice() {
-    qApp->removeEventFilter(this);
-}
+frmDice::~frmDice() = default;
 
 QPushButton* frmDice::StopButton() const {
     return cmdStop_;
@@ -250,8 +259,10 @@ void frmDice::SetTotalText(const std::string& text) {
 }
 
 void frmDice::PumpEvents() {
+    // The roll asks for one repaint of its dice. What waits in the queue (a release, Escape, a
+    // menu command) runs in the event loop once the tick has returned, never nested inside it:
+    // a dialog opened from the menu cannot run its own loop in the middle of a roll.
     client_->FlushUpdates();
-    QCoreApplication::processEvents();
 }
 
 void frmDice::SetTimerOn(bool on) {
@@ -292,8 +303,6 @@ void frmDice::AnnounceResult() {
     // Named at the stop, the total label tells nothing of the faces it shows while rolling.
     lblTotal_->setAccessibleName(lblTotal_->text());
     client_->SetResult(text);
-    QWidget* focus = focusWidget();
-    if (focus != nullptr && focus != client_) focus->setAccessibleDescription(text);
 }
 
 void frmDice::RebuildRoll() {
@@ -369,14 +378,11 @@ void frmDice::DrawTitleSeparator() {
     client_->SetPersistent(pixmap);
 }
 
-bool frmDice::eventFilter(QObject* watched, QEvent* event) {
+bool frmDice::PreviewEvent(QWidget* widget, QEvent* event) {
     const QEvent::Type type = event->type();
     if (type == QEvent::ContextMenu) {
-        return BoardContextMenu(watched, static_cast<QContextMenuEvent*>(event));
+        return BoardContextMenu(widget, static_cast<QContextMenuEvent*>(event));
     }
-    if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (widget == nullptr) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     if (BoardMenuEscape(widget, *key)) return true;
     if (widget->window() != this) return false;
@@ -424,11 +430,6 @@ void frmDice::moveEvent(QMoveEvent* event) {
 
 void frmDice::ReapplyOuterSizeIfFrameChanged() {
     if (DeviceFrameMargins(this) != appliedMargins_) ApplyOuterSize();
-}
-
-void frmDice::closeEvent(QCloseEvent* event) {
-    QCoreApplication::processEvents();
-    event->accept();
 }
 
 bool frmDice::event(QEvent* event) {

@@ -80,12 +80,10 @@ class frmDice : public QMainWindow, private RollView, private AnimationPlatform 
     frmHistory* HistoryWindow() const { return historyWindow_; }
 
   protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
   private:
@@ -125,7 +123,9 @@ class frmDice : public QMainWindow, private RollView, private AnimationPlatform 
     void RebuildRoll();
     void imgDice_Click(int die);
     void RecordStop();
-    bool BoardContextMenu(QObject* watched, QContextMenuEvent* event);
+    // The window's key preview: the key and context-menu events of its widgets, ahead of them.
+    bool PreviewEvent(QWidget* widget, QEvent* event);
+    bool BoardContextMenu(QWidget* widget, QContextMenuEvent* event);
     bool BoardMenuEscape(const QWidget* widget, const QKeyEvent& key);
     static bool IsBoardMenuKey(const QKeyEvent& key);
     QPoint KeyboardMenuPlace() const;

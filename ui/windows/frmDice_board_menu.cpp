@@ -48,14 +48,13 @@ void frmDice::RecordStop() {
     history_->Add(MakeRecord(second, faces_, Locks(), s.DiceCount, ctx_.state.RollTotal));
 }
 
-bool frmDice::BoardContextMenu(QObject* watched, QContextMenuEvent* event) {
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (widget == nullptr || widget->window() != this) return false;
+bool frmDice::BoardContextMenu(QWidget* widget, QContextMenuEvent* event) {
+    if (widget->window() != this) return false;
     // The keys open the menu on their own press; a second opening from the platform is dropped.
     if (event->reason() == QContextMenuEvent::Keyboard) return true;
     // Every mouse button on the roll button rolls; it has no menu.
     if (widget == cmdStop_) return true;
-    if (widget != client_ && !client_->isAncestorOf(widget)) return false;
+    if (widget != centralWidget() && !centralWidget()->isAncestorOf(widget)) return false;
     ShowBoardMenu(event->globalPos());
     return true;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/windows/frmHistory.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -14,6 +15,7 @@
 #include "ui/placement/KeepOnScreen.h"
 #include "ui/widgets/fairness_chart.h"
 #include "ui/widgets/history_model.h"
+#include "ui/widgets/key_preview.h"
 
 namespace velmora::ui {
 
@@ -39,6 +41,20 @@ class HistoryList : public QListView {
     using QListView::QListView;
 
   protected:
+    void focusInEvent(QFocusEvent* event) override {
+        QListView::focusInEvent(event);
+        // The toolkit tells the list's focus after this, and the current row's only when it
+        // changes: the row is told after the list, so that a screen reader reads it.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!hasFocus() || !currentIndex().isValid()) return;
+                QAccessibleEvent focus(this, QAccessible::Focus);
+                focus.setChild(currentIndex().row());
+                QAccessible::updateAccessibility(&focus);
+            },
+            Qt::QueuedConnection);
+    }
     void keyPressEvent(QKeyEvent* event) override {
         if (event != QKeySequence::Copy) {
             QListView::keyPressEvent(event);
@@ -61,7 +77,6 @@ frmHistory::frmHistory(HistoryModel& model, QWidget* mainWindow)
       twips_(Twips::ForWidget(mainWindow)) {
     setObjectName(QStringLiteral("frmHistory"));
     setWindowTitle(QStringLiteral("History"));
-    setAttribute(Qt::WA_ShowWithoutActivating);
     setFont(JapaneseFont(FontFace::Gothic, 9));
     InstallAccessibility();
 
@@ -103,11 +118,14 @@ frmHistory::frmHistory(HistoryModel& model, QWidget* mainWindow)
     const QSize client = twips_.Size(kClientWidth, kClientHeight);
     setMinimumSize(client);
     resize(client);
-    qApp->installEventFilter(this);
-}
-
-frmHistory::~frmHistory() {
-    qApp->removeEventFilter(this);
+    // Ahead of the focused control, as the main window takes its keys: the list would take
+    // Space to select a row.
+    new KeyPreview(this, [this](QWidget* receiver, QEvent* event) {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
+        if (receiver->window() != this) return false;
+        return RollKey(*static_cast<QKeyEvent*>(event));
+    });
 }
 
 void frmHistory::ShowBeside(QWidget* mainWindow, int mainOuterWidthTwips) {
@@ -123,6 +141,13 @@ void frmHistory::ShowBeside(QWidget* mainWindow, int mainOuterWidthTwips) {
         show();
     }
     raise();
+    // Opened by the user, it takes the focus on its newest row, which a screen reader then
+    // speaks; a roll that adds a row leaves the focus where it is.
+    activateWindow();
+    if (!lstHistory_->currentIndex().isValid() && model_.rowCount() > 0) {
+        lstHistory_->setCurrentIndex(model_.index(0, 0));
+    }
+    lstHistory_->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void frmHistory::MoveAsideOf(const QRect& mainFrame) {
@@ -162,16 +187,6 @@ bool frmHistory::RollKey(const QKeyEvent& key) {
         emit RollReleased();  // X11 sends release/press pairs while a key is held
     }
     return true;
-}
-
-bool frmHistory::eventFilter(QObject* watched, QEvent* event) {
-    // Ahead of the focused control, as the main window takes its keys: the list would take
-    // Space to select a row.
-    const QEvent::Type type = event->type();
-    if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (widget == nullptr || widget->window() != this) return false;
-    return RollKey(*static_cast<QKeyEvent*>(event));
 }
 
 void frmHistory::changeEvent(QEvent* event) {
