@@ -272,6 +272,7 @@ class Calculator {
                 const std::function<std::int64_t(std::int64_t)>& weight) {
         if (Failed()) return {};
         const double mass = std::pow(a.Mass(), na) * std::pow(b.Mass(), nb);
+        keep = std::min(keep, na + nb);  // keeping more dice than there are keeps them all
         if (keep <= 0) return Delta(0, mass);
         // The faces of either kind in the order they are kept in, with both chances.
         std::map<std::int64_t, std::pair<double, double>> chances;

@@ -145,7 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
         Exact{"1d6*1d6", 1, 36, 49, 4}, Exact{"(1d6+1)*2", 4, 14, 9, 1},
         Exact{"2d20/1d4", 0, 40, 17117, 1600}, Exact{"-(2d6)", -12, -2, -7, 1},
         Exact{"3d6!", 3, 1818, 63, 5}, Exact{"1d6!!", 1, 606, 21, 5}, Exact{"1d6!p", 1, 506, 4, 1},
-        Exact{"1d6!kh1", 1, 6, 7, 2}, Exact{"3d6!kl1", 1, 6, 9, 5}, Exact{"2d6!kl1", 1, 6, 11, 5}),
+        Exact{"1d6!kh1", 1, 6, 7, 2}, Exact{"3d6!kl1", 1, 6, 9, 5}, Exact{"2d6!kl1", 1, 6, 11, 5},
+        Exact{"2dF!7kl9", -2, 2, 0, 1}),
     [](const ::testing::TestParamInfo<Exact>& info) { return NameOf(info.param.expr); });
 
 // ---- The whole distribution of keep, drop and success counts against enumeration
