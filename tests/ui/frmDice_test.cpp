@@ -77,7 +77,7 @@ TEST_F(MainWindowTest, FirstStartShowsTheDefaultBoardCentred) {
     EXPECT_EQ(w.Animation().Held(), 0);
 
     // The etched edge under the menu bar: shadow, then highlight 10 twips below.
-    const QImage client = w.centralWidget()->grab().toImage();
+    const QImage client = w.Board()->grab().toImage();
     EXPECT_EQ(client.pixel(5, 0), w.palette().color(QPalette::Dark).rgb());
     EXPECT_EQ(client.pixel(5, Tw().Y(10)), w.palette().color(QPalette::Light).rgb());
     EXPECT_EQ(client.pixel(client.width() - 1, 0), w.palette().color(QPalette::Dark).rgb());
@@ -468,7 +468,7 @@ TEST_F(MainWindowTest, AssistiveTechnologyReadsFacesAndTotalWithOneNotificationA
     }
     QAccessibleInterface* total = QAccessible::queryAccessibleInterface(w.TotalLabel());
     EXPECT_EQ(total->text(QAccessible::Name), QString::number(state_.RollTotal));
-    QAccessibleInterface* board = QAccessible::queryAccessibleInterface(w.centralWidget());
+    QAccessibleInterface* board = QAccessible::queryAccessibleInterface(w.Board());
     EXPECT_EQ(board->text(QAccessible::Description), QStringLiteral("%1, %2 = %3")
                                                          .arg(w.Faces()[0])
                                                          .arg(w.Faces()[1])

@@ -351,7 +351,7 @@ void BoardArea::keyPressEvent(QKeyEvent* event) {
 void BoardArea::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
     update(FocusRing(focused_));
-    NotifyDieFocused(*this, focused_);
+    NotifyBoardFocused(*this);
 }
 
 void BoardArea::focusOutEvent(QFocusEvent* event) {
