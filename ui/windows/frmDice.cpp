@@ -9,9 +9,6 @@
 #include <QPainter>
 #include <QScreen>
 #include <algorithm>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 #include <new>
 #include <stdexcept>
 
@@ -209,11 +206,6 @@ void frmDice::FormRefresh() {
         return;  // the rebuild ends with the failed roll
     }
     NotifyStopped();
-#ifdef __GLIBC__
-    // The old pictures and the decoded icon files lie freed among the new ones; glibc keeps
-    // such pages resident until asked to give them back.
-    malloc_trim(0);
-#endif
 }
 
 void frmDice::LoadFacePictures() {
