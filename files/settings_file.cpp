@@ -30,8 +30,9 @@ constexpr int kFirstFaceLine = 10;
 // The most the reader holds of one line. No line the program writes is longer than a label and
 // a file name (under 300 bytes), and a line typed by hand is far shorter; a line longer than
 // this makes no settings file (a 1 GiB file without line ends is one line), and a load fails at
-// it after reading this much. So a load holds at most 30 times this and its text, whatever the
-// file.
+// it after reading this much. So a load holds at most this of the line it reads, and its text,
+// besides the face names it keeps, whatever the file. The writer keeps to it too, so that what is
+// saved loads again.
 constexpr qsizetype kMaxLineBytes = qsizetype{1} << 20;  // 1 MiB
 
 // Longer than any line the program writes or a person types, and short enough to be copied
@@ -416,13 +417,16 @@ std::int16_t LoadDiceFile(const QString& name, AppState& app, const ProgramFolde
                           UserFeedback& feedback, FileOps& ops) {
     return Guarded(feedback, LoadFailedMessage(), "loading", name, [&] {
         const QString trimmed = TrimSpaces(name);
-        const std::optional<NativePath> path = folder.FindDatFile(trimmed);
-        if (!path) {
-            return IsContainedName(trimmed)
-                       ? std::make_error_code(std::errc::no_such_file_or_directory)
-                       : make_error_code(Problem::NameNotPortable);
+        if (const std::optional<NativePath> path = folder.FindDatFile(trimmed)) {
+            return LoadFrom(*path, trimmed, app, ops);
         }
-        return LoadFrom(*path, trimmed, app, ops);
+        // Nothing answers to the name: the system tells why of the name's own spelling (no such
+        // file, a name too long).
+        const std::optional<NativePath> own =
+            IsPortableName(trimmed) ? ChildPath(NativeOf(folder.DatDir()), trimmed.toUtf8(), ".sai")
+                                    : std::nullopt;
+        if (!own) return make_error_code(Problem::NameNotPortable);
+        return LoadFrom(*own, trimmed, app, ops);
     });
 }
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Save plus load of one settings file, shown as a share of the 100 ms a user-visible action may
-// take.
+// take; the memory of the largest load the reader takes and of a refused huge one.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -9,8 +9,10 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 
 #include "files/settings_file.h"
 #include "process_status.h"
@@ -128,6 +130,70 @@ void BM_LoadOfAHugeFileFails(benchmark::State& state) {
     if (!failed) state.SkipWithError("the huge file loaded");
 }
 BENCHMARK(BM_LoadOfAHugeFileFails)->Unit(benchmark::kMicrosecond);
+
+// The largest file the reader takes: 30 lines of exactly 1 MiB each, the face lines written
+// "LineNN:img = aaa…". Target: the peak resident memory during the load, above the figure just
+// before it, is at most twice the file's size. What stays held afterwards is the record with its
+// one copy of each face name (21 of about 1 MiB).
+void BM_LoadOfThirtyLinesOfOneMebibyte(benchmark::State& state) {
+    constexpr qsizetype kLine = qsizetype{1} << 20;
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("dat"));
+    const ProgramFolder folder(dir.path());
+    QByteArray bytes;
+    for (int line = 1; line <= 30; ++line) {
+        const QByteArray label = "Line" + QByteArray::number(line).rightJustified(2, '0');
+        // A number, then blanks, which the number reading takes; lines 8 and 9 of letters.
+        QByteArray text = line <= 7 ? label + ": = 1" : line <= 9 ? label + ":" : label + ":img = ";
+        text += QByteArray(kLine - text.size(), line <= 7 ? ' ' : 'a');
+        bytes += text + "\r\n";
+    }
+    {
+        QFile file(folder.DatFile(QStringLiteral("big")));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+            state.SkipWithError("cannot write the file");
+            return;
+        }
+    }
+    const double fileKb = static_cast<double>(bytes.size()) / 1024.0;
+    bytes = QByteArray();
+    // As for the huge file: large blocks are fresh for every load, so each load's are counted.
+    ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    SilentFeedback feedback;
+    bool ok = true;
+    long peakKb = 0;
+    long heldKb = 0;
+    bool peakReset = true;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        state.PauseTiming();
+        // A fresh state each time: the idle figure holds no earlier record (a string assigned
+        // an empty one keeps its room).
+        auto app = std::make_unique<AppState>();
+        peakReset = bench::ResetPeakResident() && peakReset;
+        const long idle = bench::StatusKb("VmRSS");
+        state.ResumeTiming();
+        ok = ok && LoadDiceFile(QStringLiteral("big"), *app, folder, feedback) == kStatusOk;
+        state.PauseTiming();
+        peakKb = std::max(peakKb, bench::StatusKb("VmHWM") - idle);
+        heldKb = bench::StatusKb("VmRSS") - idle;
+        app.reset();
+        state.ResumeTiming();
+    }
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count() /
+        static_cast<double>(state.iterations());
+    char label[240];
+    std::snprintf(label, sizeof label,
+                  "load of 30 x 1 MiB: peak %ld kB above idle = %.2f x the file (target <= 2 x)%s, "
+                  "held afterwards %ld kB, %.0f ms",
+                  peakKb, static_cast<double>(peakKb) / fileKb,
+                  peakReset ? "" : " (peak not reset)", heldKb, ms);
+    state.SetLabel(label);
+    if (!ok) state.SkipWithError("the file did not load");
+}
+BENCHMARK(BM_LoadOfThirtyLinesOfOneMebibyte)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // A 7 KB file with notes after its 30 lines loads in under 1 ms: the notes are not read.
 void BM_LoadOfAFileWithNotes(benchmark::State& state) {

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The yardstick for the board's cost: a plain Qt program of 100 QLabels showing the same die
 // pictures under the same 50 ms timer, each label a new random face at every tick.
-// plain_labels <icons folder> <side in pixels> <milliseconds>: prints the processor time per
-// tick in ms and the ticks run.
-
-#include <time.h>
+// plain_labels <icons folder> <side in pixels> <milliseconds> [labels]: prints the processor time
+// per tick in ms, the ticks run, then the resident kB, the X server's ms and request bytes per
+// tick and the pixels painted per tick (see x_server_meter.h). 100 labels unless told.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -13,31 +12,25 @@
 #include <QPainter>
 #include <QTimer>
 #include <QWidget>
-#include <array>
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <vector>
 
-namespace {
-
-double ProcessCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-}  // namespace
+#include "process_status.h"
+#include "x_server_meter.h"
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (argc < 4) {
-        std::fprintf(stderr, "usage: plain_labels <icons folder> <side> <milliseconds>\n");
+        std::fprintf(stderr, "usage: plain_labels <icons folder> <side> <milliseconds> [labels]\n");
         return 2;
     }
     const QString icons = QString::fromLocal8Bit(argv[1]);
     const int side = std::atoi(argv[2]);
     const int runMs = std::atoi(argv[3]);
+    const int count = argc > 4 ? std::clamp(std::atoi(argv[4]), 1, 100) : 100;
     QWidget window;
     const qreal ratio = window.devicePixelRatioF();
     // Faces 1 to 6 from their numbered icons, laid on the window colour as the board lays them.
@@ -53,14 +46,16 @@ int main(int argc, char** argv) {
         faces.push_back(face);
     }
     const int pitch = side + 4;
-    std::array<QLabel*, 100> labels{};
-    for (int i = 0; i < 100; ++i) {
+    std::vector<QLabel*> labels(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
         labels[static_cast<std::size_t>(i)] = new QLabel(&window);
         labels[static_cast<std::size_t>(i)]->setGeometry(12 + (i % 10) * pitch,
                                                          12 + (i / 10) * pitch, side, side);
         labels[static_cast<std::size_t>(i)]->setPixmap(faces[static_cast<std::size_t>(i % 6)]);
     }
-    window.resize(24 + 10 * pitch, 24 + 10 * pitch);
+    const int columns = std::min(count, 10);
+    const int rows = (count + 9) / 10;
+    window.resize(24 + columns * pitch, 24 + rows * pitch);
     window.show();
     QElapsedTimer settle;
     settle.start();
@@ -77,12 +72,15 @@ int main(int argc, char** argv) {
             label->setPixmap(faces[static_cast<std::size_t>(face(random))]);
         ++ticks;
     });
-    const double cpuBefore = ProcessCpuMs();
+    velmora::bench::PaintedArea painted;
+    for (QLabel* label : labels) label->installEventFilter(&painted);
+    velmora::bench::TickMeter meter;
+    meter.Begin();
     timer.start();
     QTimer::singleShot(runMs, Qt::PreciseTimer, &app, &QApplication::quit);
     app.exec();
-    const double cpuMs = ProcessCpuMs() - cpuBefore;
     if (ticks == 0) return 1;
-    std::printf("%.4f %ld\n", cpuMs / static_cast<double>(ticks), ticks);
+    meter.End(ticks, velmora::bench::StatusKb("VmRSS"), painted.pixels);
+    std::printf("%s\n", meter.Line().c_str());
     return 0;
 }

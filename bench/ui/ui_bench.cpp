@@ -59,7 +59,7 @@ constexpr int kHoldMs = 5000;
 constexpr double kBellStartBudgetMs = 30.0;
 constexpr double kStartWithSoundShare = 10.0;  // per cent above the start-up without sound
 constexpr int kStartupProbePairs = 7;
-constexpr double kTickCpuShareOfLabels = 0.30;
+constexpr double kTickCpuShareOfLabels = 0.25;
 constexpr int kTickProbeMs = 3000;
 constexpr int kTickProbePairs = 3;
 

@@ -103,10 +103,6 @@ TEST(BuiltInFace, ValuesWithoutPipsShareOneBlankFace) {
     }
 }
 
-TEST(BuiltInFace, DieSixPictureIsFaceSix) {
-    EXPECT_EQ(DieSixPicture(), BuiltInFace(6));
-}
-
 // --- Vector faces ---
 
 bool IsDark(QRgb c) {

@@ -19,6 +19,7 @@
 #include <chrono>
 #include <thread>
 
+#include "files/file_ops.h"
 #include "files/settings_file.h"
 #include "test_support.h"
 #include "unlike_defaults.h"
@@ -31,6 +32,8 @@ using test::UnlikeDefaults;
 using testing::FaultyFileOps;
 using testing::ReadBytes;
 using testing::RecordingFeedback;
+using testing::SaveFailedTell;
+using testing::SystemError;
 using testing::TempProgramFolder;
 using testing::WriteBytes;
 
@@ -145,8 +148,47 @@ TEST_F(OwnFileSystemTest, AFullDiskKeepsTheEarlierFileWhole) {
         }
     }
     EXPECT_EQ(Save(QStringLiteral("keep")), kStatusFailed);
+    ASSERT_FALSE(feedback.calls.empty());
+    EXPECT_EQ(feedback.calls.back(), SaveFailedTell(SystemError(ENOSPC)));
     EXPECT_EQ(ReadBytes(folder.DatFile(QStringLiteral("keep"))), Earlier());
     EXPECT_FALSE(QFileInfo::exists(folder.DatTempFile())) << "its space is given back";
+    EXPECT_FALSE(QFileInfo::exists(folder.TempFile()));
+}
+
+// The whole program folder on a small file system that is full (root only): the temporary file
+// gets no byte, the save says the disk is full, and the empty temp goes again.
+TEST(FullProgramFolderTest, TheDiskIsSaidToBeFullAndTheEmptyTempGoes) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString program = dir.path() + QStringLiteral("/program");
+    ASSERT_TRUE(QDir().mkpath(program));
+    if (::mount("tmpfs", NativeOf(program).constData(), "tmpfs", 0, "size=64k,mode=0755") != 0) {
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+    }
+    struct Unmount {
+        QByteArray path;
+        ~Unmount() { ::umount2(path.constData(), MNT_DETACH); }
+    } unmount{NativeOf(program)};
+    ASSERT_TRUE(QDir().mkpath(program + QStringLiteral("/dat")));
+    const ProgramFolder folder(program);
+    const QByteArray earlier = EncodeSettingsFile(UnlikeDefaults(9)).value();
+    ASSERT_TRUE(WriteBytes(folder.DatFile(QStringLiteral("keep")), earlier));
+    {
+        QFile filler(program + QStringLiteral("/filler"));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(512, 'f');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+    }
+    AppState app;
+    app.CurrentSettings = BuiltInDefaults();
+    RecordingFeedback feedback;
+    EXPECT_EQ(SaveDiceFile(QStringLiteral("keep"), app, folder, feedback), kStatusFailed);
+    ASSERT_FALSE(feedback.calls.empty());
+    EXPECT_EQ(feedback.calls.back(), SaveFailedTell(SystemError(ENOSPC)));
+    EXPECT_FALSE(QFileInfo::exists(folder.TempFile()));
+    EXPECT_EQ(ReadBytes(folder.DatFile(QStringLiteral("keep"))), earlier);
 }
 
 // The program folder cannot be written (an installed package): settings go to the user's data
@@ -290,6 +332,7 @@ class AnotherUserTest : public ::testing::Test {
         ASSERT_EQ(::chmod(NativeOf(path).constData(), mode), 0);
     }
     Visit Where() const { return RunWhere(asNobody_, Helper(), Program(), Home()); }
+    const QStringList& asNobody() const { return asNobody_; }
 
   private:
     QTemporaryDir dir_;
@@ -336,7 +379,39 @@ TEST_F(AnotherUserTest, AProgramFolderWithDatIsUsedWritableOrNot) {
     }
 }
 
-// A lock file left by another user, or one this user cannot open, does not stop a save.
+// Another user who may read the program folder but not write it cannot take its save lock, so
+// cannot hold up the owner's saves: the lock file opens for its owner alone, and no other can be
+// made in its place.
+TEST_F(AnotherUserTest, AnotherUserCannotTakeTheOwnersSaveLock) {
+    const QString owners = Program() + QStringLiteral("/../owners");
+    ASSERT_TRUE(QDir().mkpath(owners + QStringLiteral("/dat")));
+    Mode(owners, 0755);
+    AppState app;
+    app.CurrentSettings = BuiltInDefaults();
+    RecordingFeedback feedback;
+    ASSERT_EQ(SaveDiceFile(QStringLiteral("mine"), app, ProgramFolder(owners), feedback),
+              kStatusOk);
+    const QString lock = ProgramFolder(owners).LockFile();
+    struct stat before {};
+    ASSERT_EQ(::stat(NativeOf(lock).constData(), &before), 0);
+
+    QProcess run;
+    QStringList command = asNobody();
+    command << Helper() << QStringLiteral("lock") << owners;
+    run.start(command.takeFirst(), command);
+    ASSERT_TRUE(run.waitForFinished(30000));
+    EXPECT_EQ(run.exitCode(), 1) << "the other user took the lock";
+    EXPECT_EQ(QString::fromUtf8(run.readAllStandardOutput()).trimmed(),
+              ReasonOf(SystemError(EACCES)));
+    struct stat after {};
+    ASSERT_EQ(::stat(NativeOf(lock).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(SaveDiceFile(QStringLiteral("mine"), app, ProgramFolder(owners), feedback),
+              kStatusOk);
+}
+
+// A lock file left by another user (root's, from a run as root), or one this user cannot open,
+// does not stop a save: it is made anew.
 TEST_F(AnotherUserTest, ALeftoverLockFileTheUserCannotOpenDoesNotStopTheSave) {
     struct Case {
         const char* what;

@@ -11,11 +11,15 @@
 //   save_helper here                               lists and loads dat beside itself, looks up
 //                                                  icons/sai01.ico, saves "saved"; prints what
 //                                                  it found and the save's status
+//   save_helper lock <root>                        takes the save lock of <root> without waiting;
+//                                                  exit 0 when it was had, else prints why, exit 1
 
 #include <QCoreApplication>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
+#include "files/file_ops.h"
 #include "files/settings_file.h"
 #include "silent_feedback.h"
 #include "unlike_defaults.h"
@@ -87,6 +91,14 @@ int main(int argc, char** argv) {
                     saved);
         return 0;
     }
-    std::fputs("usage: save_helper loop|forever|where|here ...\n", stderr);
+    if (args.size() == 3 && args[1] == u"lock") {
+        std::error_code why;
+        const auto lock = RealFileOps().LockSaves(ProgramFolder(args[2]).LockFile(),
+                                                  std::chrono::milliseconds(0), why);
+        if (lock) return 0;
+        std::printf("%s\n", qPrintable(ReasonOf(why)));
+        return 1;
+    }
+    std::fputs("usage: save_helper loop|forever|where|here|lock ...\n", stderr);
     return EXIT_FAILURE;
 }

@@ -93,41 +93,70 @@ class SettingsFileTest : public ::testing::Test {
 
 // --- Saving ---------------------------------------------------------------------------------
 
-TEST_F(SettingsFileTest, SaveUnderNewNameAsksNothing) {
-    EXPECT_EQ(Save(QStringLiteral("  my dice  ")), kStatusOk);
-    EXPECT_EQ(feedback.calls, (Calls{kBusyOn, kBusyOff}));
-    EXPECT_EQ(ReadBytes(Dat(QStringLiteral("my dice"))), CurrentBytes());
+// A save under a new name asks nothing; over an existing file it asks, and an answer of Cancel
+// keeps that file and the current name.
+struct OverwriteCase {
+    const char* what;
+    bool existing;  // a file of the name is there before the save
+    bool answerOk;
+    std::int16_t status;
+    Calls calls;
+    bool replaced;  // the file holds the current settings afterwards, else the earlier ones
+    const char* nameAfter;
+    Log log;
+};
+
+class OverwriteTest : public SettingsFileTest,
+                      public ::testing::WithParamInterface<OverwriteCase> {};
+
+TEST_P(OverwriteTest, AsksOnlyOverAFileAndCancelKeepsIt) {
+    const OverwriteCase& c = GetParam();
+    const QString target = Dat(QStringLiteral("my dice"));
+    if (c.existing) {
+        ASSERT_TRUE(WriteBytes(target, EarlierFile()));
+    }
+    feedback.answerOk = c.answerOk;
+    EXPECT_EQ(Save(QStringLiteral("  my dice  ")), c.status);
+    EXPECT_EQ(feedback.calls, c.calls);
+    EXPECT_EQ(ReadBytes(target), c.replaced ? CurrentBytes() : EarlierFile());
     EXPECT_FALSE(QFileInfo::exists(folder.TempFile()));
-    EXPECT_EQ(app.CurrentSettings.Name, "my dice");
-    EXPECT_EQ(ops.log, (Log{"lock temp.lock", "write temp", "inspect my dice.sai",
-                            "rename temp my dice.sai", "remove temp"}));
+    EXPECT_EQ(app.CurrentSettings.Name, c.nameAfter);
+    EXPECT_EQ(ops.log, c.log);
 }
+
+const Log kSavedLog{"lock temp.lock", "write temp", "inspect my dice.sai",
+                    "rename temp my dice.sai", "remove temp"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, OverwriteTest,
+    ::testing::Values(
+        OverwriteCase{
+            "NewName", false, true, kStatusOk, {kBusyOn, kBusyOff}, true, "my dice", kSavedLog},
+        OverwriteCase{"ExistingAnsweredOk",
+                      true,
+                      true,
+                      kStatusOk,
+                      {kBusyOn, kOverwriteAsk, kBusyOff},
+                      true,
+                      "my dice",
+                      kSavedLog},
+        OverwriteCase{"ExistingCancelled",
+                      true,
+                      false,
+                      kStatusFailed,
+                      {kBusyOn, kOverwriteAsk, kBusyOff, SaveFailedTell(Problem::Cancelled)},
+                      false,
+                      "before",
+                      {}}),
+    [](const ::testing::TestParamInfo<OverwriteCase>& info) {
+        return std::string(info.param.what);
+    });
 
 TEST_F(SettingsFileTest, SaveChangesOnlyTheName) {
     DiceSettings expected = app.CurrentSettings;
     expected.Name = "x";
     ASSERT_EQ(Save(QStringLiteral("x")), kStatusOk);
     EXPECT_EQ(app.CurrentSettings, expected);
-}
-
-TEST_F(SettingsFileTest, SaveOverExistingNameAsksAndReplaces) {
-    ASSERT_TRUE(WriteBytes(Dat(QStringLiteral("mine")), EarlierFile()));
-    EXPECT_EQ(Save(QStringLiteral("mine")), kStatusOk);
-    EXPECT_EQ(feedback.calls, (Calls{kBusyOn, kOverwriteAsk, kBusyOff}));
-    EXPECT_EQ(ReadBytes(Dat(QStringLiteral("mine"))), CurrentBytes());
-    EXPECT_EQ(ops.log, (Log{"lock temp.lock", "write temp", "inspect mine.sai",
-                            "rename temp mine.sai", "remove temp"}));
-}
-
-TEST_F(SettingsFileTest, CancelKeepsTheEarlierFile) {
-    ASSERT_TRUE(WriteBytes(Dat(QStringLiteral("mine")), EarlierFile()));
-    feedback.answerOk = false;
-    EXPECT_EQ(Save(QStringLiteral("mine")), kStatusFailed);
-    EXPECT_EQ(feedback.calls,
-              (Calls{kBusyOn, kOverwriteAsk, kBusyOff, SaveFailedTell(Problem::Cancelled)}));
-    EXPECT_EQ(ReadBytes(Dat(QStringLiteral("mine"))), EarlierFile());
-    EXPECT_EQ(app.CurrentSettings.Name, "before");
-    EXPECT_TRUE(ops.log.empty());
 }
 
 TEST_F(SettingsFileTest, StaleTemporaryFileIsWrittenAnew) {
@@ -387,6 +416,52 @@ TEST_F(SettingsFileTest, DatOnAnotherDeviceIsReachedByARename) {
                    "write .temp", "rename .temp mine.sai", "remove temp"}));
 }
 
+// The system's reason, captured where the call failed, is the message's second line and the
+// log's: a name longer than the file system takes is named as such on saving and on loading.
+TEST_F(SettingsFileTest, ANameLongerThanTheFileSystemTakesSaysSo) {
+    const QString name(300, u'n');
+    const QString tooLong = ReasonOf(SystemError(ENAMETOOLONG));
+    {
+        const LoggedWarnings warnings;
+        EXPECT_EQ(Save(name), kStatusFailed);
+        EXPECT_EQ(feedback.calls,
+                  (Calls{kBusyOn, kBusyOff, SaveFailedTell(SystemError(ENAMETOOLONG))}));
+        EXPECT_TRUE(warnings.Text().contains(tooLong)) << warnings.Text().toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder.TempFile()));
+    feedback.calls.clear();
+    const LoggedWarnings warnings;
+    EXPECT_EQ(Load(name), kStatusFailed);
+    EXPECT_EQ(feedback.calls,
+              (Calls{kBusyOn, kBusyOff, LoadFailedTell(SystemError(ENAMETOOLONG))}));
+    EXPECT_TRUE(warnings.Text().contains(tooLong)) << warnings.Text().toStdString();
+}
+
+// The save lock is a file in the folder that only its owner can open: made with mode 0600, and
+// never through a link of that name, which is replaced and whose target stays as it was.
+TEST_F(SettingsFileTest, TheLockIsAFileOnlyItsOwnerCanOpen) {
+    const QString outside = root.Outer() + QStringLiteral("/outside.txt");
+    ASSERT_TRUE(WriteBytes(outside, "keep"));
+    ASSERT_EQ(::chmod(QFile::encodeName(outside).constData(), 0644), 0);
+    for (const bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "a link stood there" : "none stood there");
+        QFile::remove(folder.LockFile());
+        if (linked) {
+            ASSERT_TRUE(QFile::link(outside, folder.LockFile()));
+        }
+        EXPECT_EQ(Save(QStringLiteral("a")), kStatusOk);
+        struct stat lock {};
+        ASSERT_EQ(::lstat(QFile::encodeName(folder.LockFile()).constData(), &lock), 0);
+        EXPECT_TRUE(S_ISREG(lock.st_mode));
+        EXPECT_EQ(lock.st_mode & 07777, 0600u);
+        EXPECT_EQ(lock.st_uid, ::geteuid());
+        struct stat target {};
+        ASSERT_EQ(::stat(QFile::encodeName(outside).constData(), &target), 0);
+        EXPECT_EQ(target.st_mode & 07777, 0644u);
+        EXPECT_EQ(ReadBytes(outside), "keep");
+    }
+}
+
 // --- Loading --------------------------------------------------------------------------------
 
 TEST_F(SettingsFileTest, LoadReplacesTheWholeRecord) {
@@ -604,10 +679,13 @@ TEST_P(TargetModeTest, WriteBitDecidesAndTheBitsStay) {
     ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), GetParam().mode), 0);
 
     EXPECT_EQ(Save(QStringLiteral("m")), GetParam().replaced ? kStatusOk : kStatusFailed);
-    EXPECT_EQ(ReadBytes(target), GetParam().replaced ? CurrentBytes() : EarlierFile());
     struct stat after {};
     ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &after), 0);
     EXPECT_EQ(after.st_mode & 07777, GetParam().mode);
+    // Without root the owner cannot read a file of mode 044; the bits are checked, so the test
+    // may now give itself the read bit.
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0600), 0);
+    EXPECT_EQ(ReadBytes(target), GetParam().replaced ? CurrentBytes() : EarlierFile());
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, TargetModeTest,
@@ -812,6 +890,66 @@ TEST_F(SettingsFileTest, ALoadNeverOpensWhatIsNotARegularFile) {
         EXPECT_LT(::read(watch, events.data(), events.size()), 0) << "it was opened";
         ::close(watch);
     }
+}
+
+}  // namespace
+}  // namespace velmora::files
+
+namespace velmora::files {
+namespace {
+
+// --- What is saved loads again --------------------------------------------------------------
+
+// A face line may be as long as the reader takes, 1 MiB, and no longer: at the limit the file is
+// saved and loads back; one byte over, the save is refused with its reason and the earlier file
+// stays as it was.
+TEST_F(SettingsFileTest, AFaceLineIsSavedUpToTheReadersLimitAndRefusedBeyond) {
+    const qsizetype label = QByteArrayLiteral("Line10:img00 = ").size();
+    struct Case {
+        const char* what;
+        qsizetype nameBytes;
+        bool saved;
+    };
+    for (const Case& c : {Case{"at the limit", (1 << 20) - label, true},
+                          Case{"one byte over", (1 << 20) - label + 1, false}}) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(WriteBytes(Dat(QStringLiteral("long")), EarlierFile()));
+        app.CurrentSettings.FaceIcon[0] = std::string(static_cast<std::size_t>(c.nameBytes), 'f');
+        feedback.calls.clear();
+        EXPECT_EQ(Save(QStringLiteral("long")), c.saved ? kStatusOk : kStatusFailed);
+        if (c.saved) {
+            EXPECT_EQ(feedback.calls, (Calls{kBusyOn, kOverwriteAsk, kBusyOff}));
+            AppState back;
+            EXPECT_EQ(LoadDiceFile(QStringLiteral("long"), back, folder, feedback, ops), kStatusOk);
+            EXPECT_EQ(back.CurrentSettings.FaceIcon[0], app.CurrentSettings.FaceIcon[0]);
+        } else {
+            EXPECT_EQ(feedback.calls, (Calls{kBusyOn, kOverwriteAsk, kBusyOff,
+                                             SaveFailedTell(Problem::LineTooLong)}));
+            EXPECT_EQ(ReadBytes(Dat(QStringLiteral("long"))), EarlierFile());
+        }
+        EXPECT_FALSE(QFileInfo::exists(folder.TempFile()));
+    }
+}
+
+// A file whose face line is 1 MiB under a label shorter than the one the program writes loads;
+// saved again under its name that line would grow past what the reader takes, so the save is
+// refused and the file stays, loading as before.
+TEST_F(SettingsFileTest, AFileThatLoadsIsNeverReplacedByOneThatWouldNot) {
+    const QByteArray line = "Line10:img = " + QByteArray((1 << 20) - 13, 'a');
+    const QByteArray original = EarlierWithLine(10, line);
+    ASSERT_TRUE(WriteBytes(Dat(QStringLiteral("big")), original));
+    ASSERT_EQ(Load(QStringLiteral("big")), kStatusOk);
+    const DiceSettings loaded = app.CurrentSettings;
+    feedback.calls.clear();
+
+    EXPECT_EQ(Save(QStringLiteral("big")), kStatusFailed);
+    EXPECT_EQ(feedback.calls,
+              (Calls{kBusyOn, kOverwriteAsk, kBusyOff, SaveFailedTell(Problem::LineTooLong)}));
+    EXPECT_EQ(ReadBytes(Dat(QStringLiteral("big"))), original);
+    EXPECT_FALSE(EncodeSettingsFile(loaded).has_value());
+    app.CurrentSettings = DiceSettings{};
+    EXPECT_EQ(Load(QStringLiteral("big")), kStatusOk);
+    EXPECT_EQ(app.CurrentSettings, loaded);
 }
 
 }  // namespace

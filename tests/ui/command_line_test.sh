@@ -1,7 +1,7 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# The program answers its command line without any display: help, version, Qt's own options let
-# through, and a wrong option refused with the usage.
+# The program answers its command line without any display: help, version, rolls and odds, Qt's
+# own options let through, and a wrong option refused with the usage.
 #   command_line_test.sh <velmora executable> <version>
 set -u
 program="$1"
@@ -34,7 +34,31 @@ done <<CASES
 --bogus|1|stderr|Usage: .*velmora \[options\]
 -x|1|stderr|Unknown option 'x'.
 --version=2|1|stderr|Usage: .*velmora \[options\]
+--help|0|stdout|  NdM .*
+--roll 4d6kh3 --seed 1315|0|stdout|4d6kh3: 5, 3, 6, (1) = 14
+-roll 2d6+3 -seed 7|0|stdout|2d6+3: {[1-6], [1-6]} + 3 = [0-9]*
+--roll=-d4 --times 3|0|stdout|-d4: -{[1-4]} = -[1-4]
+--roll 2d|2|stderr|velmora: column 3: a die needs a number of faces after 'd'
+--odds 0d6|2|stderr|velmora: column 1: a roll needs at least one die
+--odds 2d6|0|stdout|7.1.6666666666666669e-01
+--odds 2d6|0|stdout|12.2.7777777777777776e-02
+--odds 1d6!|0|stdout|# missing.[0-9.]*e-1[23]
+--odds 4d6!kh3|1|stderr|velmora: no odds for 4d6!kh3: .*
+--times 2|1|stderr|velmora: --times and --seed go with --roll
+--roll d6 --times 0|1|stderr|velmora: --times takes .*
+--roll d6 --odds d6|1|stderr|velmora: --roll and --odds do not go together
 CASES
+
+# --times gives one line a roll, and a seed repeats them.
+lines=$("$program" --roll 3d6 --times 500 --seed 9 | wc -l)
+[ "$lines" -eq 500 ] || fail "velmora --roll 3d6 --times 500 prints $lines lines"
+[ "$("$program" --roll 3d6! --times 50 --seed 9)" = "$("$program" --roll 3d6! --times 50 --seed 9)" ] ||
+  fail "velmora --roll with the same --seed rolls differently"
+# The odds come in increasing order of total and add up to 1.
+"$program" --odds '2d20kh1+1d4*2' | awk -F'\t' '
+  $1 <= last && NR > 1 { bad = 1 } { last = $1; sum += $2 }
+  END { if (bad || sum < 1 - 1e-12 || sum > 1 + 1e-12) exit 1 }' ||
+  fail "velmora --odds: totals out of order or not adding up to 1"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "passed"

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
@@ -455,6 +456,37 @@ TEST_F(EditorTest, SizeAndFlagsReachTheBoard) {
     EXPECT_EQ(Main().Board()->DieRect(0).width(), Tw().X(1920));
 }
 
+// The size options and the two check boxes are as wide as their twips, to the mouse and to a
+// screen reader alike: the whole control is its click area, past the end of its caption too.
+TEST_F(EditorTest, OptionsAndCheckBoxesAreTheirWholeSizeToMouseAndScreenReader) {
+    struct Wide {
+        const char* name;
+        int twips;
+        int pixels;  // at 96 DPI
+    };
+    const Wide wide[] = {{"optSize(0)", 675, 45}, {"optSize(1)", 705, 47}, {"optSize(2)", 705, 47},
+                         {"optSize(3)", 705, 47}, {"chkTotal", 1905, 127}, {"chkSound", 1875, 125}};
+    Edit([&](frmCustum& d) {
+        for (const Wide& c : wide) {
+            SCOPED_TRACE(c.name);
+            auto* button = Find<QAbstractButton>(d, QString::fromLatin1(c.name));
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(button->width(), Tw().X(c.twips));
+            if (Tw().X(1440) == 96) {
+                EXPECT_EQ(button->width(), c.pixels);
+            }
+            QAccessibleInterface* read = QAccessible::queryAccessibleInterface(button);
+            ASSERT_NE(read, nullptr);
+            EXPECT_EQ(read->rect(), QRect(button->mapToGlobal(QPoint(0, 0)), button->size()));
+            // A click on the last pixel column, well past the caption, takes.
+            const bool before = button->isChecked();
+            QTest::mouseClick(button, Qt::LeftButton, {},
+                              QPoint(button->width() - 1, button->height() / 2));
+            EXPECT_EQ(button->isChecked(), qobject_cast<QRadioButton*>(button) ? true : !before);
+        }
+    });
+}
+
 // ---- Keys ------------------------------------------------------------------------------------
 
 TEST_F(EditorTest, EnterPressesNothingAndEscapeQuitsOnlyWithoutAFocusedControl) {
@@ -542,7 +574,10 @@ TEST_P(EditorDiscardTest, APictureChangedAndThenClosedKeepsTheOldName) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Closes, EditorDiscardTest,
-                         ::testing::Values(CloseBy::Button, CloseBy::CloseBox));
+                         ::testing::Values(CloseBy::Button, CloseBy::CloseBox),
+                         [](const ::testing::TestParamInfo<CloseBy>& info) {
+                             return info.param == CloseBy::Button ? "Button" : "CloseBox";
+                         });
 
 TEST_F(EditorTest, APictureChosenBeforeARejectedSetArrivesWithTheNextSet) {
     WriteIcon(QStringLiteral("green"), Qt::green);

@@ -77,7 +77,7 @@ TEST_F(MainWindowTest, FirstStartShowsTheDefaultBoardCentred) {
     EXPECT_EQ(w.Animation().Held(), 0);
 
     // The etched edge under the menu bar: shadow, then highlight 10 twips below.
-    const QImage client = w.centralWidget()->grab().toImage();
+    const QImage client = w.Board()->grab().toImage();
     EXPECT_EQ(client.pixel(5, 0), w.palette().color(QPalette::Dark).rgb());
     EXPECT_EQ(client.pixel(5, Tw().Y(10)), w.palette().color(QPalette::Light).rgb());
     EXPECT_EQ(client.pixel(client.width() - 1, 0), w.palette().color(QPalette::Dark).rgb());
@@ -121,7 +121,12 @@ INSTANTIATE_TEST_SUITE_P(
     Boards, BoardSizeTest,
     ::testing::Values(BoardCase{1, 2, 10, 0, 3000, 1800}, BoardCase{1, 2, 10, 1, 3000, 1800},
                       BoardCase{0, 7, 3, 1, 3000, 1880}, BoardCase{2, 11, 10, 0, 11880, 3020},
-                      BoardCase{3, 1, 10, 1, 3660, 2960}, BoardCase{3, 12, 4, 1, 9600, 6920}));
+                      BoardCase{3, 1, 10, 1, 3660, 2960}, BoardCase{3, 12, 4, 1, 9600, 6920}),
+    [](const ::testing::TestParamInfo<BoardCase>& info) {
+        const BoardCase& c = info.param;
+        return "Size" + std::to_string(c.sizeCode) + "_Dice" + std::to_string(c.count) + "_PerRow" +
+               std::to_string(c.perRow) + "_Total" + std::to_string(c.showTotal);
+    });
 
 TEST_F(MainWindowTest, RebuildFrom100DiceTo2HidesTheRest) {
     frmDice& w = OpenMain();
@@ -463,7 +468,7 @@ TEST_F(MainWindowTest, AssistiveTechnologyReadsFacesAndTotalWithOneNotificationA
     }
     QAccessibleInterface* total = QAccessible::queryAccessibleInterface(w.TotalLabel());
     EXPECT_EQ(total->text(QAccessible::Name), QString::number(state_.RollTotal));
-    QAccessibleInterface* board = QAccessible::queryAccessibleInterface(w.centralWidget());
+    QAccessibleInterface* board = QAccessible::queryAccessibleInterface(w.Board());
     EXPECT_EQ(board->text(QAccessible::Description), QStringLiteral("%1, %2 = %3")
                                                          .arg(w.Faces()[0])
                                                          .arg(w.Faces()[1])

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 
+#include "case_names.h"
 #include "file_dialog_support.h"
 #include "files/problems.h"
 #include "gui_fixture.h"
@@ -103,7 +104,11 @@ TEST_P(BlankNameTest, AsksForANameAndPutsTheFocusBack) {
     EXPECT_EQ(state_.CurrentSettings, before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, BlankNameTest, ::testing::Values("", " ", "     "));
+std::string NameCaseName(const ::testing::TestParamInfo<const char*>& info) {
+    return TextCaseName(info.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, BlankNameTest, ::testing::Values("", " ", "     "), NameCaseName);
 
 TEST_F(SaveDialogTest, NameWithSpacesAroundIsSavedWithoutThemAndTheDialogCloses) {
     ui::frmDice& main = OpenMain();
@@ -250,7 +255,8 @@ TEST_P(ContainedSaveTest, NameThatWouldLeaveDatFailsWithoutAskingAndWritesNothin
 
 INSTANTIATE_TEST_SUITE_P(Names, ContainedSaveTest,
                          ::testing::Values("../evil", "../../evil", "a/b", "a\\b", "..", ".",
-                                           "con:x", "x*", "x?", "x\"y", "<x>", "x|y"));
+                                           "con:x", "x*", "x?", "x\"y", "<x>", "x|y"),
+                         NameCaseName);
 
 }  // namespace
 }  // namespace velmora::test

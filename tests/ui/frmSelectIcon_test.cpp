@@ -14,6 +14,7 @@
 #include <QTest>
 #include <cstdio>
 
+#include "case_names.h"
 #include "files/cp932.h"
 #include "gui_fixture.h"
 #include "modal_driver.h"
@@ -162,7 +163,10 @@ INSTANTIATE_TEST_SUITE_P(Names, PickerPreselectTest,
                                            PreselectCase{"Blue", "<none>", "Blue"},
                                            PreselectCase{"padded", " padded ", "padded"},
                                            PreselectCase{"", "<none>", ""},
-                                           PreselectCase{"missing", "<none>", "missing"}));
+                                           PreselectCase{"missing", "<none>", "missing"}),
+                         [](const ::testing::TestParamInfo<PreselectCase>& info) {
+                             return TextCaseName(info.param.passedIn);
+                         });
 
 TEST_F(PickerTest, TheSampleFollowsTheSelectionByMouseAndKeys) {
     WriteIcon(QStringLiteral("a"), Qt::red);

@@ -58,13 +58,12 @@ class ScaleTest : public GuiFixture {
 };
 
 TEST_F(ScaleTest, TheOuterSizeOfEveryBoardIsItsTwipsInDevicePixels) {
+    // The outer sizes in twips are the board layout's, tested with it.
     const struct {
         std::int16_t sizeCode, count, perRow;
-        int width, height;  // outer, twips
     } cases[] = {
-        {1, 2, 10, 3000, 1800},  // the default board
-        {0, 7, 3, 3000, 1880},  {1, 6, 10, 4440, 1800},
-        {2, 4, 2, 3660, 3020},  {3, 1, 10, 3660, 2960},
+        {1, 2, 10},  // the default board
+        {0, 7, 3},  {1, 6, 10}, {2, 4, 2}, {3, 1, 10},
     };
     ui::frmDice& w = OpenMain();
     SCOPED_TRACE(::testing::Message() << "scale " << Scale());

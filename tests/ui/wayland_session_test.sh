@@ -48,12 +48,27 @@ for _ in $(seq 100); do
 done
 [ -n "$xwayland" ] || skip "XWayland did not start: $(tail -n 5 "$work/weston.log" 2>/dev/null)"
 
-# Starts the program in the Wayland session with the given extra variables.
+# Starts the program in the Wayland session with the given extra variables. libwayland-client
+# logs its protocol messages (WAYLAND_DEBUG) to the program's output.
 start() {
   env -u QT_QPA_PLATFORM -u DISPLAY HOME="$work/home" XDG_RUNTIME_DIR="$work/run" \
-    WAYLAND_DISPLAY="$socket" XDG_SESSION_TYPE=wayland "$@" "$program" >"$work/out" 2>&1 &
+    WAYLAND_DISPLAY="$socket" XDG_SESSION_TYPE=wayland WAYLAND_DEBUG=client "$@" "$program" \
+    >"$work/out" 2>&1 &
   last="$!"
   pids="$pids $last"
+}
+# Whether the main window came up as a Wayland window of its own within 10 s: titled, and
+# configured by the compositor.
+wayland_window() {
+  for _ in $(seq 100); do
+    if grep -q 'xdg_toplevel@[0-9]*\.set_title("( 1 to 6 ) x 2")' "$work/out" &&
+      grep -q '^\[ *[0-9.]*\] xdg_toplevel@[0-9]*\.configure(' "$work/out"; then
+      return 0
+    fi
+    kill -0 "$last" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
 }
 # The main window's "Width Height" on the X display, once it is mapped; empty after 10 s.
 window_size() {
@@ -77,8 +92,8 @@ wait "$last" 2>/dev/null
 
 # The user's choice wins: native Wayland, so no X window at all.
 start DISPLAY="$display" QT_QPA_PLATFORM=wayland
-sleep 2
-kill -0 "$last" 2>/dev/null || fail "QT_QPA_PLATFORM=wayland did not start: $(cat "$work/out")"
+wayland_window ||
+  fail "QT_QPA_PLATFORM=wayland showed no Wayland window: $(tail -n 20 "$work/out")"
 DISPLAY="$display" xwininfo -name "( 1 to 6 ) x 2" >/dev/null 2>&1 &&
   fail "QT_QPA_PLATFORM=wayland was overridden by XWayland"
 kill "$last"
@@ -86,6 +101,5 @@ wait "$last" 2>/dev/null
 
 # No X display: native Wayland still starts.
 start
-sleep 2
-kill -0 "$last" 2>/dev/null || fail "without DISPLAY the program did not start: $(cat "$work/out")"
+wayland_window || fail "without DISPLAY no Wayland window came up: $(tail -n 20 "$work/out")"
 echo "passed: X window ${size}on $display"

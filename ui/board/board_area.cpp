@@ -3,15 +3,10 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
-#if __has_include(<sys/mman.h>)
-#include <sys/mman.h>
-#endif
 
 #include "ui/board/accessibility.h"
 
@@ -21,24 +16,6 @@ namespace {
 
 // The focus ring's width in logical pixels; the 60-twip gap between dice holds two rings.
 constexpr int kRingWidth = 2;
-
-// A tick copies rows of 100 dice spread over the whole backing store, a few KB apart: in small
-// pages nearly every row costs a page-table walk. Huge pages, where the system grants them on
-// request, hold the whole store in a few entries.
-void AskForHugePages(uchar* bits, std::size_t bytes) {
-#ifdef MADV_HUGEPAGE
-    constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
-    // Only whole huge pages inside the store: the first boundary at or after bits, up to the
-    // last one before its end, reached from bits itself.
-    const auto address = reinterpret_cast<std::uintptr_t>(bits);
-    const std::uintptr_t begin = (address + kHuge - 1) & ~(kHuge - 1);
-    const std::uintptr_t end = (address + bytes) & ~(kHuge - 1);
-    if (end > begin) madvise(bits + (begin - address), end - begin, MADV_HUGEPAGE);
-#else
-    (void)bits;
-    (void)bytes;
-#endif
-}
 
 }  // namespace
 
@@ -98,8 +75,11 @@ void BoardArea::ShowFace(int die, int face) {
         const bool partial = !d.marked && d.face >= 0 && !picture.isNull() &&
                              d.picture.cacheKey() == pictures_.Picture(d.face).cacheKey() &&
                              picture.deviceIndependentSize().toSize() == d.rect.size();
-        pending_.push_back(partial ? pictures_.Difference(d.face, face).translated(d.rect.topLeft())
-                                   : QRegion(d.rect));
+        pending_.push_back(
+            {d.rect.top(),
+             partial
+                 ? pictures_.Difference(d.face, face).boundingRect().translated(d.rect.topLeft())
+                 : d.rect});
         if (!flushPosted_) {
             // A roll's own event pump flushes first; this is for any other caller.
             flushPosted_ = true;
@@ -111,21 +91,42 @@ void BoardArea::ShowFace(int die, int face) {
         diceRegionValid_ = false;
     }
     d.picture = picture;
-    d.image = pictures_.Image(face);
     d.face = face;
 }
 
 void BoardArea::FlushUpdates() {
     flushPosted_ = false;
     if (pending_.empty()) return;
-    // The repaint manager is told once for all the dice of a roll; the dice are joined in pairs,
-    // then pairs of pairs, so that no union grows with the dice already joined.
-    for (std::size_t step = 1; step < pending_.size(); step *= 2) {
-        for (std::size_t i = 0; i + step < pending_.size(); i += 2 * step) {
-            pending_[i] += pending_[i + step];
+    // Dice of one row (the same top) are repainted in one band as high as the highest change
+    // among them: a few rectangles a row keep the window system's requests few and short.
+    std::sort(pending_.begin(), pending_.end(), [](const Damage& a, const Damage& b) {
+        return a.row != b.row ? a.row < b.row : a.rect.left() < b.rect.left();
+    });
+    QRegion region;
+    std::vector<QRect>& band = band_;
+    for (std::size_t first = 0; first < pending_.size();) {
+        std::size_t last = first;
+        int top = pending_[first].rect.top();
+        int bottom = pending_[first].rect.bottom();
+        while (last + 1 < pending_.size() && pending_[last + 1].row == pending_[first].row) {
+            ++last;
+            top = std::min(top, pending_[last].rect.top());
+            bottom = std::max(bottom, pending_[last].rect.bottom());
         }
+        band.clear();
+        for (std::size_t i = first; i <= last; ++i) {
+            const QRect& r = pending_[i].rect;
+            if (!band.empty() && r.left() <= band.back().right() + 1) {
+                band.back().setRight(std::max(band.back().right(), r.right()));
+            } else {
+                band.push_back(QRect(QPoint(r.left(), top), QPoint(r.right(), bottom)));
+            }
+        }
+        QRegion row;
+        row.setRects(band.data(), static_cast<int>(band.size()));
+        region += row;
+        first = last + 1;
     }
-    const QRegion region = pending_.front();
     pending_.clear();
     update(region);
 }
@@ -211,10 +212,6 @@ void BoardArea::paintEvent(QPaintEvent* event) {
     for (const QRect& r : dirty.subtracted(diceRegion_)) painter.fillRect(r, window);
     if (!persistent_.isNull()) painter.drawPixmap(0, 0, persistent_);
 
-    // A die made for its size at a whole device pixel ratio is copied rect by rect of the dirty
-    // region without the painter's clip, which a plain copy of pixels is much faster without.
-    const qreal ratio = devicePixelRatioF();
-    const bool wholeRatio = std::abs(ratio - std::round(ratio)) < 1e-9;
     // Each dirty rectangle is matched to the dice of the grid cells it touches, so a tick costs
     // in proportion to what changed, not to the dice times the rectangles.
     // Kept between paints, so that a tick allocates no list of parts.
@@ -237,25 +234,10 @@ void BoardArea::paintEvent(QPaintEvent* event) {
             }
         }
     }
-    // Where the painter draws into an image in the pictures' format, the parts are copied row by
-    // row: for a few rectangles of each of 100 dice, QPainter's set-up per call costs more than
-    // the copy itself.
-    QImage* canvas = nullptr;
-    if (QPaintDevice* device = painter.paintEngine()->paintDevice();
-        device != nullptr && device->devType() == QInternal::Image) {
-        canvas = static_cast<QImage*>(device);
-        const QImage::Format f = canvas->format();
-        if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32_Premultiplied) canvas = nullptr;
-    }
-    const QTransform toDevice = painter.deviceTransform();
-    if (toDevice.type() > QTransform::TxScale || !wholeRatio) canvas = nullptr;
-    // Taken once: each scanLine() of the canvas would check for a copy to detach.
-    uchar* canvasBits = canvas != nullptr ? canvas->bits() : nullptr;
-    const qsizetype canvasStride = canvas != nullptr ? canvas->bytesPerLine() : 0;
-    if (canvasBits != nullptr && canvasBits != hugeCanvas_) {
-        hugeCanvas_ = canvasBits;
-        AskForHugePages(canvasBits, static_cast<std::size_t>(canvas->sizeInBytes()));
-    }
+    // At a fractional scale a part's edges need not fall on device pixels; there a die is drawn
+    // whole under the dirty region's own clip.
+    const qreal ratio = devicePixelRatioF();
+    const bool wholeRatio = std::abs(ratio - std::round(ratio)) < 1e-9;
     for (int i = 0; i < shown_; ++i) {
         const Die& d = dice_[static_cast<std::size_t>(i)];
         const std::vector<QRect>& dieParts = parts[static_cast<std::size_t>(i)];
@@ -264,38 +246,14 @@ void BoardArea::paintEvent(QPaintEvent* event) {
         const QSizeF own = picture.deviceIndependentSize();
         const bool ownSize = std::abs(own.width() - d.rect.width()) < 0.01 &&
                              std::abs(own.height() - d.rect.height()) < 0.01;
-        const QImage& image = d.marked ? pictures_.LockedImage(d.image) : d.image;
-        if (ownSize && canvas != nullptr && image.format() == QImage::Format_RGB32 &&
-            image.size() == picture.size()) {
-            const int scale = qRound(ratio);
-            const uchar* imageBits = image.constBits();
-            const qsizetype imageStride = image.bytesPerLine();
+        if (ownSize && wholeRatio) {
+            // Clipped to one rectangle the painter copies the pixels straight, where under the
+            // dirty region's many rectangles it would blend them span by span.
             for (const QRect& part : dieParts) {
-                const QRect to = toDevice.mapRect(QRectF(part)).toAlignedRect();
-                const QPoint from((part.left() - d.rect.left()) * scale,
-                                  (part.top() - d.rect.top()) * scale);
-                const QRect copy = to.intersected(canvas->rect())
-                                       .intersected(QRect(to.topLeft() - from, image.size()));
-                if (copy.isEmpty()) continue;
-                const QPoint at = copy.topLeft() - to.topLeft() + from;
-                const auto bytes = static_cast<std::size_t>(copy.width()) * 4;
-                uchar* toLine = canvasBits + copy.top() * canvasStride + copy.left() * 4;
-                const uchar* fromLine = imageBits + at.y() * imageStride + at.x() * 4;
-                for (int y = 0; y < copy.height(); ++y) {
-                    std::memcpy(toLine, fromLine, bytes);
-                    toLine += canvasStride;
-                    fromLine += imageStride;
-                }
+                painter.setClipRect(part);
+                painter.drawPixmap(d.rect.topLeft(), picture);
             }
-        } else if (ownSize && wholeRatio) {
             painter.setClipping(false);
-            for (const QRect& part : dieParts) {
-                const QRect source(QPoint(qRound((part.left() - d.rect.left()) * ratio),
-                                          qRound((part.top() - d.rect.top()) * ratio)),
-                                   part.size() * qRound(ratio));
-                painter.drawPixmap(part, picture, source);
-            }
-            painter.setClipping(true);
         } else if (ownSize) {
             painter.drawPixmap(d.rect.topLeft(), picture);
         } else {
@@ -393,7 +351,7 @@ void BoardArea::keyPressEvent(QKeyEvent* event) {
 void BoardArea::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
     update(FocusRing(focused_));
-    NotifyDieFocused(*this, focused_);
+    NotifyBoardFocused(*this);
 }
 
 void BoardArea::focusOutEvent(QFocusEvent* event) {

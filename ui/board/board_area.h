@@ -89,7 +89,6 @@ class BoardArea : public QWidget {
     struct Die {
         QRect rect;
         QPixmap picture;
-        QImage image;  // the same pixels, copied straight into the window's backing store
         int face = -1;
         bool marked = false;  // painted with the lock mark
     };
@@ -107,9 +106,14 @@ class BoardArea : public QWidget {
     QPixmap persistent_;
     // The shown dice with an opaque picture, which need nothing painted under them.
     QRegion diceRegion_;
-    const uchar* hugeCanvas_ = nullptr;      // the backing store last asked for huge pages
     std::vector<std::vector<QRect>> parts_;  // paintEvent's dirty parts of each die
-    std::vector<QRegion> pending_;           // what ShowFace changed, not yet asked to be repainted
+    // What ShowFace changed, not yet asked to be repainted, by the top of its die's row.
+    struct Damage {
+        int row;
+        QRect rect;
+    };
+    std::vector<Damage> pending_;
+    std::vector<QRect> band_;  // FlushUpdates' rectangles of one row
     bool flushPosted_ = false;
     bool diceRegionValid_ = false;
     // The dice by square cells of the largest die's side, to find the dice a rectangle touches.

@@ -12,6 +12,7 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOption>
 #include <algorithm>
 #include <cmath>
 
@@ -98,6 +99,16 @@ class FitMarkStyle : public QProxyStyle {
             default:
                 return size;
         }
+    }
+
+    // The whole control takes clicks and is the place a screen reader reads, as on the classic
+    // Windows controls, not only its mark and caption.
+    QRect subElementRect(SubElement element, const QStyleOption* option,
+                         const QWidget* widget) const override {
+        if (element == SE_CheckBoxClickRect || element == SE_RadioButtonClickRect) {
+            return option->rect;
+        }
+        return QProxyStyle::subElementRect(element, option, widget);
     }
 
   private:

@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <new>
 #include <stdexcept>
@@ -72,11 +73,19 @@ frmDice::frmDice(AppContext& context)
     setFont(JapaneseFont(FontFace::Gothic, 9));
     InstallAccessibility();
 
-    auto* board = new BoardArea(this);
+    // The client area: the board under the roll button and the total. They stand beside the
+    // board, not in it, so that keys a control leaves unused (Return on the roll button) never
+    // reach the dice.
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    auto* board = new BoardArea(client);
     board->setObjectName(QStringLiteral("board"));
     board->setAccessibleName(QStringLiteral("Dice"));
+    auto* fill = new QVBoxLayout(client);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(board);
     client_ = board;
-    setCentralWidget(board);
+    setCentralWidget(client);
 
     QMenuBar* bar = menuBar();
     const struct {
@@ -104,7 +113,7 @@ frmDice::frmDice(AppContext& context)
     // A face without a loaded picture shows its built-in one, drawn when first needed; the
     // start-up rebuild prepares the faces in range for the dice and gives every die its face.
 
-    lblTotal_ = new QLabel(QStringLiteral("12"), client_);
+    lblTotal_ = new QLabel(QStringLiteral("12"), client);
     lblTotal_->setObjectName(QStringLiteral("lblTotal"));
     lblTotal_->setFont(JapaneseFont(FontFace::PGothic, 15.75, true));
     lblTotal_->setAlignment(Qt::AlignCenter);
@@ -113,7 +122,7 @@ frmDice::frmDice(AppContext& context)
     lblTotal_->setGeometry(twips_.Rect(4560, 180, kTotalWidth, kTotalHeight));
     lblTotal_->hide();
 
-    cmdStop_ = new RollButton(QStringLiteral("振る"), client_);
+    cmdStop_ = new RollButton(QStringLiteral("振る"), client);
     cmdStop_->setObjectName(QStringLiteral("cmdStop"));
     cmdStop_->setAutoDefault(false);
     cmdStop_->setGeometry(twips_.Rect(4560, 660, kButtonWidth, kButtonHeight));
@@ -286,8 +295,6 @@ void frmDice::AnnounceResult() {
     // Named at the stop, the total label tells nothing of the faces it shows while rolling.
     lblTotal_->setAccessibleName(lblTotal_->text());
     client_->SetResult(text);
-    QWidget* focus = focusWidget();
-    if (focus != nullptr && focus != client_) focus->setAccessibleDescription(text);
 }
 
 void frmDice::RebuildRoll() {

@@ -54,7 +54,7 @@ bool frmDice::BoardContextMenu(QWidget* widget, QContextMenuEvent* event) {
     if (event->reason() == QContextMenuEvent::Keyboard) return true;
     // Every mouse button on the roll button rolls; it has no menu.
     if (widget == cmdStop_) return true;
-    if (widget != client_ && !client_->isAncestorOf(widget)) return false;
+    if (widget != centralWidget() && !centralWidget()->isAncestorOf(widget)) return false;
     ShowBoardMenu(event->globalPos());
     return true;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/windows/frmHistory.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -40,6 +41,20 @@ class HistoryList : public QListView {
     using QListView::QListView;
 
   protected:
+    void focusInEvent(QFocusEvent* event) override {
+        QListView::focusInEvent(event);
+        // The toolkit tells the list's focus after this, and the current row's only when it
+        // changes: the row is told after the list, so that a screen reader reads it.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!hasFocus() || !currentIndex().isValid()) return;
+                QAccessibleEvent focus(this, QAccessible::Focus);
+                focus.setChild(currentIndex().row());
+                QAccessible::updateAccessibility(&focus);
+            },
+            Qt::QueuedConnection);
+    }
     void keyPressEvent(QKeyEvent* event) override {
         if (event != QKeySequence::Copy) {
             QListView::keyPressEvent(event);
@@ -62,7 +77,6 @@ frmHistory::frmHistory(HistoryModel& model, QWidget* mainWindow)
       twips_(Twips::ForWidget(mainWindow)) {
     setObjectName(QStringLiteral("frmHistory"));
     setWindowTitle(QStringLiteral("History"));
-    setAttribute(Qt::WA_ShowWithoutActivating);
     setFont(JapaneseFont(FontFace::Gothic, 9));
     InstallAccessibility();
 
@@ -127,6 +141,13 @@ void frmHistory::ShowBeside(QWidget* mainWindow, int mainOuterWidthTwips) {
         show();
     }
     raise();
+    // Opened by the user, it takes the focus on its newest row, which a screen reader then
+    // speaks; a roll that adds a row leaves the focus where it is.
+    activateWindow();
+    if (!lstHistory_->currentIndex().isValid() && model_.rowCount() > 0) {
+        lstHistory_->setCurrentIndex(model_.index(0, 0));
+    }
+    lstHistory_->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void frmHistory::MoveAsideOf(const QRect& mainFrame) {

@@ -1,0 +1,194 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// Dice notation: "2d6+3", "4d6kh3", "3d6!", "6d10>=8". Parse once, roll as often as wanted.
+//
+// An Expression is an immutable, cheaply copied handle. Parse never throws (but for
+// std::bad_alloc) and reports the first fault by column. Roll draws from a DiceRng and fills a
+// RollResult that keeps every die, constant and operator, so that the board, the history and
+// screen readers can show one text form.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <random>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmora::notation {
+
+inline constexpr int kMaxDice = 100;                   // dice in an expression, before rerolls
+inline constexpr int kMaxRerolls = 100;                // rerolls of one die with `r`
+inline constexpr int kMaxExplosions = 100;             // explosions of one die
+inline constexpr std::int64_t kFaceLimit = 1'000'000;  // a face lies within +-kFaceLimit
+inline constexpr std::size_t kMaxLength = 1000;        // characters of an expression
+
+enum class CompareOp : std::uint8_t { Equal, Less, Greater, LessEqual, GreaterEqual };
+
+// "=5", "<3", ">=8": which faces a reroll, an explosion or a success count takes.
+struct ComparePoint {
+    CompareOp op = CompareOp::Equal;
+    std::int64_t value = 0;
+    bool Matches(std::int64_t face) const;
+};
+
+enum class KeepRule : std::uint8_t { All, KeepHighest, KeepLowest, DropHighest, DropLowest };
+enum class RerollRule : std::uint8_t { None, UntilMiss, Once };                 // `r`, `ro`
+enum class ExplodeRule : std::uint8_t { None, Separate, Compound, Penetrate };  // `!`, `!!`, `!p`
+
+// One dice term such as "4d6kh3" or "2d[0..20]r<3".
+struct DiceTerm {
+    int count = 1;          // dice rolled before rerolls and explosions, 1..kMaxDice
+    std::int64_t low = 1;   // the die's lowest face
+    std::int64_t high = 6;  // its highest face, >= low
+    RerollRule reroll = RerollRule::None;
+    ComparePoint rerollAt;  // the faces rerolled (default: the lowest face)
+    ExplodeRule explode = ExplodeRule::None;
+    ComparePoint explodeAt;  // the faces that explode (default: the highest face)
+    KeepRule keep = KeepRule::All;
+    std::int64_t keepCount = 0;           // the count after kh/kl/dh/dl (default 1), >= 0
+    std::optional<ComparePoint> success;  // counts matching dice instead of adding them
+    int firstDie = 0;                     // index of its first die among the expression's dice
+    int column = 1;                       // where the term starts in the text, from 1
+    std::string text;                     // the term as written, e.g. "4d6kh3"
+};
+
+// A node of the expression's tree. Children are indices into Expression::Nodes().
+struct Node {
+    enum class Kind : std::uint8_t {
+        Constant,
+        Dice,
+        Negate,
+        Group,  // parentheses around `left`
+        Add,
+        Subtract,
+        Multiply,
+        Divide,
+    };
+    Kind kind = Kind::Constant;
+    std::int64_t value = 0;    // Constant
+    int term = -1;             // Dice: index into Terms()
+    int left = -1;             // Negate, Group and the operators
+    int right = -1;            // the operators
+    std::int64_t minimum = 0;  // the least value the node can take
+    std::int64_t maximum = 0;  // the greatest
+};
+
+class Expression {
+  public:
+    // The text as written without its spaces, e.g. "2d6+3".
+    const std::string& Source() const;
+    const std::vector<DiceTerm>& Terms() const;
+    const std::vector<Node>& Nodes() const;
+    int Root() const;
+    // Dice rolled before rerolls and explosions, 1..kMaxDice in all terms together; these are
+    // the dice a hold list (see Roll) names by index.
+    int DiceCount() const;
+    bool HasRerollsOrExplosions() const;
+    // The least and greatest total a roll without held dice can give: exact for expressions
+    // without explosions, bounds that such a roll never leaves for the others.
+    std::int64_t Minimum() const;
+    std::int64_t Maximum() const;
+
+    struct Data;
+    explicit Expression(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
+
+  private:
+    std::shared_ptr<const Data> data_;
+};
+
+struct ParseError {
+    int column = 0;      // from 1, counted in characters (UTF-8 code points)
+    std::string reason;  // e.g. "a die needs a number of faces after 'd'"
+    // "column 4: a die needs a number of faces after 'd'"
+    std::string Message() const;
+};
+
+struct ParseResult {
+    std::optional<Expression> expression;  // set when the text is valid
+    ParseError error;                      // otherwise, the first fault
+    explicit operator bool() const { return expression.has_value(); }
+};
+
+// Reads an expression; see the README for the grammar. Linear in the text's length.
+ParseResult Parse(std::string_view text);
+
+// The dice's random source: a 64-bit Mersenne Twister, so that a seed gives the same rolls on
+// every platform (the standard fixes the engine's output; we map it to faces ourselves, since
+// std::uniform_int_distribution differs between standard libraries).
+class DiceRng {
+  public:
+    DiceRng();  // seeded from std::random_device
+    explicit DiceRng(std::uint64_t seed) : gen_(seed) {}
+    // A uniform integer in lo..hi (lo <= hi), without bias.
+    std::int64_t Uniform(std::int64_t lo, std::int64_t hi);
+
+  private:
+    std::uint32_t Next32();
+
+    std::mt19937_64 gen_;
+    std::uint32_t spare_ = 0;  // the high half of the last 64-bit output, when not yet used
+    bool hasSpare_ = false;
+};
+
+// One die of a roll. Extra dice of an explosion (`!`, `!p`) follow the die they came from.
+struct DieRecord {
+    int term = 0;           // index into Expression::Terms()
+    int slot = 0;           // the die's index among the expression's dice (see DiceCount)
+    std::int64_t face = 0;  // what the die counts: after rerolls, the sum for `!!`, one less
+                            // for each extra die of `!p`
+    std::uint32_t firstPrevious = 0;  // faces it had before its rerolls, in RollResult
+    std::uint32_t previousCount = 0;
+    std::uint32_t rolls = 1;  // faces drawn into it: more than 1 for a compounded die
+    bool kept = true;         // false: dropped by kh/kl/dh/dl
+    bool rerolled = false;
+    bool exploded = false;  // its face exploded, adding a die (or a roll for `!!`)
+    bool extra = false;     // added by an explosion
+    bool success = false;   // counted by a success compare point
+    bool held = false;      // took its face from the hold list
+    bool capped = false;    // reached the reroll or explosion cap
+};
+
+// The pieces of a roll in the order of the text, for showing it.
+struct RollItem {
+    enum class Kind : std::uint8_t { Dice, Constant, Operator, Open, Close };
+    Kind kind = Kind::Constant;
+    char op = 0;             // Operator: '+', '-', '*', '/'; 'n' for unary minus
+    std::int64_t value = 0;  // Constant
+    int term = -1;           // Dice: index into Expression::Terms()
+};
+
+// What a dice term came to.
+struct TermResult {
+    int firstDie = 0;  // into RollResult::dice
+    int dieCount = 0;
+    std::int64_t value = 0;  // the sum of its kept dice, or the count of its successes
+};
+
+struct RollResult {
+    std::optional<Expression> expression;
+    std::vector<DieRecord> dice;
+    std::vector<std::int64_t> previousFaces;  // see DieRecord::firstPrevious
+    std::vector<TermResult> terms;            // one per Expression::Terms()
+    std::vector<RollItem> items;
+    std::int64_t total = 0;
+    bool capped = false;  // some die reached the reroll or explosion cap
+
+    std::span<const std::int64_t> Previous(const DieRecord& die) const;
+    // The one text form, e.g. "4d6kh3: 5, 3, 6, (1) = 14" or "2d6+3: {4, 2} + 3 = 9": dropped
+    // dice in parentheses, held ones in brackets, rerolled-away faces with "r", exploded dice
+    // with "!", "!!" or "!p", successes with "*". The README describes it.
+    std::string Text() const;
+};
+
+// Faces fixed by die index (see Expression::DiceCount): an entry with a value keeps that face,
+// neither rerolls nor explodes, and draws nothing. Keep, drop, successes and the total are
+// decided again from all faces. Missing entries (a short or empty list) roll.
+using HeldFaces = std::span<const std::optional<std::int64_t>>;
+
+// Rolls expr into out, reusing out's storage.
+void Roll(const Expression& expr, DiceRng& rng, RollResult& out, HeldFaces held = {});
+RollResult Roll(const Expression& expr, DiceRng& rng, HeldFaces held = {});
+
+}  // namespace velmora::notation

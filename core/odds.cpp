@@ -1,0 +1,468 @@
+// SPDX-License-Identifier: MIT
+#include "core/odds.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+
+namespace velmora::notation {
+
+namespace {
+
+// Totals a distribution may span, and multiply-adds one computation may take: beyond them the
+// odds are refused rather than computed for seconds or gigabytes.
+constexpr std::int64_t kMaxSpan = std::int64_t{1} << 23;
+constexpr double kMaxWork = 4e8;
+
+// A distribution over the whole numbers lo, lo + 1, ...: p[i] is the probability of lo + i.
+struct Dist {
+    std::int64_t lo = 0;
+    std::vector<double> p;
+
+    std::int64_t Size() const { return static_cast<std::int64_t>(p.size()); }
+    std::int64_t Hi() const { return lo + Size() - 1; }
+    double Mass() const {
+        double sum = 0;
+        for (double x : p) sum += x;
+        return sum;
+    }
+    double& At(std::int64_t value) { return p[static_cast<std::size_t>(value - lo)]; }
+};
+
+Dist Delta(std::int64_t value, double mass = 1.0) {
+    return {value, {mass}};
+}
+
+// Drops the zero ends, so that spans and work follow what can happen.
+void Trim(Dist& d) {
+    std::size_t first = 0;
+    while (first < d.p.size() && d.p[first] == 0) ++first;
+    std::size_t end = d.p.size();
+    while (end > first && d.p[end - 1] == 0) --end;
+    d.p.erase(d.p.begin() + static_cast<std::ptrdiff_t>(end), d.p.end());
+    d.p.erase(d.p.begin(), d.p.begin() + static_cast<std::ptrdiff_t>(first));
+    d.lo += static_cast<std::int64_t>(first);
+}
+
+std::int64_t NonZero(const Dist& d) {
+    return std::count_if(d.p.begin(), d.p.end(), [](double x) { return x != 0; });
+}
+
+class Calculator {
+  public:
+    explicit Calculator(const Expression& expr) : expr_(expr) {}
+
+    Odds Run() {
+        Odds odds;
+        Dist d = Eval(expr_.Root());
+        if (!reason_.empty()) {
+            odds.status = unsupported_ ? Odds::Status::Unsupported : Odds::Status::TooLarge;
+            odds.reason = reason_;
+            return odds;
+        }
+        double mass = 0;
+        for (std::int64_t i = 0; i < d.Size(); ++i) {
+            const double x = d.p[static_cast<std::size_t>(i)];
+            if (x == 0) continue;
+            odds.totals.emplace_back(d.lo + i, x);
+            mass += x;
+        }
+        if (truncated_) {
+            odds.status = Odds::Status::Truncated;
+            odds.missing = std::max(0.0, 1.0 - mass);
+        }
+        return odds;
+    }
+
+  private:
+    bool Failed() const { return !reason_.empty(); }
+    Dist Fail(std::string reason, bool unsupported = false) {
+        if (reason_.empty()) {
+            reason_ = std::move(reason);
+            unsupported_ = unsupported;
+        }
+        return {};
+    }
+    bool Affordable(std::int64_t span, double work) {
+        if (span > kMaxSpan) {
+            Fail("the totals span more than " + std::to_string(kMaxSpan) + " values");
+            return false;
+        }
+        if (work > kMaxWork) {
+            Fail("computing them would take too long");
+            return false;
+        }
+        return true;
+    }
+
+    Dist Conv(const Dist& a, const Dist& b) {
+        if (Failed() || a.p.empty() || b.p.empty()) return {};
+        const Dist& sparse = NonZero(a) <= NonZero(b) ? a : b;
+        const Dist& dense = &sparse == &a ? b : a;
+        if (!Affordable(a.Size() + b.Size() - 1,
+                        static_cast<double>(NonZero(sparse)) * static_cast<double>(dense.Size()))) {
+            return {};
+        }
+        Dist out{a.lo + b.lo, std::vector<double>(a.p.size() + b.p.size() - 1, 0.0)};
+        for (std::size_t i = 0; i < sparse.p.size(); ++i) {
+            const double x = sparse.p[i];
+            if (x == 0) continue;
+            double* o = out.p.data() + i;
+            for (std::size_t j = 0; j < dense.p.size(); ++j) o[j] += x * dense.p[j];
+        }
+        return out;
+    }
+
+    // The sum of n dice of one distribution.
+    Dist Power(const Dist& die, int n) {
+        Dist out = die;
+        for (int i = 1; i < n && !Failed(); ++i) out = Conv(out, die);
+        return out;
+    }
+
+    static Dist Reverse(Dist d) {
+        const std::int64_t hi = d.Hi();
+        std::reverse(d.p.begin(), d.p.end());
+        d.lo = -hi;
+        return d;
+    }
+
+    // Adds x into `into`, widening it.
+    void AddInto(Dist& into, const Dist& x) {
+        if (x.p.empty()) return;
+        if (into.p.empty()) {
+            into = x;
+            return;
+        }
+        const std::int64_t lo = std::min(into.lo, x.lo);
+        const std::int64_t hi = std::max(into.Hi(), x.Hi());
+        if (lo < into.lo || hi > into.Hi()) {
+            Dist wide{lo, std::vector<double>(static_cast<std::size_t>(hi - lo + 1), 0.0)};
+            for (std::int64_t i = 0; i < into.Size(); ++i) {
+                wide.At(into.lo + i) = into.p[static_cast<std::size_t>(i)];
+            }
+            into = std::move(wide);
+        }
+        for (std::int64_t i = 0; i < x.Size(); ++i) {
+            into.At(x.lo + i) += x.p[static_cast<std::size_t>(i)];
+        }
+    }
+
+    // x op y for every pair of values, for * and /.
+    Dist Pairwise(const Dist& a, const Dist& b, bool multiply) {
+        if (Failed() || a.p.empty() || b.p.empty()) return {};
+        auto apply = [multiply](std::int64_t x, std::int64_t y) {
+            if (multiply) return x * y;
+            const std::int64_t q = x / y;
+            return (x % y != 0 && ((x < 0) != (y < 0))) ? q - 1 : q;
+        };
+        std::int64_t lo = std::numeric_limits<std::int64_t>::max();
+        std::int64_t hi = std::numeric_limits<std::int64_t>::min();
+        for (std::int64_t x : {a.lo, a.Hi()}) {
+            for (std::int64_t y : {b.lo, b.Hi()}) {
+                lo = std::min(lo, apply(x, y));
+                hi = std::max(hi, apply(x, y));
+            }
+        }
+        if (!Affordable(hi - lo + 1,
+                        static_cast<double>(NonZero(a)) * static_cast<double>(NonZero(b)))) {
+            return {};
+        }
+        Dist out{lo, std::vector<double>(static_cast<std::size_t>(hi - lo + 1), 0.0)};
+        for (std::int64_t i = 0; i < a.Size(); ++i) {
+            const double x = a.p[static_cast<std::size_t>(i)];
+            if (x == 0) continue;
+            for (std::int64_t j = 0; j < b.Size(); ++j) {
+                const double y = b.p[static_cast<std::size_t>(j)];
+                if (y != 0) out.At(apply(a.lo + i, b.lo + j)) += x * y;
+            }
+        }
+        Trim(out);
+        return out;
+    }
+
+    // One face after the term's rerolls. Rerolls are exact: the chance that all 101 rolls of
+    // `r` match is kept as the chance of the matching faces.
+    Dist RollDist(const DiceTerm& t) {
+        const std::int64_t n = t.high - t.low + 1;
+        if (!Affordable(n, static_cast<double>(n))) return {};
+        Dist d{t.low,
+               std::vector<double>(static_cast<std::size_t>(n), 1.0 / static_cast<double>(n))};
+        if (t.reroll == RerollRule::None) return d;
+        std::int64_t matching = 0;
+        for (std::int64_t f = t.low; f <= t.high; ++f) matching += t.rerollAt.Matches(f) ? 1 : 0;
+        const double q = static_cast<double>(matching) / static_cast<double>(n);
+        const double each = 1.0 / static_cast<double>(n);
+        double miss = each * (1.0 + q);
+        double hit = each * q;
+        if (t.reroll == RerollRule::UntilMiss) {
+            miss = each * (1.0 - std::pow(q, kMaxRerolls + 1)) / (1.0 - q);
+            hit = each * std::pow(q, kMaxRerolls);
+        }
+        for (std::int64_t f = t.low; f <= t.high; ++f) d.At(f) = t.rerollAt.Matches(f) ? hit : miss;
+        return d;
+    }
+
+    // Maps a distribution of counted values through weight (the value itself, or 1 for a success
+    // and 0 otherwise).
+    static Dist Map(const Dist& d, const std::function<std::int64_t(std::int64_t)>& weight) {
+        Dist out;
+        std::int64_t lo = std::numeric_limits<std::int64_t>::max();
+        std::int64_t hi = std::numeric_limits<std::int64_t>::min();
+        for (std::int64_t i = 0; i < d.Size(); ++i) {
+            if (d.p[static_cast<std::size_t>(i)] == 0) continue;
+            lo = std::min(lo, weight(d.lo + i));
+            hi = std::max(hi, weight(d.lo + i));
+        }
+        if (lo > hi) return out;
+        out = {lo, std::vector<double>(static_cast<std::size_t>(hi - lo + 1), 0.0)};
+        for (std::int64_t i = 0; i < d.Size(); ++i) {
+            const double p = d.p[static_cast<std::size_t>(i)];
+            if (p != 0) out.At(weight(d.lo + i)) += p;
+        }
+        return out;
+    }
+
+    // One die and the rolls its explosions add, each roll's counted value put through weight;
+    // cut off once less than the truncation limit is left to explode.
+    Dist Chain(const DiceTerm& t, const Dist& roll,
+               const std::function<std::int64_t(std::int64_t)>& weight) {
+        Dist stop{roll.lo, std::vector<double>(roll.p.size(), 0.0)};
+        Dist go = stop;
+        for (std::int64_t i = 0; i < roll.Size(); ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            (t.explodeAt.Matches(roll.lo + i) ? go : stop).p[k] = roll.p[k];
+        }
+        const std::int64_t penalty = t.explode == ExplodeRule::Penetrate ? 1 : 0;
+        const auto counted = [&](const Dist& d, std::int64_t extra) {
+            return Map(d, [&](std::int64_t face) { return weight(face - extra * penalty); });
+        };
+        Dist result;
+        Dist carried = Delta(0);
+        for (int rolls = 0; rolls <= kMaxExplosions && !Failed(); ++rolls) {
+            const std::int64_t extra = rolls > 0 ? 1 : 0;
+            if (rolls == kMaxExplosions) {  // the capped roll counts whatever it shows
+                AddInto(result, Conv(carried, counted(roll, extra)));
+                break;
+            }
+            AddInto(result, Conv(carried, counted(stop, extra)));
+            Dist next = counted(go, extra);
+            if (next.p.empty()) break;
+            carried = Conv(carried, next);
+            Trim(carried);
+            const double left = carried.Mass();
+            if (left < Odds::kTruncation) {
+                truncated_ = true;
+                break;
+            }
+        }
+        Trim(result);
+        return result;
+    }
+
+    // The sum (by weight) of the `keep` highest (or lowest) of n dice of distribution die, by
+    // order statistics: the faces are taken from the first kept to the last, and the state is
+    // how many dice lie at or beyond the current face and what the kept ones among them add to.
+    Dist KeepOf(const Dist& die, int n, int keep, bool highest,
+                const std::function<std::int64_t(std::int64_t)>& weight) {
+        if (keep <= 0) return Delta(0, std::pow(die.Mass(), n));
+        std::vector<std::pair<std::int64_t, double>> faces;
+        for (std::int64_t i = 0; i < die.Size(); ++i) {
+            if (die.p[static_cast<std::size_t>(i)] != 0) {
+                faces.emplace_back(die.lo + i, die.p[static_cast<std::size_t>(i)]);
+            }
+        }
+        if (highest) std::reverse(faces.begin(), faces.end());
+        std::int64_t wlo = std::numeric_limits<std::int64_t>::max();
+        std::int64_t whi = std::numeric_limits<std::int64_t>::min();
+        for (const auto& [face, p] : faces) {
+            wlo = std::min(wlo, weight(face));
+            whi = std::max(whi, weight(face));
+        }
+        const std::int64_t sums = keep * (whi - wlo) + 1;
+        const double work =
+            static_cast<double>(faces.size()) * keep * n * static_cast<double>(sums);
+        if (!Affordable(sums, work)) return {};
+        // rest[i]: the chance of a face after faces[i] in this order.
+        std::vector<double> rest(faces.size() + 1, 0.0);
+        for (std::size_t i = faces.size(); i-- > 0;) rest[i] = rest[i + 1] + faces[i].second;
+        std::vector<std::vector<double>> choose(static_cast<std::size_t>(n) + 1);
+        for (int m = 0; m <= n; ++m) {
+            choose[static_cast<std::size_t>(m)].assign(static_cast<std::size_t>(m) + 1, 1.0);
+            for (int c = 1; c < m; ++c) {
+                choose[static_cast<std::size_t>(m)][static_cast<std::size_t>(c)] =
+                    choose[static_cast<std::size_t>(m) - 1][static_cast<std::size_t>(c) - 1] +
+                    choose[static_cast<std::size_t>(m) - 1][static_cast<std::size_t>(c)];
+            }
+        }
+        const std::int64_t base = keep * wlo;  // sums are kept relative to the least
+        const auto width = static_cast<std::size_t>(sums);
+        std::vector<double> state(static_cast<std::size_t>(keep) * width, 0.0);
+        std::vector<double> next(state.size(), 0.0);
+        std::vector<double> done(width, 0.0);
+        state[0] = 1.0;
+        std::vector<double> powers(static_cast<std::size_t>(n) + 1);
+        for (std::size_t f = 0; f < faces.size(); ++f) {
+            const auto [face, p] = faces[f];
+            const std::int64_t w = weight(face) - wlo;
+            powers[0] = 1.0;
+            for (int c = 1; c <= n; ++c)
+                powers[static_cast<std::size_t>(c)] = powers[static_cast<std::size_t>(c) - 1] * p;
+            std::fill(next.begin(), next.end(), 0.0);
+            for (int j = 0; j < keep; ++j) {
+                const double* row = state.data() + static_cast<std::size_t>(j) * width;
+                for (int c = 0; c <= n - j; ++c) {
+                    const double factor =
+                        choose[static_cast<std::size_t>(n - j)][static_cast<std::size_t>(c)] *
+                        powers[static_cast<std::size_t>(c)];
+                    if (factor == 0) continue;
+                    const int j2 = j + c;
+                    const std::int64_t add = std::min(c, keep - j) * w;
+                    double* target;
+                    double scale = factor;
+                    if (j2 < keep) {
+                        target = next.data() + static_cast<std::size_t>(j2) * width;
+                    } else {
+                        // Every kept die is placed; the others fall after this face.
+                        target = done.data();
+                        scale *= std::pow(rest[f + 1], n - j2);
+                        if (scale == 0) continue;
+                    }
+                    for (std::size_t s = 0; s + static_cast<std::size_t>(add) < width; ++s) {
+                        if (row[s] != 0)
+                            target[s + static_cast<std::size_t>(add)] += row[s] * scale;
+                    }
+                }
+            }
+            std::swap(state, next);
+        }
+        // A kept sum counts from the least; shift it back.
+        Dist out{base, std::move(done)};
+        Trim(out);
+        return out;
+    }
+
+    Dist TermDist(const DiceTerm& t) {
+        const Dist roll = RollDist(t);
+        if (Failed()) return {};
+        const bool separate =
+            t.explode == ExplodeRule::Separate || t.explode == ExplodeRule::Penetrate;
+        std::function<std::int64_t(std::int64_t)> value = [](std::int64_t v) { return v; };
+        std::function<std::int64_t(std::int64_t)> success = [&t](std::int64_t v) -> std::int64_t {
+            return t.success->Matches(v) ? 1 : 0;
+        };
+        const auto& weight = t.success ? success : value;
+
+        int kept = t.count;
+        bool highest = true;
+        switch (t.keep) {
+            case KeepRule::All:
+                break;
+            case KeepRule::KeepHighest:
+            case KeepRule::KeepLowest:
+                kept = static_cast<int>(std::min<std::int64_t>(t.keepCount, t.count));
+                highest = t.keep == KeepRule::KeepHighest;
+                break;
+            case KeepRule::DropHighest:
+            case KeepRule::DropLowest:
+                kept = static_cast<int>(std::max<std::int64_t>(0, t.count - t.keepCount));
+                highest = t.keep == KeepRule::DropLowest;
+                break;
+        }
+        if (separate) {
+            if (t.keep != KeepRule::All) {
+                return Fail(
+                    "the odds of keep or drop over dice that explode into more dice are "
+                    "not computed",
+                    true);
+            }
+            return Power(Chain(t, roll, weight), t.count);
+        }
+        Dist die = roll;
+        if (t.explode == ExplodeRule::Compound) die = Chain(t, roll, value);
+        if (Failed()) return {};
+        if (kept >= t.count) return Power(t.success ? Map(die, success) : die, t.count);
+        return KeepOf(die, t.count, kept, highest, weight);
+    }
+
+    Dist Eval(int index) {
+        if (Failed()) return {};
+        const Node& node = expr_.Nodes()[static_cast<std::size_t>(index)];
+        switch (node.kind) {
+            case Node::Kind::Constant:
+                return Delta(node.value);
+            case Node::Kind::Dice: {
+                Dist d = TermDist(expr_.Terms()[static_cast<std::size_t>(node.term)]);
+                Trim(d);
+                return d;
+            }
+            case Node::Kind::Negate:
+                return Reverse(Eval(node.left));
+            case Node::Kind::Group:
+                return Eval(node.left);
+            case Node::Kind::Add: {
+                const Dist a = Eval(node.left);
+                return Conv(a, Eval(node.right));
+            }
+            case Node::Kind::Subtract: {
+                const Dist a = Eval(node.left);
+                return Conv(a, Reverse(Eval(node.right)));
+            }
+            case Node::Kind::Multiply:
+            case Node::Kind::Divide: {
+                const Dist a = Eval(node.left);
+                const Dist b = Eval(node.right);
+                return Pairwise(a, b, node.kind == Node::Kind::Multiply);
+            }
+        }
+        return {};
+    }
+
+    const Expression& expr_;
+    std::string reason_;
+    bool unsupported_ = false;
+    bool truncated_ = false;
+};
+
+}  // namespace
+
+Odds ComputeOdds(const Expression& expr) {
+    return Calculator(expr).Run();
+}
+
+double Odds::Probability(std::int64_t total) const {
+    const auto it =
+        std::lower_bound(totals.begin(), totals.end(), total,
+                         [](const auto& entry, std::int64_t t) { return entry.first < t; });
+    return it != totals.end() && it->first == total ? it->second : 0.0;
+}
+
+double Odds::Percentile(std::int64_t total) const {
+    double below = 0;
+    double equal = 0;
+    for (const auto& [t, p] : totals) {
+        if (t < total) below += p;
+        if (t == total) equal = p;
+    }
+    return 100.0 * (below + equal / 2);
+}
+
+double Odds::Mean() const {
+    double sum = 0;
+    double mass = 0;
+    for (const auto& [t, p] : totals) {
+        sum += static_cast<double>(t) * p;
+        mass += p;
+    }
+    return mass > 0 ? sum / mass : 0.0;
+}
+
+std::int64_t Odds::Minimum() const {
+    return totals.empty() ? 0 : totals.front().first;
+}
+std::int64_t Odds::Maximum() const {
+    return totals.empty() ? 0 : totals.back().first;
+}
+
+}  // namespace velmora::notation

@@ -1,0 +1,501 @@
+// SPDX-License-Identifier: MIT
+#include "core/notation.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "core/odds.h"
+
+namespace velmora::notation {
+namespace {
+
+// A readable, stable test name for an expression: "4d6kh3" stays, "2d6+3" becomes
+// "2d6_plus_3".
+std::string NameOf(const std::string& expr) {
+    std::string name;
+    for (char c : expr) {
+        if (std::isalnum(static_cast<unsigned char>(c))) {
+            name += c;
+            continue;
+        }
+        switch (c) {
+            case '+':
+                name += "_plus_";
+                break;
+            case '-':
+                name += "_minus_";
+                break;
+            case '*':
+                name += "_times_";
+                break;
+            case '/':
+                name += "_over_";
+                break;
+            case '!':
+                name += "_x";
+                break;
+            case '>':
+                name += "_gt";
+                break;
+            case '<':
+                name += "_lt";
+                break;
+            case '=':
+                name += "_eq";
+                break;
+            case '%':
+                name += "pct";
+                break;
+            case '[':
+                name += "_from_";
+                break;
+            case '.':
+                name += "_to";
+                break;
+            case '(':
+                name += "_open_";
+                break;
+            case ')':
+                name += "_close_";
+                break;
+            default:
+                name += '_';
+        }
+    }
+    return name;
+}
+
+Expression MustParse(const std::string& text) {
+    ParseResult r = Parse(text);
+    EXPECT_TRUE(r) << text << ": " << r.error.Message();
+    return r ? *r.expression : *Parse("1").expression;
+}
+
+// ---- Minimum, maximum and mean of every kind of expression
+
+struct Exact {
+    std::string expr;
+    std::int64_t minimum;
+    std::int64_t maximum;
+    std::int64_t meanNumerator;
+    std::int64_t meanDenominator;
+};
+
+void PrintTo(const Exact& e, std::ostream* os) {
+    *os << e.expr;
+}
+
+class ExactTest : public ::testing::TestWithParam<Exact> {};
+
+TEST_P(ExactTest, MinimumMaximumMeanAndOddsThatSumToOne) {
+    const Exact& c = GetParam();
+    const Expression e = MustParse(c.expr);
+    EXPECT_EQ(e.Minimum(), c.minimum);
+    EXPECT_EQ(e.Maximum(), c.maximum);
+
+    const Odds odds = ComputeOdds(e);
+    ASSERT_TRUE(odds.Computed()) << odds.reason;
+    const double mean =
+        static_cast<double>(c.meanNumerator) / static_cast<double>(c.meanDenominator);
+    // Truncated explosions leave out totals of about 1e-12 in all, far out in the tail.
+    const double tolerance = odds.status == Odds::Status::Truncated ? 1e-8 : 1e-12;
+    EXPECT_NEAR(odds.Mean(), mean, tolerance * std::max(1.0, std::abs(mean)));
+    double sum = 0;
+    for (const auto& [total, p] : odds.totals) {
+        EXPECT_GT(p, 0) << total;
+        sum += p;
+    }
+    EXPECT_NEAR(sum + odds.missing, 1.0, 1e-13);
+    EXPECT_TRUE(std::is_sorted(odds.totals.begin(), odds.totals.end()));
+    if (odds.status == Odds::Status::Exact) {
+        EXPECT_EQ(odds.missing, 0);
+        EXPECT_EQ(odds.Minimum(), c.minimum);
+        EXPECT_EQ(odds.Maximum(), c.maximum);
+    } else {
+        EXPECT_GT(odds.missing, 0);
+        EXPECT_LT(odds.missing, 1e-11);
+        EXPECT_GE(odds.Minimum(), c.minimum);
+        EXPECT_LE(odds.Maximum(), c.maximum);
+    }
+}
+
+// Dice that explode stop at 100 explosions, so `1d6!` reaches 6 * 100 + 6.
+INSTANTIATE_TEST_SUITE_P(
+    Expressions, ExactTest,
+    ::testing::Values(
+        Exact{"d20", 1, 20, 21, 2}, Exact{"3d6", 3, 18, 21, 2}, Exact{"d%", 1, 100, 101, 2},
+        Exact{"4dF", -4, 4, 0, 1}, Exact{"4dF+1", -3, 5, 1, 1}, Exact{"2d[0..20]", 0, 40, 20, 1},
+        Exact{"1d[-5..5]", -5, 5, 0, 1}, Exact{"d[7..7]", 7, 7, 7, 1}, Exact{"2d6+3", 5, 15, 10, 1},
+        Exact{"2d6-1d4", -2, 11, 9, 2}, Exact{"4d6kh3", 3, 18, 15869, 1296},
+        Exact{"4d6k3", 3, 18, 15869, 1296}, Exact{"4d6dl1", 3, 18, 15869, 1296},
+        Exact{"2d20kh1", 1, 20, 553, 40}, Exact{"2d20kl1", 1, 20, 287, 40},
+        Exact{"2d20dh", 1, 20, 287, 40}, Exact{"3d6dh1", 2, 12, 133, 24},
+        Exact{"3d6kh5", 3, 18, 21, 2}, Exact{"3d6kh0", 0, 0, 0, 1}, Exact{"3d6dl3", 0, 0, 0, 1},
+        Exact{"10d10kh3", 3, 30, 2596209171, 100000000}, Exact{"5d[-2..3]kl2", -4, 6, -5003, 2592},
+        Exact{"1d6ro1", 1, 6, 47, 12}, Exact{"1d6ro<3", 1, 6, 25, 6}, Exact{"1d6r1", 1, 6, 4, 1},
+        Exact{"6d10>=8", 0, 6, 9, 5}, Exact{"4d6kh3>=5", 0, 3, 107, 81}, Exact{"3d6=7", 0, 0, 0, 1},
+        Exact{"7/2", 3, 3, 3, 1}, Exact{"-7/2", -4, -4, -4, 1}, Exact{"1d6/2", 0, 3, 3, 2},
+        Exact{"-1d6/2", -3, -1, -2, 1}, Exact{"1d6/-2", -3, -1, -2, 1},
+        Exact{"1d6*1d6", 1, 36, 49, 4}, Exact{"(1d6+1)*2", 4, 14, 9, 1},
+        Exact{"2d20/1d4", 0, 40, 17117, 1600}, Exact{"-(2d6)", -12, -2, -7, 1},
+        Exact{"3d6!", 3, 1818, 63, 5}, Exact{"1d6!!", 1, 606, 21, 5}, Exact{"1d6!p", 1, 506, 4, 1}),
+    [](const ::testing::TestParamInfo<Exact>& info) { return NameOf(info.param.expr); });
+
+// ---- The whole distribution of keep, drop and success counts against enumeration
+
+class EnumeratedTest : public ::testing::TestWithParam<std::string> {};
+
+// Every total of a single dice term by trying every face of every die.
+std::map<std::int64_t, double> Enumerate(const DiceTerm& t) {
+    std::map<std::int64_t, double> totals;
+    const std::int64_t faces = t.high - t.low + 1;
+    std::vector<std::int64_t> dice(static_cast<std::size_t>(t.count), t.low);
+    const double each = std::pow(static_cast<double>(faces), -t.count);
+    for (;;) {
+        std::vector<std::int64_t> sorted = dice;
+        std::sort(sorted.begin(), sorted.end());
+        const auto n = static_cast<std::int64_t>(sorted.size());
+        std::int64_t from = 0;
+        std::int64_t to = n;
+        const std::int64_t k = std::min(t.keepCount, n);
+        switch (t.keep) {
+            case KeepRule::All:
+                break;
+            case KeepRule::KeepHighest:
+                from = n - k;
+                break;
+            case KeepRule::KeepLowest:
+                to = k;
+                break;
+            case KeepRule::DropHighest:
+                to = n - k;
+                break;
+            case KeepRule::DropLowest:
+                from = k;
+                break;
+        }
+        std::int64_t total = 0;
+        for (std::int64_t i = from; i < to; ++i) {
+            const std::int64_t f = sorted[static_cast<std::size_t>(i)];
+            total += t.success ? (t.success->Matches(f) ? 1 : 0) : f;
+        }
+        totals[total] += each;
+        std::size_t i = 0;
+        while (i < dice.size() && dice[i] == t.high) dice[i++] = t.low;
+        if (i == dice.size()) break;
+        ++dice[i];
+    }
+    return totals;
+}
+
+TEST_P(EnumeratedTest, EveryTotalHasItsProbability) {
+    const Expression e = MustParse(GetParam());
+    const Odds odds = ComputeOdds(e);
+    ASSERT_EQ(odds.status, Odds::Status::Exact) << odds.reason;
+    const std::map<std::int64_t, double> expected = Enumerate(e.Terms().front());
+    ASSERT_EQ(odds.totals.size(), expected.size());
+    for (const auto& [total, p] : odds.totals) {
+        ASSERT_TRUE(expected.count(total)) << total;
+        EXPECT_NEAR(p, expected.at(total), 1e-12 * p) << total;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(KeepDropSuccess, EnumeratedTest,
+                         ::testing::Values("4d6kh3", "5d4kl2", "5d[-2..3]dh2", "6d3dl4",
+                                           "4d6kh3>=5", "5d[0..4]kl3<2", "3d5k"),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             return NameOf(info.param);
+                         });
+
+// ---- Bad input
+
+struct Bad {
+    std::string name;
+    std::string text;
+    std::string message;
+};
+
+void PrintTo(const Bad& b, std::ostream* os) {
+    *os << b.name;
+}
+
+class BadInputTest : public ::testing::TestWithParam<Bad> {};
+
+TEST_P(BadInputTest, NamesTheColumnAndTheReason) {
+    const ParseResult r = Parse(GetParam().text);
+    EXPECT_FALSE(r);
+    EXPECT_EQ(r.error.Message(), GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parse, BadInputTest,
+    ::testing::Values(
+        Bad{"Empty", "", "column 1: the expression is empty"},
+        Bad{"Spaces", "   ", "column 1: the expression is empty"},
+        Bad{"NoFaces", "2d+1", "column 3: a die needs a number of faces after 'd'"},
+        Bad{"NoFacesAtEnd", "1+4d", "column 5: a die needs a number of faces after 'd'"},
+        Bad{"ZeroDice", "0d6", "column 1: a roll needs at least one die"},
+        Bad{"ZeroFaces", "2d0", "column 3: a die needs at least one face"},
+        Bad{"TooManyFaces", "d1000001", "column 2: a die has at most 1,000,000 faces"},
+        Bad{"TooManyDice", "60d6+41d6", "column 6: an expression has at most 100 dice"},
+        Bad{"RangeBackwards", "2d[3..1]", "column 3: the range's low end is above its high end"},
+        Bad{"RangeTooWide", "d[-1000001..0]",
+            "column 3: a face lies within -1,000,000 and 1,000,000"},
+        Bad{"RangeNoDots", "d[1,6]", "column 4: expected '..' in the range"},
+        Bad{"RangeOpen", "d[1..6", "column 7: expected ']' to close the range"},
+        Bad{"RangeNoHigh", "d[1..]", "column 6: expected a number for the range's high end"},
+        Bad{"HugeNumber", "1+99999999999999999999",
+            "column 3: the number is too large for 64 bits"},
+        Bad{"HugeCount", "123456789012345678901234d6",
+            "column 1: the number is too large for 64 bits"},
+        Bad{"HugeKeep", "4d6kh99999999999999999999",
+            "column 6: the number is too large for 64 bits"},
+        Bad{"Overflow", "9223372036854775807+1", "column 20: the total can leave the 64-bit range"},
+        Bad{"OverflowTimes", "4294967296*4294967296",
+            "column 11: the total can leave the 64-bit range"},
+        Bad{"DivideByZero", "1d6/0", "column 4: the divisor can be 0"},
+        Bad{"DivisorCanBeZero", "1d6/(1d3-2)", "column 4: the divisor can be 0"},
+        Bad{"RerollEverything", "1d6r<7",
+            "column 4: every face matches the reroll's compare point"},
+        Bad{"RerollOneFace", "1d[3..3]r",
+            "column 9: every face matches the reroll's compare point"},
+        Bad{"ExplodeEverything", "1d6!>=1",
+            "column 4: every face matches the explosion's compare point"},
+        Bad{"ExplodeOneFace", "2d1!", "column 4: a die with one face cannot explode"},
+        Bad{"TwoRerolls", "1d6r1r2", "column 6: the dice already have a reroll"},
+        Bad{"TwoExplosions", "1d6!!!", "column 6: the dice already explode"},
+        Bad{"TwoKeeps", "4d6kh3dl1", "column 7: the dice already have a keep or drop"},
+        Bad{"DropWithoutSide", "4d6d1", "column 4: a drop needs 'h' or 'l' after 'd'"},
+        Bad{"UnknownModifier", "4d6x", "column 4: 'x' is not a modifier of these dice"},
+        Bad{"CompareWithoutNumber", "6d10>=", "column 7: expected a number after the compare sign"},
+        Bad{"OpenParenthesis", "(2d6+1", "column 1: '(' without its ')'"},
+        Bad{"CloseParenthesis", "2d6)", "column 4: ')' without its '('"},
+        Bad{"EmptyParentheses", "()", "column 2: expected a number, a die or '(' before ')'"},
+        Bad{"MissingOperand", "2d6+", "column 5: expected a number, a die or '(' at the end"},
+        Bad{"MissingOperator", "2d6 3", "column 5: expected an operator"},
+        Bad{"UnaryPlus", "+3", "column 1: expected a number, a die or '(', not '+'"},
+        Bad{"Letter", "2d6+x", "column 5: expected a number, a die or '(', not 'x'"},
+        Bad{"ColumnsCountCharacters", "\xc3\xa9+1",
+            "column 1: a character that is not part of the notation"},
+        Bad{"ColumnAfterUtf8", "1+\xc3\xa9\xc3\xa9",
+            "column 3: a character that is not part of the notation"},
+        Bad{"ControlCharacter", "1+\x01", "column 3: a character that is not part of the notation"},
+        Bad{"TooLong", std::string(1001, '1'),
+            "column 1001: an expression has at most 1,000 characters"}),
+    [](const ::testing::TestParamInfo<Bad>& info) { return info.param.name; });
+
+TEST(Parse, TakesSpacesBetweenTokensAndTheLongestExpression) {
+    const Expression e = MustParse("  2d6 +\t3 * ( 1d4 - 1 ) ");
+    EXPECT_EQ(e.Source(), "2d6+3*(1d4-1)");
+    EXPECT_EQ(e.Terms().at(0).column, 3);
+    EXPECT_EQ(e.Terms().at(1).column, 15);
+    std::string longest = "1";
+    while (longest.size() + 2 <= kMaxLength) longest += "+1";
+    EXPECT_EQ(MustParse(longest).Maximum(), 500);
+}
+
+// ---- Rolls
+
+TEST(Roll, SeededRollsRepeatAndShowTheTextForm) {
+    const Expression e = MustParse("4d6kh3");
+    DiceRng a(42);
+    DiceRng b(42);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(Roll(e, a).Text(), Roll(e, b).Text());
+    // The seed's faces are fixed by the engine and our own mapping, on every platform.
+    DiceRng seeded(1315);
+    EXPECT_EQ(Roll(e, seeded).Text(), "4d6kh3: 5, 3, 6, (1) = 14");
+    EXPECT_EQ(Roll(e, seeded).Text(), "4d6kh3: 3, (1), 6, 6 = 15");
+    DiceRng mixed(1315);
+    EXPECT_EQ(Roll(MustParse("(2d20kh1 + 3) * -1"), mixed).Text(),
+              "(2d20kh1+3)*-1: ({16, (9)} + 3) * -1 = -19");
+}
+
+TEST(Roll, RecordsEveryDieConstantAndOperator) {
+    const Expression e = MustParse("2d6 + 3 - 1d4");
+    DiceRng rng(7);
+    const RollResult r = Roll(e, rng);
+    ASSERT_EQ(r.dice.size(), 3u);
+    ASSERT_EQ(r.terms.size(), 2u);
+    EXPECT_EQ(r.dice[2].term, 1);
+    EXPECT_EQ(r.dice[2].slot, 2);
+    EXPECT_EQ(r.terms[0].value, r.dice[0].face + r.dice[1].face);
+    EXPECT_EQ(r.total, r.terms[0].value + 3 - r.terms[1].value);
+    std::string kinds;
+    for (const RollItem& item : r.items) {
+        kinds += item.kind == RollItem::Kind::Dice       ? 'D'
+                 : item.kind == RollItem::Kind::Constant ? 'C'
+                                                         : item.op;
+    }
+    EXPECT_EQ(kinds, "D+C-D");
+}
+
+TEST(Roll, RerollsKeepThePreviousFaces) {
+    DiceRng rng(3);
+    bool sawReroll = false;
+    for (int i = 0; i < 200; ++i) {
+        const RollResult r = Roll(MustParse("1d6r<3"), rng);
+        const DieRecord& die = r.dice.at(0);
+        EXPECT_GE(die.face, 3);
+        EXPECT_EQ(die.rerolled, die.previousCount > 0);
+        for (std::int64_t previous : r.Previous(die)) EXPECT_LT(previous, 3);
+        sawReroll = sawReroll || die.rerolled;
+        const RollResult once = Roll(MustParse("1d6ro1"), rng);
+        EXPECT_LE(once.dice.at(0).previousCount, 1u);
+    }
+    EXPECT_TRUE(sawReroll);
+}
+
+TEST(Roll, RerollAndExplosionCapsAreReported) {
+    DiceRng rng(5);
+    // Nearly every face rerolls: 100 rerolls, then the face stands.
+    const RollResult rerolled = Roll(MustParse("1d1000000r<1000000"), rng);
+    EXPECT_EQ(rerolled.dice.at(0).previousCount, 100u);
+    EXPECT_TRUE(rerolled.capped);
+    EXPECT_TRUE(rerolled.dice.at(0).capped);
+
+    const RollResult exploded = Roll(MustParse("1d1000000!<1000000"), rng);
+    ASSERT_EQ(exploded.dice.size(), 101u);
+    EXPECT_TRUE(exploded.capped);
+    EXPECT_TRUE(exploded.dice.back().capped);
+    EXPECT_TRUE(exploded.dice.back().extra);
+    EXPECT_FALSE(exploded.dice.front().extra);
+    EXPECT_TRUE(exploded.dice.front().exploded);
+
+    const RollResult plain = Roll(MustParse("3d6!"), rng);
+    EXPECT_FALSE(plain.capped);
+}
+
+TEST(Roll, ExplosionsAddDiceCompoundOrPenetrate) {
+    DiceRng rng(11);
+    for (int i = 0; i < 300; ++i) {
+        const RollResult r = Roll(MustParse("2d6!"), rng);
+        std::int64_t sum = 0;
+        int originals = 0;
+        for (const DieRecord& d : r.dice) {
+            sum += d.face;
+            originals += d.extra ? 0 : 1;
+            EXPECT_EQ(d.exploded, d.face == 6);
+        }
+        EXPECT_EQ(originals, 2);
+        EXPECT_EQ(r.total, sum);
+
+        const RollResult c = Roll(MustParse("1d6!!"), rng);
+        ASSERT_EQ(c.dice.size(), 1u);
+        EXPECT_EQ(c.dice[0].exploded, c.dice[0].rolls > 1);
+        EXPECT_GE(c.dice[0].face, 6 * (c.dice[0].rolls - 1) + 1);
+        EXPECT_NE(c.dice[0].face % 6, 0);
+
+        const RollResult p = Roll(MustParse("1d6!p"), rng);
+        for (std::size_t k = 1; k < p.dice.size(); ++k) {
+            EXPECT_TRUE(p.dice[k].extra);
+            EXPECT_LE(p.dice[k].face, 5);  // one less than the face drawn
+            EXPECT_GE(p.dice[k].face, 0);
+        }
+    }
+}
+
+TEST(Roll, SuccessesCountTheMatchingKeptDice) {
+    DiceRng rng(13);
+    for (int i = 0; i < 100; ++i) {
+        const RollResult r = Roll(MustParse("6d10>=8"), rng);
+        std::int64_t successes = 0;
+        for (const DieRecord& d : r.dice) {
+            EXPECT_EQ(d.success, d.face >= 8);
+            successes += d.success ? 1 : 0;
+        }
+        EXPECT_EQ(r.total, successes);
+    }
+}
+
+TEST(Roll, HeldDiceKeepTheirFacesWhileKeepAndDropAreDecidedAgain) {
+    const Expression e = MustParse("3d6kh2+1d6!");
+    const std::vector<std::optional<std::int64_t>> held{1, std::nullopt, 6, 6};
+    DiceRng rng(17);
+    for (int i = 0; i < 200; ++i) {
+        const RollResult r = Roll(e, rng, held);
+        ASSERT_EQ(r.dice.size(), 4u);  // the held 6 of the last term does not explode
+        EXPECT_EQ(r.dice[0].face, 1);
+        EXPECT_TRUE(r.dice[0].held);
+        EXPECT_FALSE(r.dice[1].held);
+        EXPECT_TRUE(r.dice[2].kept);
+        EXPECT_EQ(r.dice[0].kept, r.dice[1].face == 1);  // the earlier of equal faces stays
+        EXPECT_EQ(r.terms[0].value, 6 + r.dice[1].face);
+        EXPECT_EQ(r.total, 12 + r.dice[1].face);
+        EXPECT_FALSE(r.dice[3].exploded);
+    }
+    DiceRng again(17);
+    const std::vector<std::optional<std::int64_t>> fourFaces{5, 3, 6, 1};
+    EXPECT_EQ(Roll(MustParse("4d6kh3"), again, fourFaces).Text(),
+              "4d6kh3: [5], [3], [6], ([1]) = 14");
+}
+
+TEST(Roll, ResultStorageIsReused) {
+    const Expression a = MustParse("10d6");
+    const Expression b = MustParse("2d4kh1");
+    DiceRng rng(19);
+    RollResult r;
+    Roll(a, rng, r);
+    Roll(b, rng, r);
+    EXPECT_EQ(r.dice.size(), 2u);
+    EXPECT_EQ(r.terms.size(), 1u);
+    EXPECT_EQ(r.expression->Source(), "2d4kh1");
+    EXPECT_TRUE(r.Text().rfind("2d4kh1: ", 0) == 0) << r.Text();
+}
+
+TEST(DiceRng, DrawsEveryFaceOfTheRangeWithinItsBounds) {
+    DiceRng rng(23);
+    std::map<std::int64_t, int> seen;
+    for (int i = 0; i < 6000; ++i) ++seen[rng.Uniform(-2, 3)];
+    ASSERT_EQ(seen.size(), 6u);
+    EXPECT_EQ(seen.begin()->first, -2);
+    EXPECT_EQ(seen.rbegin()->first, 3);
+    for (const auto& [face, count] : seen) EXPECT_GT(count, 800) << face;
+    EXPECT_EQ(rng.Uniform(5, 5), 5);
+}
+
+// ---- Odds
+
+TEST(Odds, ProbabilityAndPercentileOfATotal) {
+    const Odds odds = ComputeOdds(MustParse("2d6"));
+    EXPECT_DOUBLE_EQ(odds.Probability(7), 6.0 / 36);
+    EXPECT_DOUBLE_EQ(odds.Probability(13), 0);
+    EXPECT_DOUBLE_EQ(odds.Percentile(7), 50.0);
+    EXPECT_DOUBLE_EQ(odds.Percentile(2), 100.0 / 72);
+    EXPECT_DOUBLE_EQ(odds.Percentile(12), 100.0 - 100.0 / 72);
+    EXPECT_DOUBLE_EQ(odds.Percentile(100), 100.0);
+}
+
+TEST(Odds, ProductsLeaveOutTotalsThatCannotHappen) {
+    const Odds odds = ComputeOdds(MustParse("2d6*10"));
+    ASSERT_EQ(odds.totals.size(), 11u);
+    EXPECT_EQ(odds.totals[1].first, 30);
+}
+
+TEST(Odds, RefusesWhatItCannotComputeAndSaysWhy) {
+    const Odds separate = ComputeOdds(MustParse("4d6!kh3"));
+    EXPECT_EQ(separate.status, Odds::Status::Unsupported);
+    EXPECT_FALSE(separate.reason.empty());
+    EXPECT_TRUE(separate.totals.empty());
+
+    const Odds huge = ComputeOdds(MustParse("1d1000000*1d1000000"));
+    EXPECT_EQ(huge.status, Odds::Status::TooLarge);
+    EXPECT_FALSE(huge.reason.empty());
+}
+
+TEST(Odds, LargeDiceStayExact) {
+    const Odds odds = ComputeOdds(MustParse("100d20"));
+    ASSERT_EQ(odds.status, Odds::Status::Exact);
+    EXPECT_EQ(odds.totals.size(), 1901u);
+    EXPECT_NEAR(odds.Mean(), 1050, 1e-9);
+    // All ones: 20^-100, far below anything a sum of rounded terms would show.
+    EXPECT_NEAR(odds.Probability(100) / std::pow(20.0, -100), 1.0, 1e-9);
+}
+
+}  // namespace
+}  // namespace velmora::notation
