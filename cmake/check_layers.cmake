@@ -21,7 +21,7 @@ set(qt_files QtCore)
 set(qt_assets QtCore QtGui)
 set(qt_ui/placement QtCore QtGui QtWidgets)
 set(qt_ui/desktop QtCore QtGui QtWidgets)
-set(qt_ui/board QtCore QtGui QtWidgets)
+set(qt_ui/board QtCore QtGui QtWidgets QtDBus)  # the AT-SPI signals of accessibility.cpp
 set(qt_ui/widgets QtCore QtGui QtWidgets)
 set(qt_ui/windows QtCore QtGui QtWidgets)
 set(qt_ui QtCore QtGui QtWidgets)

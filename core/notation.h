@@ -75,6 +75,15 @@ struct Node {
     std::int64_t maximum = 0;  // the greatest
 };
 
+// The pieces of a roll in the order of the text, for showing it.
+struct RollItem {
+    enum class Kind : std::uint8_t { Dice, Constant, Operator, Open, Close };
+    Kind kind = Kind::Constant;
+    char op = 0;             // Operator: '+', '-', '*', '/'; 'n' for unary minus
+    std::int64_t value = 0;  // Constant
+    int term = -1;           // Dice: index into Expression::Terms()
+};
+
 class Expression {
   public:
     // The text as written without its spaces, e.g. "2d6+3".
@@ -85,9 +94,11 @@ class Expression {
     // Dice rolled before rerolls and explosions, 1..kMaxDice in all terms together; these are
     // the dice a hold list (see Roll) names by index.
     int DiceCount() const;
+    // The dice terms, constants, operators and parentheses in the order of the text.
+    const std::vector<RollItem>& Items() const;
     bool HasRerollsOrExplosions() const;
-    // The least and greatest total a roll can give. Exact, except for keep or drop over dice
-    // that explode into separate dice, where they are bounds.
+    // The least and greatest total a roll without held dice can give: exact for expressions
+    // without explosions, bounds that such a roll never leaves for the others.
     std::int64_t Minimum() const;
     std::int64_t Maximum() const;
 
@@ -148,15 +159,6 @@ struct DieRecord {
     bool success = false;   // counted by a success compare point
     bool held = false;      // took its face from the hold list
     bool capped = false;    // reached the reroll or explosion cap
-};
-
-// The pieces of a roll in the order of the text, for showing it.
-struct RollItem {
-    enum class Kind : std::uint8_t { Dice, Constant, Operator, Open, Close };
-    Kind kind = Kind::Constant;
-    char op = 0;             // Operator: '+', '-', '*', '/'; 'n' for unary minus
-    std::int64_t value = 0;  // Constant
-    int term = -1;           // Dice: index into Expression::Terms()
 };
 
 // What a dice term came to.

@@ -5,9 +5,9 @@
 # run (the default): building and running the program: the compiler and CMake, Qt, libcanberra
 #   and its "bell", and a Japanese font.
 # test: beyond that, the test, benchmark and fuzzing tools, clang-format, Xvfb, the validators and
-#   the Debian package tools, and a sound server of the kind the machine already has for the sound
-#   tests.
-# screenshots: test, plus a window manager and ImageMagick.
+#   the Debian package tools, a sound server of the kind the machine already has for the sound
+#   tests, and the Orca screen reader with a window manager and xdotool for the speech test.
+# screenshots: test, plus ImageMagick.
 #
 # apt never removes a package here: a set-up that would need a removal stops and names what
 # apt would remove, so a desktop's own sound server and meta-packages stay as they are.
@@ -18,8 +18,9 @@ RUN_PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-private-dev
 libcanberra-dev libglib2.0-dev sound-theme-freedesktop fonts-ipafont-gothic"
 TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev clang-tidy \
 clang-format-14 libcanberra-pulse pulseaudio-utils gsettings-desktop-schemas qt6-wayland weston \
-xwayland x11-utils xvfb desktop-file-utils appstream dpkg-dev fakeroot file lintian"
-SCREENSHOT_PACKAGES="xauth imagemagick openbox"
+xwayland x11-utils xvfb desktop-file-utils appstream dpkg-dev fakeroot file lintian orca \
+speech-dispatcher xdotool openbox"
+SCREENSHOT_PACKAGES="xauth imagemagick"
 
 installed() {
   dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"

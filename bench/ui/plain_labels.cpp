@@ -2,8 +2,8 @@
 // The yardstick for the board's cost: a plain Qt program of 100 QLabels showing the same die
 // pictures under the same 50 ms timer, each label a new random face at every tick.
 // plain_labels <icons folder> <side in pixels> <milliseconds> [labels]: prints the processor time
-// per tick in ms, the ticks run, then the resident kB and the X server's ms and request bytes per
-// tick (see x_server_meter.h). 100 labels unless told.
+// per tick in ms, the ticks run, then the resident kB, the X server's ms and request bytes per
+// tick and the pixels painted per tick (see x_server_meter.h). 100 labels unless told.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -72,13 +72,15 @@ int main(int argc, char** argv) {
             label->setPixmap(faces[static_cast<std::size_t>(face(random))]);
         ++ticks;
     });
+    velmora::bench::PaintedArea painted;
+    for (QLabel* label : labels) label->installEventFilter(&painted);
     velmora::bench::TickMeter meter;
     meter.Begin();
     timer.start();
     QTimer::singleShot(runMs, Qt::PreciseTimer, &app, &QApplication::quit);
     app.exec();
     if (ticks == 0) return 1;
-    meter.End(ticks, velmora::bench::StatusKb("VmRSS"));
+    meter.End(ticks, velmora::bench::StatusKb("VmRSS"), painted.pixels);
     std::printf("%s\n", meter.Line().c_str());
     return 0;
 }

@@ -66,7 +66,7 @@ constexpr int kHoldMs = 5000;
 constexpr double kBellStartBudgetMs = 30.0;
 constexpr double kStartWithSoundShare = 10.0;  // per cent above the start-up without sound
 constexpr int kStartupProbePairs = 7;
-constexpr double kTickCpuShareOfLabels = 0.30;
+constexpr double kTickCpuShareOfLabels = 0.25;
 constexpr int kTickProbeMs = 3000;
 constexpr int kTickProbePairs = 3;
 
@@ -325,6 +325,12 @@ void PrintHistoryFigures(ui::frmDice& window, const DiceSettings& settings) {
     PrintHistoryRepaintFigure(history);
 }
 
+// One tick as the timer runs it: the roll, then the event loop's turn that paints its dice.
+void RollAndPaint(ui::frmDice& window) {
+    DiceOf(window).Roll();
+    QCoreApplication::processEvents();
+}
+
 void PrintTick(const char* what, double ms, bool withTarget) {
     if (ms < 0) {
         std::printf("%s: not run\n", what);
@@ -475,7 +481,7 @@ void PrintSoundFigures(ui::frmDice& window, AppState& state, BeepLog& beeps, Pri
         std::vector<double> ticks;
         for (int i = 0; i < count; ++i) {
             const double begin = NowMs();
-            DiceOf(window).Roll();
+            RollAndPaint(window);
             ticks.push_back(NowMs() - begin);
             if (gapMs > 0) QTest::qWait(gapMs);
         }
@@ -642,12 +648,12 @@ int Run(int argc, char** argv) {
         rssMb, 100.0 * rssMb / kRssBudgetMb, kRssBudgetMb, kRssBudgetMb,
         Verdict(rssKb >= 0 && rssMb < kRssBudgetMb));
 
-    // A tick's roll ends with its own event pump, which paints the dice whose face changed (a die
-    // that keeps its face keeps its picture and is not painted again) in one paint of the board;
-    // check that the board is painted there, so that the roll alone is an honest tick.
+    // A tick's roll asks for one repaint of the dice whose face changed (a die that keeps its face
+    // keeps its picture and is not painted again), which the event loop's next turn paints in one
+    // paint of the board; check that the board is painted there, so that the tick is honest.
     const FaceArray facesBefore = DiceOf(window).Faces();
     app.boardPaints = 0;
-    DiceOf(window).Roll();
+    RollAndPaint(window);
     const long boardPaintsPerRoll = app.boardPaints;
     long changed = 0;
     for (int i = 0; i < kDiceSlots; ++i) {
@@ -656,7 +662,7 @@ int Run(int argc, char** argv) {
             ++changed;
         }
     }
-    std::printf("board paints inside one roll's event pump: %ld, dice whose face changed: %ld\n",
+    std::printf("board paints in the turn after one roll: %ld, dice whose face changed: %ld\n",
                 boardPaintsPerRoll, changed);
     const bool paintedInPump = changed == 0 || boardPaintsPerRoll >= 1;
 
@@ -665,11 +671,11 @@ int Run(int argc, char** argv) {
         b->UseRealTime()->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly();
     };
     shape(benchmark::RegisterBenchmark("BM_Tick", [&](benchmark::State& s) {
-        for (auto _ : s) DiceOf(window).Roll();
+        for (auto _ : s) RollAndPaint(window);
     }));
     shape(benchmark::RegisterBenchmark("BM_TickThenFullRepaint", [&](benchmark::State& s) {
         for (auto _ : s) {
-            DiceOf(window).Roll();
+            RollAndPaint(window);
             window.repaint();
         }
     }));
@@ -678,7 +684,7 @@ int Run(int argc, char** argv) {
     }));
     shape(benchmark::RegisterBenchmark("BM_TickHalfLocked", [&](benchmark::State& s) {
         LockEverySecondDie(window, true);
-        for (auto _ : s) DiceOf(window).Roll();
+        for (auto _ : s) RollAndPaint(window);
         LockEverySecondDie(window, false);
     }));
     CapturingReporter reporter(isatty(STDOUT_FILENO) != 0
@@ -692,15 +698,15 @@ int Run(int argc, char** argv) {
     for (int i = 0; i < 500; ++i) {
         const double paintBefore = app.paintMs;
         const double begin = NowMs();
-        DiceOf(window).Roll();
+        RollAndPaint(window);
         ticks.push_back(NowMs() - begin);
         tickPaints.push_back(app.paintMs - paintBefore);
     }
 
-    PrintTick("tick (100 dice, x4, roll with the paint in its event pump)",
+    PrintTick("tick (100 dice, x4, roll with the paint of the turn after it)",
               reporter.Figure("BM_Tick"), paintedInPump);
     if (!paintedInPump) {
-        std::printf("  (no target figure: the roll's pump did not paint the board)\n");
+        std::printf("  (no target figure: the turn after the roll did not paint the board)\n");
     }
     PrintTick("  the same, then window.repaint() of the whole window",
               reporter.Figure("BM_TickThenFullRepaint"), false);

@@ -86,7 +86,7 @@ std::vector<double> RunTicks(const Launcher& launcher, const QString& program,
          QString::fromLatin1(child.readAllStandardOutput()).trimmed().split(QLatin1Char(' '))) {
         fields.push_back(field.toDouble());
     }
-    if (fields.size() < 5) return {};
+    if (fields.size() < 6) return {};
     return fields;
 }
 
@@ -393,6 +393,8 @@ int main(int argc, char** argv) {
     Row start{"Exec to the first mapped window", -1, -1, {}, 1.05, "ms"};
     std::vector<double> runs[2][5];
     std::vector<double> oneRuns[2];
+    std::vector<double> oneServerRuns[2];
+    std::vector<double> pixelRuns[2];
     long ticks[2] = {0, 0};
     for (int i = 0; i < pairs; ++i) {
         const std::vector<double> board = RunTicks(
@@ -416,6 +418,7 @@ int main(int argc, char** argv) {
             runs[side2][2].push_back(r[0] + r[3]);
             runs[side2][3].push_back(r[4] / 1024.0);
             runs[side2][4].push_back(r[2] / 1024.0);
+            pixelRuns[side2].push_back(r[5] / 1e3);
             ticks[side2] += static_cast<long>(r[1]);
         }
         const std::vector<double> boardOne = RunTicks(
@@ -428,6 +431,8 @@ int main(int argc, char** argv) {
         one.ratios.push_back(boardOne[0] / labelOne[0]);
         oneRuns[0].push_back(boardOne[0]);
         oneRuns[1].push_back(labelOne[0]);
+        oneServerRuns[0].push_back(boardOne[3]);
+        oneServerRuns[1].push_back(labelOne[3]);
     }
     Row* rows[] = {&cpu, &xcpu, &both, &bytes, &rss};
     for (int f = 0; f < 5; ++f) {
@@ -470,6 +475,12 @@ int main(int argc, char** argv) {
     for (const Row* row : rows) Print(*row, "100 QLabels");
     Print(one, "1 QLabel");
     Print(start, "bare window");
+    // Where the floors lie: what the server spends on a tick that changes one die's pixels, and
+    // how many pixels a tick paints.
+    std::printf("X server's CPU per tick with 1 die: %.3f ms, 1 QLabel %.3f ms\n",
+                Median(oneServerRuns[0]), Median(oneServerRuns[1]));
+    std::printf("pixels painted per tick, 100 x 4: %.0f thousand, 100 QLabels %.0f thousand\n",
+                Median(pixelRuns[0]), Median(pixelRuns[1]));
     server.terminate();
     server.waitForFinished(5000);
     return 0;

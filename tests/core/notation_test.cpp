@@ -144,7 +144,9 @@ INSTANTIATE_TEST_SUITE_P(
         Exact{"-1d6/2", -3, -1, -2, 1}, Exact{"1d6/-2", -3, -1, -2, 1},
         Exact{"1d6*1d6", 1, 36, 49, 4}, Exact{"(1d6+1)*2", 4, 14, 9, 1},
         Exact{"2d20/1d4", 0, 40, 17117, 1600}, Exact{"-(2d6)", -12, -2, -7, 1},
-        Exact{"3d6!", 3, 1818, 63, 5}, Exact{"1d6!!", 1, 606, 21, 5}, Exact{"1d6!p", 1, 506, 4, 1}),
+        Exact{"3d6!", 3, 1818, 63, 5}, Exact{"1d6!!", 1, 606, 21, 5}, Exact{"1d6!p", 1, 506, 4, 1},
+        Exact{"1d6!kh1", 1, 6, 7, 2}, Exact{"3d6!kl1", 1, 6, 9, 5}, Exact{"2d6!kl1", 1, 6, 11, 5},
+        Exact{"2dF!7kl9", -2, 2, 0, 1}),
     [](const ::testing::TestParamInfo<Exact>& info) { return NameOf(info.param.expr); });
 
 // ---- The whole distribution of keep, drop and success counts against enumeration
@@ -478,10 +480,12 @@ TEST(Odds, ProductsLeaveOutTotalsThatCannotHappen) {
 }
 
 TEST(Odds, RefusesWhatItCannotComputeAndSaysWhy) {
-    const Odds separate = ComputeOdds(MustParse("4d6!kh3"));
-    EXPECT_EQ(separate.status, Odds::Status::Unsupported);
-    EXPECT_FALSE(separate.reason.empty());
-    EXPECT_TRUE(separate.totals.empty());
+    for (const char* text : {"4d6!pkh3", "3d10!>2kh1"}) {
+        const Odds unsupported = ComputeOdds(MustParse(text));
+        EXPECT_EQ(unsupported.status, Odds::Status::Unsupported) << text;
+        EXPECT_FALSE(unsupported.reason.empty()) << text;
+        EXPECT_TRUE(unsupported.totals.empty()) << text;
+    }
 
     const Odds huge = ComputeOdds(MustParse("1d1000000*1d1000000"));
     EXPECT_EQ(huge.status, Odds::Status::TooLarge);

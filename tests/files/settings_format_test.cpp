@@ -136,6 +136,20 @@ INSTANTIATE_TEST_SUITE_P(
                       BytesCase{"LeadByteBeforeALineEnd", "\x82\r\n", "\xef\xbf\xbd\r\n"}),
     [](const ::testing::TestParamInfo<BytesCase>& info) { return std::string(info.param.what); });
 
+TEST(Cp932Test, PrintableAsciiOtherThanBackslashAndTildeIsItsOwnBytes) {
+    // EncodeCp932 writes these without its table; the table must agree, both ways.
+    for (char b = 0x20; b <= 0x7D; ++b) {
+        if (b == 0x5C) continue;
+        SCOPED_TRACE(static_cast<int>(b));
+        const QByteArray bytes(1, b);
+        EXPECT_EQ(DecodeCp932(bytes), QString(QLatin1Char(b)));
+        EXPECT_EQ(EncodeCp932(QString(QLatin1Char(b))), bytes);
+        // Beside a character that needs the table, the same byte.
+        EXPECT_EQ(EncodeCp932(QString(QLatin1Char(b)) + QStringLiteral("ダ")),
+                  bytes + QByteArray("\x83\x5f"));
+    }
+}
+
 TEST(Cp932Test, NamesWithByteEscapesCannotBeSavedUnder) {
     EXPECT_TRUE(IsCp932Text(QStringLiteral("ダイス")));
     EXPECT_FALSE(IsCp932Text(DecodeCp932("\x85\x40")));

@@ -167,6 +167,43 @@ TEST_F(BoardTest, ReturnOrEnterTogglesTheFocusedLockAndSpaceAndEscapeStillWork) 
     QTest::keyClick(Board(), Qt::Key_Escape);
     EXPECT_EQ(quits_, 2) << "on the press and on the release";
     EXPECT_TRUE(Board()->hasFocus());
+
+    // Return and Enter on the roll button, which leaves them unused, never reach the dice.
+    StopButtonOf(w)->setFocus();
+    QTest::keyClick(StopButtonOf(w), Qt::Key_Return);
+    QTest::keyClick(StopButtonOf(w), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_FALSE(DiceOf(w).Locks().Any());
+    EXPECT_FALSE(Board()->isAncestorOf(StopButtonOf(w)));
+    EXPECT_FALSE(Board()->isAncestorOf(TotalLabelOf(w)));
+}
+
+TEST_F(BoardTest, TheFocusedDieIsToldAfterTheBoardAndALockIsToldForTheDie) {
+    frmDice& w = Open(3);
+    StopButtonOf(w)->setFocus();
+    QApplication::processEvents();
+    Listen();
+    QTest::keyClick(StopButtonOf(w), Qt::Key_Tab);
+    ASSERT_TRUE(Board()->hasFocus());
+    QApplication::processEvents();
+    StopListening();
+    QAccessibleInterface* die = BoardInterface()->child(0);
+    std::vector<QAccessibleInterface*> focused;
+    for (const HeardEvent& e : events_) {
+        if (e.type == QAccessible::Focus) focused.push_back(e.target);
+    }
+    // A screen reader's focus follows the last of them: the die, not the board.
+    ASSERT_FALSE(focused.empty());
+    EXPECT_EQ(focused.back(), die);
+    EXPECT_EQ(std::count(focused.begin(), focused.end(), die), 1);
+    EXPECT_TRUE(die->state().focused);
+    EXPECT_EQ(BoardInterface()->focusChild(), die);
+
+    Listen();
+    QTest::keyClick(Board(), Qt::Key_Return);
+    StopListening();
+    EXPECT_EQ(Heard(QAccessible::NameChanged, die), 1);
+    EXPECT_EQ(die->text(QAccessible::Name), QStringLiteral("%1, locked").arg(DiceOf(w).Faces()[0]));
+    EXPECT_TRUE(die->state().checked);
 }
 
 TEST_F(BoardTest, AClickLocksOnlyOnADieNotInTheGapBetweenDice) {
@@ -213,7 +250,7 @@ TEST_F(BoardTest, EachDieIsAnImageNamedByItsFaceWithOneLockAction) {
     frmDice& w = Open(3);
     QAccessibleInterface* board = BoardInterface();
     ASSERT_NE(board, nullptr);
-    ASSERT_GE(board->childCount(), 3 + 2) << "three dice, the roll button and the total";
+    ASSERT_EQ(board->childCount(), 3) << "the dice; the controls belong to the window";
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         QAccessibleInterface* die = board->child(i);
@@ -228,12 +265,6 @@ TEST_F(BoardTest, EachDieIsAnImageNamedByItsFaceWithOneLockAction) {
         ASSERT_NE(die->actionInterface(), nullptr);
         EXPECT_EQ(die->actionInterface()->actionNames(), QStringList{"Lock"});
     }
-    // The controls follow the dice.
-    QStringList controls;
-    for (int i = 3; i < board->childCount(); ++i)
-        controls << board->child(i)->text(QAccessible::Name);
-    EXPECT_TRUE(controls.contains(QStringLiteral("振る")));
-
     QAccessibleInterface* die = board->child(2);
     Listen();
     die->actionInterface()->doAction(QStringLiteral("Lock"));
@@ -250,7 +281,8 @@ TEST_F(BoardTest, EachDieIsAnImageNamedByItsFaceWithOneLockAction) {
     state_.CurrentSettings.DiceCount = 1;
     w.FormRefresh();
     EXPECT_EQ(board->child(0)->text(QAccessible::Name), QString::number(DiceOf(w).Faces()[0]));
-    EXPECT_NE(board->child(1)->role(), QAccessible::Graphic);
+    EXPECT_EQ(board->childCount(), 1);
+    EXPECT_EQ(board->child(1), nullptr);
 }
 
 TEST_F(BoardTest, TheFocusedObjectTellsTheResultAtEachStopAndNothingIsSentWhileRolling) {
@@ -269,8 +301,11 @@ TEST_F(BoardTest, TheFocusedObjectTellsTheResultAtEachStopAndNothingIsSentWhileR
         } else {
             StopButtonOf(w)->setFocus();
         }
+        QApplication::processEvents();  // the die's focus follows the board's
+        // Without a screen reader's bus, the toolkit's own event carries it: the board's for a
+        // focused die, which has no description of its own.
         QAccessibleInterface* focused =
-            c.boardFocused ? BoardInterface()->child(Board()->FocusedDie())
+            c.boardFocused ? BoardInterface()
                            : QAccessible::queryAccessibleInterface(StopButtonOf(w));
         ASSERT_TRUE(c.boardFocused ? Board()->hasFocus() : StopButtonOf(w)->hasFocus());
         QTest::keyPress(Board(), Qt::Key_Space);

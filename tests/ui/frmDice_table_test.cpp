@@ -183,7 +183,7 @@ TEST_F(TableTest, ADieLocksAtTheFaceItShowsEvenAfterAFailedRoll) {
 
 TEST_F(TableTest, RightClickOnTheBoardOpensTheMenuButNotOnTheRollButton) {
     frmDice& w = Open(2);
-    QWidget* board = w.centralWidget();
+    QWidget* board = BoardOf(w);
     const struct {
         const char* what;
         QWidget* target;
@@ -268,7 +268,7 @@ TEST_F(TableTest, MenuKeyAndShiftF10OpenTheMenuAndEscapeClosesItWithoutQuitting)
     }
     // A menu event that the platform raises for the Menu key itself is dropped: the key's own
     // press opens the menu, once.
-    QWidget* board = w.centralWidget();
+    QWidget* board = BoardOf(w);
     QContextMenuEvent fromKey(QContextMenuEvent::Keyboard, QPoint(2, 2),
                               board->mapToGlobal(QPoint(2, 2)));
     QApplication::sendEvent(board, &fromKey);
@@ -382,7 +382,7 @@ TEST_F(TableTest, TheTallyCountsTheFacesAReversedRangeDraws) {
     for (int i = 0; i < 3; ++i) EXPECT_GE(tally.Count(Face(i)), 1) << i;
 }
 
-TEST_F(TableTest, TheHistoryWindowLeavesTheFocusWithTheMainWindowAndSpaceGoesOnRolling) {
+TEST_F(TableTest, TheHistoryWindowTakesTheFocusWhenOpenedAndSpaceGoesOnRolling) {
     frmDice& w = Open(2);
     const QPoint corner = w.screen()->availableGeometry().topLeft() + QPoint(20, 20);
     // A window manager places and moves the window in its own time.
@@ -400,9 +400,10 @@ TEST_F(TableTest, TheHistoryWindowLeavesTheFocusWithTheMainWindowAndSpaceGoesOnR
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("History"));
     EXPECT_TRUE(window->windowFlags().testFlag(Qt::Tool));
-    // Shown without activation (the offscreen platform activates every window it shows, so
-    // the attribute is what can be checked here).
-    EXPECT_TRUE(window->testAttribute(Qt::WA_ShowWithoutActivating));
+    // Opened by the user, it takes the focus, on its newest row.
+    EXPECT_TRUE(SpinUntil([&] { return QApplication::activeWindow() == window; }));
+    EXPECT_TRUE(window->List()->hasFocus());
+    EXPECT_EQ(window->List()->currentIndex().row(), 0);
     // Beside the main window, the screen having room there (once a window manager has framed
     // the window).
     const QPoint beside(w.frameGeometry().left() +
@@ -421,9 +422,10 @@ TEST_F(TableTest, TheHistoryWindowLeavesTheFocusWithTheMainWindowAndSpaceGoesOnR
         QTest::keyRelease(StopButtonOf(w), Qt::Key_Space);
         ASSERT_TRUE(SpinUntil([&] { return !TimerOf(w).isActive(); }, 5000));
     }
+    // A row added by a roll leaves the focus where it is.
     EXPECT_EQ(window->List()->model()->rowCount(), rows + 2);
     EXPECT_EQ(QApplication::activeWindow(), &w);
-    // Opened again, it stays where it is and still leaves the focus alone.
+    // Opened again, it stays where it is and takes the focus again.
     const QPoint place = window->pos();
     RightClickDie(0);
     ASSERT_EQ(OpenMenu(), BoardMenuOf(w));
@@ -432,6 +434,7 @@ TEST_F(TableTest, TheHistoryWindowLeavesTheFocusWithTheMainWindowAndSpaceGoesOnR
     QApplication::processEvents();
     EXPECT_EQ(window->pos(), place);
     EXPECT_EQ(HistoryWindowOf(w), window);
+    EXPECT_TRUE(SpinUntil([&] { return QApplication::activeWindow() == window; }));
 
     // Space in History, which has the focus once a row is clicked, rolls as in the main
     // window; Escape there closes History and nothing else.

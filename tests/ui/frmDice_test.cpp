@@ -78,7 +78,7 @@ TEST_F(MainWindowTest, FirstStartShowsTheDefaultBoardCentred) {
     EXPECT_EQ(DiceOf(w).Animation().Held(), 0);
 
     // The etched edge under the menu bar: shadow, then highlight 10 twips below.
-    const QImage client = w.centralWidget()->grab().toImage();
+    const QImage client = BoardOf(w)->grab().toImage();
     EXPECT_EQ(client.pixel(5, 0), w.palette().color(QPalette::Dark).rgb());
     EXPECT_EQ(client.pixel(5, Tw().Y(10)), w.palette().color(QPalette::Light).rgb());
     EXPECT_EQ(client.pixel(client.width() - 1, 0), w.palette().color(QPalette::Dark).rgb());
@@ -470,7 +470,7 @@ TEST_F(MainWindowTest, AssistiveTechnologyReadsFacesAndTotalWithOneNotificationA
     }
     QAccessibleInterface* total = QAccessible::queryAccessibleInterface(TotalLabelOf(w));
     EXPECT_EQ(total->text(QAccessible::Name), QString::number(state_.RollTotal));
-    QAccessibleInterface* board = QAccessible::queryAccessibleInterface(w.centralWidget());
+    QAccessibleInterface* board = QAccessible::queryAccessibleInterface(BoardOf(w));
     EXPECT_EQ(board->text(QAccessible::Description),
               QStringLiteral("%1, %2 = %3")
                   .arg(DiceOf(w).Faces()[0])

@@ -2,10 +2,16 @@
 #include "ui/board/accessibility.h"
 
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QHash>
 #include <QPointer>
 #include <QWindow>
 #include <array>
+#ifdef VELMORA_ATSPI_SIGNALS
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#endif
 
 #include "ui/board/board_area.h"
 
@@ -43,7 +49,6 @@ class DieAccessible : public QAccessibleInterface, public QAccessibleActionInter
     QString text(QAccessible::Text t) const override {
         if (!board_) return {};
         if (t == QAccessible::Name) return board_->DieName(die_);
-        if (t == QAccessible::Description && Focused()) return board_->Result();
         return {};
     }
     void setText(QAccessible::Text, const QString&) override {}
@@ -77,7 +82,7 @@ class DieAccessible : public QAccessibleInterface, public QAccessibleActionInter
     }
     void doAction(const QString& name) override {
         if (!board_ || !actionNames().contains(name)) return;
-        emit board_->DieActivated(die_);
+        board_->ActivateDie(die_);
     }
     QStringList keyBindingsForAction(const QString&) const override {
         return {QStringLiteral("Return")};
@@ -153,18 +158,8 @@ class BoardAccessible : public QAccessibleWidget {
     BoardArea& Board() const { return *static_cast<BoardArea*>(widget()); }
 };
 
-QAccessibleInterface* Factory(const QString& className, QObject* object) {
-    if (object == nullptr || !object->isWidgetType()) return nullptr;
-    auto* w = static_cast<QWidget*>(object);
-    if (className == QLatin1String("velmora::ui::BoardArea")) return new BoardAccessible(w);
-    // A plain widget would read as a filler: the History tool window is a window, its
-    // chart a chart.
-    if (className == QLatin1String("velmora::ui::frmHistory")) {
-        return new QAccessibleWidget(w, QAccessible::Window);
-    }
-    if (className == QLatin1String("velmora::ui::FairnessChart")) {
-        return new QAccessibleWidget(w, QAccessible::Chart);
-    }
+QAccessibleInterface* Factory(const QString& /*className*/, QObject* object) {
+    if (auto* board = qobject_cast<BoardArea*>(object)) return new BoardAccessible(board);
     return nullptr;
 }
 
@@ -173,6 +168,43 @@ void Send(BoardArea& board, int die, QAccessible::Event type) {
         QAccessibleEvent event(iface, type);
         QAccessible::updateAccessibility(&event);
     }
+}
+
+// The object a screen reader presents as having the focus: the focus widget's innermost
+// focused child (a die, a list's current row).
+QAccessibleInterface* FocusedInterface() {
+    QWidget* widget = QApplication::focusWidget();
+    if (widget == nullptr) return nullptr;
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+    for (int depth = 0; iface != nullptr && depth < 8; ++depth) {
+        QAccessibleInterface* child = iface->focusChild();
+        if (child == nullptr || child == iface) break;
+        iface = child;
+    }
+    return iface;
+}
+
+// Qt 6.4's AT-SPI bridge sends a name or description change with the object's path where the
+// new text belongs, and Orca cannot speak it. The same signal with the text, on the bridge's
+// own connection to the accessibility bus, is heard. False where that connection is not open.
+bool SendAtspiTextChange(QAccessibleInterface* iface, const char* property, const QString& text) {
+#ifdef VELMORA_ATSPI_SIGNALS
+    if (iface == nullptr || !QAccessible::isActive()) return false;
+    QDBusConnection bus(QStringLiteral("a11y"));
+    if (!bus.isConnected()) return false;
+    QDBusMessage signal = QDBusMessage::createSignal(
+        QStringLiteral("/org/a11y/atspi/accessible/") +
+            QString::number(QAccessible::uniqueId(iface)),
+        QStringLiteral("org.a11y.atspi.Event.Object"), QStringLiteral("PropertyChange"));
+    signal << QString::fromLatin1(property) << 0 << 0 << QVariant::fromValue(QDBusVariant(text))
+           << QVariant::fromValue(QVariantMap());
+    return bus.send(signal);
+#else
+    (void)iface;
+    (void)property;
+    (void)text;
+    return false;
+#endif
 }
 
 }  // namespace
@@ -186,6 +218,14 @@ void InstallAccessibility() {
 
 void NotifyDieNameChanged(BoardArea& board, int die) {
     if (!board.DieShown(die)) return;
+    QAccessibleInterface* iface = DieInterface(board, die);
+    if (iface != nullptr && iface == FocusedInterface()) {
+        // Spoken: the new name, and the end of a lock in words of its own.
+        const QString said = board.DieLocked(die)
+                                 ? iface->text(QAccessible::Name)
+                                 : iface->text(QAccessible::Name) + QStringLiteral(", unlocked");
+        if (SendAtspiTextChange(iface, "accessible-name", said)) return;
+    }
     Send(board, die, QAccessible::NameChanged);
 }
 
@@ -193,12 +233,57 @@ void NotifyDieFocused(BoardArea& board, int die) {
     Send(board, die, QAccessible::Focus);
 }
 
+void NotifyBoardFocused(BoardArea& board) {
+    // Qt tells the board's focus after the focus-in event: the die's comes after it.
+    QMetaObject::invokeMethod(
+        &board,
+        [board = QPointer<BoardArea>(&board)] {
+            if (board && board->hasFocus()) NotifyDieFocused(*board, board->FocusedDie());
+        },
+        Qt::QueuedConnection);
+}
+
 void NotifyResultChanged(BoardArea& board) {
-    if (board.hasFocus()) {
-        Send(board, board.FocusedDie(), QAccessible::DescriptionChanged);
+    Announce(board.Result());
+}
+
+void Announce(const QString& text) {
+    QAccessibleInterface* focused = FocusedInterface();
+    if (focused == nullptr || text.isEmpty()) return;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // A die has no object of its own: the board speaks for it.
+    QObject* object = nullptr;
+    for (QAccessibleInterface* i = focused; object == nullptr && i != nullptr; i = i->parent())
+        object = i->object();
+    if (object != nullptr) {
+        QAccessibleAnnouncementEvent event(object, text);
+        QAccessible::updateAccessibility(&event);
         return;
     }
-    QAccessibleEvent event(&board, QAccessible::DescriptionChanged);
+#endif
+    // A screen reader speaks a change only for the object its focus rests on: the focused row
+    // or die, but the list or the window itself where it took no later focus event (after a
+    // menu or another window closed). Each of them carries it; only the one is heard.
+    bool sent = false;
+    for (QAccessibleInterface* i = focused; i != nullptr; i = i->parent()) {
+        sent = SendAtspiTextChange(i, "accessible-description", text) || sent;
+        if (i->object() != nullptr && i->object()->isWidgetType() &&
+            static_cast<QWidget*>(i->object())->isWindow()) {
+            break;
+        }
+    }
+    if (sent) return;
+    // Elsewhere the toolkit's own event tells it, from the object's description.
+    if (QObject* object = focused->object(); object != nullptr && object->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(object);
+        if (widget->accessibleDescription() != text) {
+            widget->setAccessibleDescription(text);  // tells the change itself
+            return;
+        }
+    }
+    QAccessibleInterface* described = focused;
+    if (focused->object() == nullptr && focused->parent() != nullptr) described = focused->parent();
+    QAccessibleEvent event(described, QAccessible::DescriptionChanged);
     QAccessible::updateAccessibility(&event);
 }
 

@@ -2,22 +2,30 @@
 #pragma once
 // What assistive technology reads from the board.
 
+#include <QString>
+
 namespace velmora::ui {
 
 class BoardArea;
 
-// The board reads as a pane whose children are the dice shown, then its controls. A die reads
-// as an image named by its face ("4", or "4, locked" while locked) with one action, "Lock" or
-// "Unlock"; the focused die and the board describe the last stopped result. Installed once.
+// The board reads as a pane whose children are the dice shown. A die reads as an image named by
+// its face ("4", or "4, locked" while locked) with one action, "Lock" or "Unlock"; the board
+// describes the last stopped result. Installed once.
 void InstallAccessibility();
 
-// Tells assistive technology that die's name changed (its lock).
+// Tells assistive technology that die's lock changed; the focused die is heard saying it
+// ("4, locked", "4, unlocked").
 void NotifyDieNameChanged(BoardArea& board, int die);
 // Tells assistive technology that die has the focus, the board having the keyboard focus.
 void NotifyDieFocused(BoardArea& board, int die);
-// Tells assistive technology that the result changed: for the focused die while the board has
-// the keyboard focus, else for the board.
+// The board took the keyboard focus: its focused die is told after the toolkit has told the
+// board's own focus, so that a screen reader's focus lands on the die.
+void NotifyBoardFocused(BoardArea& board);
+// Speaks the board's result once, through whatever has the keyboard focus in this program.
 void NotifyResultChanged(BoardArea& board);
+// Speaks text once through the object with the keyboard focus in this program (a die of the
+// board, a button, a list's row); nothing when the focus is in no window of this program.
+void Announce(const QString& text);
 // Drops the dice's accessible objects; the board calls it as it goes.
 void ReleaseDieInterfaces(BoardArea& board);
 

@@ -415,6 +415,10 @@ void BoardArea::IndexDice() {
     diceRegionValid_ = true;
 }
 
+void BoardArea::ActivateDie(int die) {
+    if (DieShown(die)) emit DieActivated(die);
+}
+
 void BoardArea::mousePressEvent(QMouseEvent* event) {
     const int die = DieAt(event->position().toPoint());
     if (event->button() != Qt::LeftButton || die < 0) {
@@ -453,7 +457,7 @@ void BoardArea::keyPressEvent(QKeyEvent* event) {
 void BoardArea::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
     update(FocusRing(focused_));
-    NotifyDieFocused(*this, focused_);
+    NotifyBoardFocused(*this);
 }
 
 void BoardArea::focusOutEvent(QFocusEvent* event) {

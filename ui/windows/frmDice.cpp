@@ -9,10 +9,8 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTime>
+#include <QVBoxLayout>
 #include <algorithm>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 #include <new>
 #include <stdexcept>
 
@@ -80,11 +78,19 @@ frmDice::frmDice(AppContext& context)
     model_ = new DiceModel(ctx_.state, ctx_.random, *this, *this, this);
     model_->setObjectName(QStringLiteral("diceModel"));
 
-    auto* board = new BoardArea(this);
+    // The client area: the board under the roll button and the total. They stand beside the
+    // board, not in it, so that keys a control leaves unused (Return on the roll button) never
+    // reach the dice.
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    auto* board = new BoardArea(client);
     board->setObjectName(QStringLiteral("board"));
     board->setAccessibleName(QStringLiteral("Dice"));
+    auto* fill = new QVBoxLayout(client);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(board);
     client_ = board;
-    setCentralWidget(board);
+    setCentralWidget(client);
 
     QMenuBar* bar = menuBar();
     const struct {
@@ -112,7 +118,7 @@ frmDice::frmDice(AppContext& context)
     // A face without a loaded picture shows its built-in one, drawn when first needed; the
     // start-up rebuild prepares the faces in range for the dice and gives every die its face.
 
-    lblTotal_ = new QLabel(QStringLiteral("12"), client_);
+    lblTotal_ = new QLabel(QStringLiteral("12"), client);
     lblTotal_->setObjectName(QStringLiteral("lblTotal"));
     lblTotal_->setFont(JapaneseFont(FontFace::PGothic, 15.75, true));
     lblTotal_->setAlignment(Qt::AlignCenter);
@@ -121,7 +127,7 @@ frmDice::frmDice(AppContext& context)
     lblTotal_->setGeometry(twips_.Rect(4560, 180, kTotalWidth, kTotalHeight));
     lblTotal_->hide();
 
-    cmdStop_ = new RollButton(QStringLiteral("振る"), client_);
+    cmdStop_ = new RollButton(QStringLiteral("振る"), client);
     cmdStop_->setObjectName(QStringLiteral("cmdStop"));
     cmdStop_->setAutoDefault(false);
     cmdStop_->setGeometry(twips_.Rect(4560, 660, kButtonWidth, kButtonHeight));
@@ -207,11 +213,6 @@ void frmDice::FormRefresh() {
         qCWarning(lcMainWindow) << "the first roll failed:" << error.what();
         return;  // the rebuild ends with the failed roll
     }
-#ifdef __GLIBC__
-    // The old pictures and the decoded icon files lie freed among the new ones; glibc keeps
-    // such pages resident until asked to give them back.
-    malloc_trim(0);
-#endif
 }
 
 DiceSettings frmDice::PictureSettings() const {
@@ -281,11 +282,8 @@ void frmDice::DiceStopped() {
 
 void frmDice::AnnounceResult() {
     if (!model_->LastRollComplete()) return;  // a failed roll left no result
-    const QString& text = model_->Result();
     // Named at the stop, the total label tells nothing of the faces it shows while rolling.
     lblTotal_->setAccessibleName(lblTotal_->text());
-    QWidget* focus = focusWidget();
-    if (focus != nullptr && focus != client_) focus->setAccessibleDescription(text);
 }
 
 void frmDice::imgDice_Click(int die) {
@@ -321,7 +319,6 @@ void frmDice::ResizeRule() {
     const int top = outerHeight_ - kButtonHeight - 900;
     cmdStop_->move(twips_.X(left), twips_.Y(top));
     lblTotal_->move(twips_.X(left), twips_.Y(top - 50 - kTotalHeight));
-    PlaceNotationLine();
 }
 
 void frmDice::DrawTitleSeparator() {

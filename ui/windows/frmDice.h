@@ -123,7 +123,6 @@ class frmDice : public QMainWindow, private DiceTimer, private DiceFeedback {
     void PlaceExpressionDice();
     void RecordExpressionStop();
     int NotationLineHeight() const;
-    void PlaceNotationLine();
     bool InNotationLine(const QWidget* widget) const;
     void ShowNotationLine();
     void CloseNotationLine();

@@ -59,7 +59,7 @@ bool frmDice::BoardContextMenu(QWidget* widget, QContextMenuEvent* event) {
     if (widget == cmdStop_) return true;
     // The notation line keeps its own menu.
     if (InNotationLine(widget)) return false;
-    if (widget != client_ && !client_->isAncestorOf(widget)) return false;
+    if (widget != centralWidget() && !centralWidget()->isAncestorOf(widget)) return false;
     ShowBoardMenu(event->globalPos());
     return true;
 }

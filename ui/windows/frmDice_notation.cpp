@@ -48,8 +48,12 @@ QString OperatorText(char op) {
 }  // namespace
 
 void frmDice::BuildNotationFeatures() {
-    notation_ = new NotationBar(client_);
+    // Below the board, in the client area's column: the board keeps its size as the window grows.
+    notation_ = new NotationBar(centralWidget());
     notation_->hide();
+    if (auto* column = qobject_cast<QVBoxLayout*>(centralWidget()->layout())) {
+        column->addWidget(notation_);
+    }
     connect(notation_, &NotationBar::Submitted, this, &frmDice::NotationSubmitted);
     connect(notation_, &NotationBar::Closed, this, &frmDice::CloseNotationLine);
     connect(notation_, &NotationBar::SaveAsPresetRequested, this, &frmDice::SaveAsPreset);
@@ -75,12 +79,6 @@ void frmDice::BuildNotationFeatures() {
 
 int frmDice::NotationLineHeight() const {
     return notation_ != nullptr && !notation_->isHidden() ? notation_->sizeHint().height() : 0;
-}
-
-void frmDice::PlaceNotationLine() {
-    if (notation_ == nullptr || notation_->isHidden()) return;
-    const int height = notation_->sizeHint().height();
-    notation_->setGeometry(0, client_->height() - height, client_->width(), height);
 }
 
 bool frmDice::InNotationLine(const QWidget* widget) const {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "ui/windows/frmHistory.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -40,6 +42,20 @@ class HistoryList : public QListView {
     using QListView::QListView;
 
   protected:
+    void focusInEvent(QFocusEvent* event) override {
+        QListView::focusInEvent(event);
+        // The toolkit tells the list's focus after this, and the current row's only when it
+        // changes: the row is told after the list, so that a screen reader reads it.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!hasFocus() || !currentIndex().isValid()) return;
+                QAccessibleEvent focus(this, QAccessible::Focus);
+                focus.setChild(currentIndex().row());
+                QAccessible::updateAccessibility(&focus);
+            },
+            Qt::QueuedConnection);
+    }
     void keyPressEvent(QKeyEvent* event) override {
         if (event != QKeySequence::Copy) {
             QListView::keyPressEvent(event);
@@ -53,6 +69,14 @@ class HistoryList : public QListView {
     }
 };
 
+// A plain widget would read as a filler: the History tool window is a window.
+QAccessibleInterface* HistoryAccessible(const QString& /*className*/, QObject* object) {
+    if (auto* history = qobject_cast<frmHistory*>(object)) {
+        return new QAccessibleWidget(history, QAccessible::Window);
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 frmHistory::frmHistory(HistoryModel& model, QWidget* mainWindow)
@@ -62,9 +86,13 @@ frmHistory::frmHistory(HistoryModel& model, QWidget* mainWindow)
       twips_(Twips::ForWidget(mainWindow)) {
     setObjectName(QStringLiteral("frmHistory"));
     setWindowTitle(QStringLiteral("History"));
-    setAttribute(Qt::WA_ShowWithoutActivating);
     setFont(JapaneseFont(FontFace::Gothic, 9));
     InstallAccessibility();
+    static const bool installed = [] {
+        QAccessible::installFactory(HistoryAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
 
     auto* list = new HistoryList(this);
     list->setObjectName(QStringLiteral("lstHistory"));
@@ -127,6 +155,13 @@ void frmHistory::ShowBeside(QWidget* mainWindow, int mainOuterWidthTwips) {
         show();
     }
     raise();
+    // Opened by the user, it takes the focus on its newest row, which a screen reader then
+    // speaks; a roll that adds a row leaves the focus where it is.
+    activateWindow();
+    if (!lstHistory_->currentIndex().isValid() && model_.rowCount() > 0) {
+        lstHistory_->setCurrentIndex(model_.index(0, 0));
+    }
+    lstHistory_->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void frmHistory::MoveAsideOf(const QRect& mainFrame) {

@@ -17,12 +17,12 @@ class HistoryModel;
 class frmHistory : public QWidget {
     Q_OBJECT
   public:
-    // Shows model, which must outlive the window. The window belongs to mainWindow and never
-    // takes the focus from it: not when shown, not when the history grows.
+    // Shows model, which must outlive the window. The window belongs to mainWindow; it takes
+    // the focus when the user opens it (ShowBeside), never when the history grows.
     frmHistory(HistoryModel& model, QWidget* mainWindow);
 
     // Places the window beside the main window, kept on the screen and off the main window,
-    // and shows it.
+    // shows it and gives the focus to its list, on the newest row.
     void ShowBeside(QWidget* mainWindow, int mainOuterWidthTwips);
     // Moves the shown window beside mainFrame (the main window's frame, in pixels) when it
     // overlaps it: right of it, else left, else below, kept on the screen.
