@@ -13,8 +13,10 @@
 
 #include "gui_fixture.h"
 #include "main_window_parts.h"
+#include "ui/widgets/fairness_chart.h"
 #include "ui/widgets/notation_bar.h"
 #include "ui/windows/frmDice.h"
+#include "ui/windows/frmHistory.h"
 
 namespace velmora::test {
 namespace {
@@ -41,8 +43,8 @@ class NotationTest : public GuiFixture {
     }
     QMenu* OpenMenu() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
     // The board's menu from the keyboard, then keys in it.
-    void MenuKeys(const QList<Qt::Key>& keys) {
-        QTest::keyClick(Focus(), Qt::Key_Menu);
+    void MenuKeys(const QList<Qt::Key>& keys, QWidget* at = nullptr) {
+        QTest::keyClick(at != nullptr ? at : Focus(), Qt::Key_Menu);
         for (const Qt::Key key : keys) {
             QMenu* menu = OpenMenu();
             ASSERT_NE(menu, nullptr);
@@ -149,6 +151,34 @@ TEST_F(NotationTest, BackToTheTableGivesTheSettingsDiceAgain) {
     EXPECT_EQ(BoardOf(w)->DiceShown(), 2);
     EXPECT_TRUE(BoardOf(w)->Texts().empty());
     EXPECT_EQ(HistoryOf(w).LastResultText().count(QLatin1Char(',')), 1) << "two dice again";
+}
+
+TEST_F(NotationTest, HistoryChartsTheExpressionsTotalsAgainstItsOddsAndFollowsTheBoard) {
+    ui::frmDice& w = Open();
+    Type(QStringLiteral("4d6kh3"));
+    QTest::keyClick(Line(), Qt::Key_Escape);
+    MenuKeys({Qt::Key_Return});  // History, the first item
+    ui::frmHistory* history = HistoryWindowOf(w);
+    ASSERT_NE(history, nullptr);
+    auto* chart = history->findChild<ui::FairnessChart*>(QStringLiteral("picChart"));
+    auto* words = history->findChild<QLabel*>(QStringLiteral("lblFairness"));
+    ASSERT_TRUE(chart != nullptr && words != nullptr);
+    EXPECT_TRUE(chart->ShowingTotals());
+    const std::int64_t total = DiceOf(w).ExpressionRoll().total;
+    EXPECT_GT(chart->TotalBarRect(total).height(), 0) << "the roll's bar";
+    EXPECT_GE(chart->TotalExpectedY(total), 0) << "the exact odds' line";
+    const QString text = chart->accessibleDescription();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("4d6kh3: 1 roll, too few rolls yet for a p-value")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\n%1: ").arg(total))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("% of rolls")));
+    EXPECT_EQ(QString(words->text()).replace(QChar(0x00a0), u' '), text)
+        << "the words say what screen readers hear";
+
+    // Back on the table, the chart counts its faces again.
+    MenuKeys({Qt::Key_Up, Qt::Key_Return}, BoardOf(w));
+    EXPECT_FALSE(DiceOf(w).UsingExpression());
+    EXPECT_FALSE(chart->ShowingTotals());
 }
 
 TEST_F(NotationTest, ALockedDieOfAnExpressionKeepsItsFaceWhileKeepAndDropAreDecidedAgain) {

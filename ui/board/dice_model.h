@@ -90,6 +90,7 @@ class DiceModel : public QObject, private RollView, private AnimationPlatform {
     void UseExpression(const notation::Expression& expression);
     void UseTable();
     bool UsingExpression() const { return expression_.has_value(); }
+    const std::optional<notation::Expression>& Expression() const { return expression_; }
     // The expression as written (without its spaces); empty for the table.
     QString Source() const;
     const notation::RollResult& ExpressionRoll() const { return roll_; }

@@ -128,6 +128,7 @@ bool frmDice::UseExpressionText(const QString& text) {
     notation_->ClearError();
     EndHold();
     model_->UseExpression(*parsed.expression);
+    history_->FollowExpression(model_->Expression());
     menuBackToTable_->setEnabled(true);
     RebuildForExpression();
     return true;
@@ -239,6 +240,7 @@ void frmDice::RecordExpressionStop() {
 void frmDice::menuBackToTable_Click() {
     EndHold();
     model_->UseTable();
+    history_->FollowExpression(std::nullopt);
     menuBackToTable_->setEnabled(false);
     FormRefresh();
 }
