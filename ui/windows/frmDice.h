@@ -158,6 +158,7 @@ class frmDice : public QMainWindow, private DiceTimer, private DiceFeedback {
     std::vector<files::Preset> presets_;
     bool presetsLoaded_ = false;
     bool notationHistoryLoaded_ = false;
+    std::vector<int> placedDice_;  // the dice of each term where the board last placed them
     frmHistory* historyWindow_ = nullptr;
     bool menuTookEscape_ = false;     // the menu closed on an Escape press not yet released
     bool escapePressedHere_ = false;  // this window had the press of the Escape still down

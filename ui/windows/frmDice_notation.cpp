@@ -135,6 +135,7 @@ bool frmDice::UseExpressionText(const QString& text) {
 }
 
 void frmDice::RebuildForExpression() {
+    placedDice_.clear();  // the settings' die size and rows may have changed
     try {
         LoadFacePictures();
     } catch (const std::bad_alloc& error) {
@@ -152,6 +153,13 @@ void frmDice::RebuildForExpression() {
 void frmDice::PlaceExpressionDice() {
     if (!model_->UsingExpression()) return;
     const notation::RollResult& roll = model_->ExpressionRoll();
+    // Most rolls keep the dice of every term where they stand; only explosions change them.
+    std::vector<int> placed;
+    placed.reserve(roll.terms.size() + 1);
+    placed.push_back(model_->ShownDice());
+    for (const notation::TermResult& term : roll.terms) placed.push_back(term.dieCount);
+    if (placed == placedDice_) return;
+    placedDice_ = placed;
     const DiceSettings& s = ctx_.state.CurrentSettings;
     const int size = DieSizeFor(s.SizeCode);
     const int pitch = size + kGap;
