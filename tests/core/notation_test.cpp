@@ -318,6 +318,24 @@ TEST(Roll, SeededRollsRepeatAndShowTheTextForm) {
               "(2d20kh1+3)*-1: ({16, (9)} + 3) * -1 = -19");
 }
 
+TEST(Roll, TheTextFormMarksRerollsExplosionsAndSuccesses) {
+    struct Case {
+        std::uint64_t seed;
+        const char* expr;
+        const char* text;
+    };
+    for (const Case& c : {
+             // Faces rerolled away come first; extra dice follow the die that exploded; the
+             // earlier of two fives is kept.
+             Case{0, "4d6r1!kh3>=4", "4d6r1!kh3>=4: 5*, 1r, (2), 6!*, 6!*, 1r, (5), (4) = 3"},
+             Case{2, "3d6!!", "3d6!!: 1, 9!!, 17!! = 27"},
+             Case{2, "2d6!p+1", "2d6!p+1: {1, 6!p, 2} + 1 = 10"},
+         }) {
+        DiceRng rng(c.seed);
+        EXPECT_EQ(Roll(MustParse(c.expr), rng).Text(), c.text);
+    }
+}
+
 TEST(Roll, RecordsEveryDieConstantAndOperator) {
     const Expression e = MustParse("2d6 + 3 - 1d4");
     DiceRng rng(7);
