@@ -387,6 +387,7 @@ TEST(Roll, RerollAndExplosionCapsAreReported) {
     EXPECT_FALSE(exploded.dice.front().extra);
     EXPECT_TRUE(exploded.dice.front().exploded);
 
+    EXPECT_NE(exploded.Text().find(" capped = "), std::string::npos) << exploded.Text();
     const RollResult plain = Roll(MustParse("3d6!"), rng);
     EXPECT_FALSE(plain.capped);
 }
