@@ -16,6 +16,10 @@ namespace {
 constexpr std::int64_t kMaxSpan = std::int64_t{1} << 23;
 constexpr double kMaxWork = 4e8;
 
+// Where one die's explosions are cut off: the dice of an expression, 100 at most, then leave out
+// less than Odds::kTruncation together.
+constexpr double kChainTruncation = Odds::kTruncation / (2 * kMaxDice);
+
 // A distribution over the whole numbers lo, lo + 1, ...: p[i] is the probability of lo + i.
 struct Dist {
     std::int64_t lo = 0;
@@ -254,7 +258,7 @@ class Calculator {
             carried = Conv(carried, next);
             Trim(carried);
             const double left = carried.Mass();
-            if (left < Odds::kTruncation) {
+            if (left < kChainTruncation) {
                 truncated_ = true;
                 break;
             }
@@ -404,14 +408,14 @@ class Calculator {
         }
         // Chains that reach the cap of 100 explosions within the truncation limit end in a roll
         // of any face, which this split does not cover.
-        if (std::pow(q, kMaxExplosions) >= Odds::kTruncation) {
+        if (std::pow(q, kMaxExplosions) >= kChainTruncation) {
             return Fail("keep or drop over dice that explode nearly every time", true);
         }
         for (double& x : stop.p) x /= s;
         for (double& x : go.p) x /= q;
         // The explosions of one chain: g of them with chance q^g (1 - q), while that matters.
         Dist one{0, {}};
-        for (double left = 1.0; left >= Odds::kTruncation / (10.0 * t.count); left *= q) {
+        for (double left = 1.0; left >= kChainTruncation; left *= q) {
             one.p.push_back(left * s);
         }
         const Dist explosions = Power(one, t.count);

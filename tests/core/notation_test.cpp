@@ -119,7 +119,7 @@ TEST_P(ExactTest, MinimumMaximumMeanAndOddsThatSumToOne) {
         EXPECT_EQ(odds.Maximum(), c.maximum);
     } else {
         EXPECT_GT(odds.missing, 0);
-        EXPECT_LT(odds.missing, 1e-11);
+        EXPECT_LT(odds.missing, Odds::kTruncation);
         EXPECT_GE(odds.Minimum(), c.minimum);
         EXPECT_LE(odds.Maximum(), c.maximum);
     }
