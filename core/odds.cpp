@@ -75,13 +75,19 @@ class Calculator {
         }
         if (truncated_) {
             odds.status = Odds::Status::Truncated;
-            odds.missing = std::max(0.0, 1.0 - mass);
+            odds.missing = -std::expm1(logKept_);
         }
         return odds;
     }
 
   private:
     bool Failed() const { return !reason_.empty(); }
+    // Each of `dice` chains leaves out `left`. Every operation multiplies the probabilities the
+    // operands keep, so the missing mass is one less their product, kept as a sum of logs.
+    void LeaveOut(double left, int dice) {
+        truncated_ = true;
+        logKept_ += dice * std::log1p(-left);
+    }
     Dist Fail(std::string reason, bool unsupported = false) {
         if (reason_.empty()) {
             reason_ = std::move(reason);
@@ -259,7 +265,7 @@ class Calculator {
             Trim(carried);
             const double left = carried.Mass();
             if (left < kChainTruncation) {
-                truncated_ = true;
+                LeaveOut(left, t.count);
                 break;
             }
         }
@@ -415,9 +421,9 @@ class Calculator {
         for (double& x : go.p) x /= q;
         // The explosions of one chain: g of them with chance q^g (1 - q), while that matters.
         Dist one{0, {}};
-        for (double left = 1.0; left >= kChainTruncation; left *= q) {
-            one.p.push_back(left * s);
-        }
+        double left = 1.0;
+        for (; left >= kChainTruncation; left *= q) one.p.push_back(left * s);
+        LeaveOut(left, t.count);
         const Dist explosions = Power(one, t.count);
         Dist result;
         for (std::int64_t x = 0; x < explosions.Size() && !Failed(); ++x) {
@@ -429,7 +435,6 @@ class Calculator {
             for (double& p : kept.p) p *= chance;
             AddInto(result, kept);
         }
-        truncated_ = true;
         Trim(result);
         return result;
     }
@@ -515,7 +520,8 @@ class Calculator {
     std::string reason_;
     bool unsupported_ = false;
     bool truncated_ = false;
-    double spent_ = 0;  // multiply-adds so far
+    double logKept_ = 0;  // the log of the probability the truncations keep
+    double spent_ = 0;    // multiply-adds so far
 };
 
 }  // namespace
