@@ -318,6 +318,12 @@ void PrintHistoryFigures(ui::frmDice& window) {
     PrintHistoryRepaintFigure(history);
 }
 
+// One tick as the timer runs it: the roll, then the event loop's turn that paints its dice.
+void RollAndPaint(ui::frmDice& window) {
+    window.RollDice();
+    QCoreApplication::processEvents();
+}
+
 void PrintTick(const char* what, double ms, bool withTarget) {
     if (ms < 0) {
         std::printf("%s: not run\n", what);
@@ -468,7 +474,7 @@ void PrintSoundFigures(ui::frmDice& window, AppState& state, BeepLog& beeps, Pri
         std::vector<double> ticks;
         for (int i = 0; i < count; ++i) {
             const double begin = NowMs();
-            window.RollDice();
+            RollAndPaint(window);
             ticks.push_back(NowMs() - begin);
             if (gapMs > 0) QTest::qWait(gapMs);
         }
@@ -635,12 +641,12 @@ int Run(int argc, char** argv) {
         rssMb, 100.0 * rssMb / kRssBudgetMb, kRssBudgetMb, kRssBudgetMb,
         Verdict(rssKb >= 0 && rssMb < kRssBudgetMb));
 
-    // A tick's roll ends with its own event pump, which paints the dice whose face changed (a die
-    // that keeps its face keeps its picture and is not painted again) in one paint of the board;
-    // check that the board is painted there, so that the roll alone is an honest tick.
+    // A tick's roll asks for one repaint of the dice whose face changed (a die that keeps its face
+    // keeps its picture and is not painted again), which the event loop's next turn paints in one
+    // paint of the board; check that the board is painted there, so that the tick is honest.
     const FaceArray facesBefore = window.Faces();
     app.boardPaints = 0;
-    window.RollDice();
+    RollAndPaint(window);
     const long boardPaintsPerRoll = app.boardPaints;
     long changed = 0;
     for (int i = 0; i < kDiceSlots; ++i) {
@@ -649,7 +655,7 @@ int Run(int argc, char** argv) {
             ++changed;
         }
     }
-    std::printf("board paints inside one roll's event pump: %ld, dice whose face changed: %ld\n",
+    std::printf("board paints in the turn after one roll: %ld, dice whose face changed: %ld\n",
                 boardPaintsPerRoll, changed);
     const bool paintedInPump = changed == 0 || boardPaintsPerRoll >= 1;
 
@@ -658,11 +664,11 @@ int Run(int argc, char** argv) {
         b->UseRealTime()->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly();
     };
     shape(benchmark::RegisterBenchmark("BM_Tick", [&](benchmark::State& s) {
-        for (auto _ : s) window.RollDice();
+        for (auto _ : s) RollAndPaint(window);
     }));
     shape(benchmark::RegisterBenchmark("BM_TickThenFullRepaint", [&](benchmark::State& s) {
         for (auto _ : s) {
-            window.RollDice();
+            RollAndPaint(window);
             window.repaint();
         }
     }));
@@ -671,7 +677,7 @@ int Run(int argc, char** argv) {
     }));
     shape(benchmark::RegisterBenchmark("BM_TickHalfLocked", [&](benchmark::State& s) {
         LockEverySecondDie(window, true);
-        for (auto _ : s) window.RollDice();
+        for (auto _ : s) RollAndPaint(window);
         LockEverySecondDie(window, false);
     }));
     CapturingReporter reporter(isatty(STDOUT_FILENO) != 0
@@ -685,15 +691,15 @@ int Run(int argc, char** argv) {
     for (int i = 0; i < 500; ++i) {
         const double paintBefore = app.paintMs;
         const double begin = NowMs();
-        window.RollDice();
+        RollAndPaint(window);
         ticks.push_back(NowMs() - begin);
         tickPaints.push_back(app.paintMs - paintBefore);
     }
 
-    PrintTick("tick (100 dice, x4, roll with the paint in its event pump)",
+    PrintTick("tick (100 dice, x4, roll with the paint of the turn after it)",
               reporter.Figure("BM_Tick"), paintedInPump);
     if (!paintedInPump) {
-        std::printf("  (no target figure: the roll's pump did not paint the board)\n");
+        std::printf("  (no target figure: the turn after the roll did not paint the board)\n");
     }
     PrintTick("  the same, then window.repaint() of the whole window",
               reporter.Figure("BM_TickThenFullRepaint"), false);

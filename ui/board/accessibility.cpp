@@ -85,7 +85,7 @@ class DieAccessible : public QAccessibleInterface, public QAccessibleActionInter
     }
     void doAction(const QString& name) override {
         if (!board_ || !actionNames().contains(name)) return;
-        emit board_->DieActivated(die_);
+        board_->ActivateDie(die_);
     }
     QStringList keyBindingsForAction(const QString&) const override {
         return {QStringLiteral("Return")};
@@ -146,18 +146,8 @@ class BoardAccessible : public QAccessibleWidget {
     BoardArea& Board() const { return *static_cast<BoardArea*>(widget()); }
 };
 
-QAccessibleInterface* Factory(const QString& className, QObject* object) {
-    if (object == nullptr || !object->isWidgetType()) return nullptr;
-    auto* w = static_cast<QWidget*>(object);
-    if (className == QLatin1String("velmora::ui::BoardArea")) return new BoardAccessible(w);
-    // A plain widget would read as a filler: the History tool window is a window, its
-    // chart a chart.
-    if (className == QLatin1String("velmora::ui::frmHistory")) {
-        return new QAccessibleWidget(w, QAccessible::Window);
-    }
-    if (className == QLatin1String("velmora::ui::FairnessChart")) {
-        return new QAccessibleWidget(w, QAccessible::Chart);
-    }
+QAccessibleInterface* Factory(const QString& /*className*/, QObject* object) {
+    if (auto* board = qobject_cast<BoardArea*>(object)) return new BoardAccessible(board);
     return nullptr;
 }
 

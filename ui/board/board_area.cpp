@@ -313,6 +313,10 @@ void BoardArea::IndexDice() {
     diceRegionValid_ = true;
 }
 
+void BoardArea::ActivateDie(int die) {
+    if (DieShown(die)) emit DieActivated(die);
+}
+
 void BoardArea::mousePressEvent(QMouseEvent* event) {
     const int die = DieAt(event->position().toPoint());
     if (event->button() != Qt::LeftButton || die < 0) {

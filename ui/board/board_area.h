@@ -41,7 +41,7 @@ class BoardArea : public QWidget {
     // the die only with its next face. A face without a picture changes nothing.
     void ShowFace(int die, int face);
     // Asks at once for the repaint of the faces shown since the last call; a roll calls it
-    // before its event pump, else it runs from the event loop.
+    // at its end, else it runs from the event loop.
     void FlushUpdates();
     // The face die i shows, -1 for none; and its picture (null for none).
     int FaceValue(int die) const;
@@ -70,11 +70,16 @@ class BoardArea : public QWidget {
     // Drawn under the dice on every repaint; made once per rebuild.
     void SetPersistent(const QPixmap& pixmap);
 
+    // What a click on die i does, asked for by assistive technology: DieActivated(die) for a
+    // shown die, nothing for another.
+    void ActivateDie(int die);
+
     // Assistive technology's handle of die i, made when first asked for (see accessibility.h).
     std::array<unsigned, kDiceSlots>& AccessibleIds() { return accessibleIds_; }
 
   signals:
-    // A left click on die i, a double click's second press or Return or Enter on the focused die.
+    // A left click on die i, a double click's second press, Return or Enter on the focused die, or
+    // ActivateDie.
     void DieActivated(int die);
 
   protected:

@@ -10,9 +10,6 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 #include <new>
 #include <stdexcept>
 
@@ -218,11 +215,6 @@ void frmDice::FormRefresh() {
         return;  // the rebuild ends with the failed roll
     }
     NotifyStopped();
-#ifdef __GLIBC__
-    // The old pictures and the decoded icon files lie freed among the new ones; glibc keeps
-    // such pages resident until asked to give them back.
-    malloc_trim(0);
-#endif
 }
 
 void frmDice::LoadFacePictures() {

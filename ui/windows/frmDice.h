@@ -149,7 +149,6 @@ class frmDice : public QMainWindow, private RollView, private AnimationPlatform 
     int outerWidth_ = 0;
     int outerHeight_ = 0;
     QMargins appliedMargins_{-1, -1, -1, -1};  // the frame, in device pixels, last sized for
-    QPixmap separator_;
     int stopNotifications_ = 0;
     bool lastRollComplete_ = false;
     HistoryModel* history_ = nullptr;
