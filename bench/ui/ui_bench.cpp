@@ -30,8 +30,10 @@
 #include <string>
 #include <vector>
 
+#include "core/board_layout.h"
 #include "core/roll.h"
 #include "files/user_feedback.h"
+#include "main_window_parts.h"
 #include "private_pulse.h"
 #include "process_status.h"
 #include "silent_feedback.h"
@@ -42,6 +44,11 @@
 #include "ui/windows/app_context.h"
 #include "ui/windows/frmDice.h"
 #include "ui/windows/frmHistory.h"
+
+using velmora::test::BoardOf;
+using velmora::test::DiceOf;
+using velmora::test::StopButtonOf;
+using velmora::test::TimerOf;
 
 namespace velmora::bench {
 namespace {
@@ -218,9 +225,9 @@ class CapturingReporter : public benchmark::ConsoleReporter {
 
 // Locks (or unlocks) dice 0, 2, 4, ... with a left click each, as a user would.
 void LockEverySecondDie(ui::frmDice& window, bool locked) {
-    ui::BoardArea* board = window.Board();
+    ui::BoardArea* board = BoardOf(window);
     for (int i = 0; i < kDiceSlots; i += 2) {
-        if (window.Locks().Locked(i) != locked) {
+        if (DiceOf(window).Locks().Locked(i) != locked) {
             QTest::mouseClick(board, Qt::LeftButton, {}, board->DieRect(i).center());
         }
     }
@@ -294,12 +301,12 @@ void PrintHistoryRepaintFigure(ui::frmHistory& history) {
 
 // The History window open beside the board: the memory of 10,000 entries of 100 dice, one entry
 // more with its chart, and a full repaint.
-void PrintHistoryFigures(ui::frmDice& window) {
+void PrintHistoryFigures(ui::frmDice& window, const DiceSettings& settings) {
     constexpr double kMemoryBudgetMb = 5.0;
     ui::HistoryModel model;
     model.UseFaceRange(1, 20);
     ui::frmHistory history(model, &window);
-    history.ShowBeside(&window, window.OuterWidthTwips());
+    history.ShowBeside(&window, ComputeBoardLayout(settings).WindowWidth);
     QApplication::processEvents();
     const long rssBeforeKb = StatusKb("VmRSS");
     int n = 0;
@@ -320,7 +327,7 @@ void PrintHistoryFigures(ui::frmDice& window) {
 
 // One tick as the timer runs it: the roll, then the event loop's turn that paints its dice.
 void RollAndPaint(ui::frmDice& window) {
-    window.RollDice();
+    DiceOf(window).Roll();
     QCoreApplication::processEvents();
 }
 
@@ -381,7 +388,7 @@ int RunTickProbe(BenchApp& app, AppState& state, ui::frmDice& window, const long
     HundredLargeDice(state, window);
     SpinUntilPainted(app);
     state.CurrentSettings.Sound = 1;  // the beep hook counts the rolls; it makes no sound
-    QTest::keyPress(window.StopButton(), Qt::Key_Space);
+    QTest::keyPress(StopButtonOf(window), Qt::Key_Space);
     QElapsedTimer settle;
     settle.start();
     while (settle.elapsed() < 300) QApplication::processEvents();
@@ -394,7 +401,7 @@ int RunTickProbe(BenchApp& app, AppState& state, ui::frmDice& window, const long
     }
     const double cpuMs = ProcessCpuMs() - cpuBefore;
     const long ticks = rolls - rollsBefore;
-    QTest::keyRelease(window.StopButton(), Qt::Key_Space);
+    QTest::keyRelease(StopButtonOf(window), Qt::Key_Space);
     if (ticks <= 0) return 1;
     std::printf("%.4f %ld\n", cpuMs / static_cast<double>(ticks), ticks);
     return 0;
@@ -631,7 +638,7 @@ int Run(int argc, char** argv) {
     SpinUntilPainted(app);
     const long rssKb = StatusKb("VmRSS");
     const double rssMb = static_cast<double>(rssKb) / 1024.0;
-    const QRect lastDie = window.Board()->DieRect(99);
+    const QRect lastDie = BoardOf(window)->DieRect(99);
     std::printf("%s, window %dx%d px, die %dx%d px, %ld board paints\n",
                 qPrintable(window.windowTitle()), window.width(), window.height(), lastDie.width(),
                 lastDie.height(), app.boardPaints);
@@ -644,13 +651,13 @@ int Run(int argc, char** argv) {
     // A tick's roll asks for one repaint of the dice whose face changed (a die that keeps its face
     // keeps its picture and is not painted again), which the event loop's next turn paints in one
     // paint of the board; check that the board is painted there, so that the tick is honest.
-    const FaceArray facesBefore = window.Faces();
+    const FaceArray facesBefore = DiceOf(window).Faces();
     app.boardPaints = 0;
     RollAndPaint(window);
     const long boardPaintsPerRoll = app.boardPaints;
     long changed = 0;
     for (int i = 0; i < kDiceSlots; ++i) {
-        if (window.Faces()[static_cast<std::size_t>(i)] !=
+        if (DiceOf(window).Faces()[static_cast<std::size_t>(i)] !=
             facesBefore[static_cast<std::size_t>(i)]) {
             ++changed;
         }
@@ -714,7 +721,7 @@ int Run(int argc, char** argv) {
 
     // Cadence: the roll button held for 5 s with the event loop running; each roll beeps once.
     state.CurrentSettings.Sound = 1;
-    QWidget* button = window.StopButton();
+    QWidget* button = StopButtonOf(window);
     beeps.atMs.clear();
     beeps.recording = true;
     const double pressMs = NowMs();
@@ -729,7 +736,7 @@ int Run(int argc, char** argv) {
     QTest::mouseRelease(button, Qt::LeftButton);
     QElapsedTimer rollOut;
     rollOut.start();
-    while (window.Timer().isActive() && rollOut.elapsed() < 5000) {
+    while (TimerOf(window).isActive() && rollOut.elapsed() < 5000) {
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     state.CurrentSettings.Sound = 0;
@@ -754,7 +761,7 @@ int Run(int argc, char** argv) {
         "< %.0f ms) %s\n",
         longestGap, 100.0 * longestGap / kGapBudgetMs, kGapBudgetMs, kGapBudgetMs,
         Verdict(longestGap < kGapBudgetMs));
-    PrintHistoryFigures(window);
+    PrintHistoryFigures(window, state.CurrentSettings);
     PrintTickCpuFigures(dir.path() + QStringLiteral("/icons"), lastDie.width());
 
     // The sound on a private server, which the children of the start-up comparison use too.
