@@ -393,6 +393,7 @@ int main(int argc, char** argv) {
     Row start{"Exec to the first mapped window", -1, -1, {}, 1.05, "ms"};
     std::vector<double> runs[2][5];
     std::vector<double> oneRuns[2];
+    std::vector<double> textRss;
     std::vector<double> oneServerRuns[2];
     std::vector<double> pixelRuns[2];
     long ticks[2] = {0, 0};
@@ -403,7 +404,11 @@ int main(int argc, char** argv) {
         const std::vector<double> labels =
             RunTicks(launcher, QStringLiteral(VELMORA_PLAIN_LABELS),
                      {icons, side, QString::number(runMs), QStringLiteral("100")});
-        if (board.empty() || labels.empty()) return 1;
+        const std::vector<double> labelsText = RunTicks(
+            launcher, QStringLiteral(VELMORA_PLAIN_LABELS),
+            {icons, side, QString::number(runMs), QStringLiteral("100"), QStringLiteral("text")});
+        if (board.empty() || labels.empty() || labelsText.empty()) return 1;
+        textRss.push_back(labelsText[2] / 1024.0);
         const double boardBoth = board[0] + board[3];
         const double labelsBoth = labels[0] + labels[3];
         cpu.ratios.push_back(board[0] / labels[0]);
@@ -485,6 +490,8 @@ int main(int argc, char** argv) {
         "exec to the first mapped window, a bare window with a menu bar and a button in the "
         "Japanese font: %.3f ms\n",
         Median(startRuns[2]));
+    std::printf("RSS of 100 QLabels with a menu bar and a button in the Japanese font: %.3f MB\n",
+                Median(textRss));
     std::printf("pixels painted per tick, 100 x 4: %.0f thousand, 100 QLabels %.0f thousand\n",
                 Median(pixelRuns[0]), Median(pixelRuns[1]));
     server.terminate();
