@@ -15,12 +15,14 @@
 
 #include "core/roll.h"
 #include "files/user_feedback.h"
+#include "main_window_parts.h"
 #include "process_status.h"
 #include "silent_feedback.h"
 #include "ui/board/board_area.h"
 #include "ui/windows/app_context.h"
 #include "ui/windows/frmDice.h"
 #include "x_server_meter.h"
+using velmora::test::BoardOf;
 
 namespace {
 
@@ -72,7 +74,7 @@ int main(int argc, char** argv) {
     SendKey(window, QEvent::KeyPress);
     Wait(300);
     velmora::bench::PaintedArea painted;
-    window.Board()->installEventFilter(&painted);
+    BoardOf(window)->installEventFilter(&painted);
     velmora::bench::TickMeter meter;
     const long rollsBefore = rolls;
     meter.Begin();

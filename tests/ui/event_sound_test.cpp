@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "gui_fixture.h"
+#include "main_window_parts.h"
 #include "private_pulse.h"
 #include "ui/windows/frmDice.h"
 
@@ -73,13 +74,13 @@ class HeardSoundTest : public EventSoundTest {
     virtual void PrepareDesktop() {}
 
     long HoldSpaceAndRecord(int ms) {
-        QWidget* button = Main().StopButton();
+        QWidget* button = StopButtonOf(Main());
         button->setFocus();
         EXPECT_TRUE(pulse_.StartRecording());
         QTest::keyPress(button, Qt::Key_Space);
         Spin(ms);
         QTest::keyRelease(button, Qt::Key_Space);
-        EXPECT_TRUE(SpinUntil([this] { return !Main().Timer().isActive(); }, 3000));
+        EXPECT_TRUE(SpinUntil([this] { return !TimerOf(Main()).isActive(); }, 3000));
         Spin(400);
         return SoundingSamples(pulse_.StopRecording());
     }
@@ -108,14 +109,14 @@ TEST_F(HeardSoundTest, HeldSpaceIsHeardWithSoundOneAndSilentWithSoundZero) {
 
 TEST_F(HeardSoundTest, RollsAtFullSpeedNeverPileUpStreams) {
     OpenMain();
-    QTest::keyPress(Main().StopButton(), Qt::Key_Space);
+    QTest::keyPress(StopButtonOf(Main()), Qt::Key_Space);
     int most = 0;
     for (int i = 0; i < 10; ++i) {
         Spin(70);
         most = std::max(most, pulse_.PlayingStreams());
     }
-    QTest::keyRelease(Main().StopButton(), Qt::Key_Space);
-    ASSERT_TRUE(SpinUntil([this] { return !Main().Timer().isActive(); }, 3000));
+    QTest::keyRelease(StopButtonOf(Main()), Qt::Key_Space);
+    ASSERT_TRUE(SpinUntil([this] { return !TimerOf(Main()).isActive(); }, 3000));
     EXPECT_GE(most, 1) << "the bell was never playing";
     EXPECT_LE(most, 1) << "bells piled up";
 }

@@ -13,6 +13,7 @@
 #include "file_dialog_support.h"
 #include "files/problems.h"
 #include "gui_fixture.h"
+#include "main_window_parts.h"
 #include "ui/windows/frmDice.h"
 
 namespace velmora::test {
@@ -115,7 +116,7 @@ TEST_F(SaveDialogTest, NameWithSpacesAroundIsSavedWithoutThemAndTheDialogCloses)
     state_.CurrentSettings.Sound = 0;  // something other than the defaults
     DiceSettings expected = state_.CurrentSettings;
     expected.Name = "my dice";
-    const int rebuilds = main.StopNotifications();
+    const int rebuilds = DiceOf(main).Stops();
     bool closed = false;
     OpenSave([&](frmSaveFile& dialog) {
         TypeInto(NameBox(dialog), QStringLiteral("  my dice  "));
@@ -128,7 +129,7 @@ TEST_F(SaveDialogTest, NameWithSpacesAroundIsSavedWithoutThemAndTheDialogCloses)
     EXPECT_EQ(Tree(Root() + "/dat"), QStringList{"my dice.sai"});
     EXPECT_EQ(state_.CurrentSettings, expected);
     EXPECT_EQ(dialogResult_, QDialog::Accepted);
-    EXPECT_EQ(main.StopNotifications(), rebuilds) << "no rebuild after a save";
+    EXPECT_EQ(DiceOf(main).Stops(), rebuilds) << "no rebuild after a save";
 
     OpenSave([&](frmSaveFile& dialog) {
         EXPECT_EQ(NameBox(dialog)->text(), QStringLiteral("my dice"));
@@ -183,7 +184,7 @@ TEST_P(LeaveWithoutSavingTest, CanselOrTheCloseBoxChangesNothing) {
     const bool byCanselButton = GetParam();
     ui::frmDice& main = OpenMain();
     const DiceSettings before = state_.CurrentSettings;
-    const int rebuilds = main.StopNotifications();
+    const int rebuilds = DiceOf(main).Stops();
     bool closed = false;
     OpenSave([&](frmSaveFile& dialog) {
         TypeInto(NameBox(dialog), QStringLiteral("unsaved"));
@@ -198,7 +199,7 @@ TEST_P(LeaveWithoutSavingTest, CanselOrTheCloseBoxChangesNothing) {
     EXPECT_TRUE(feedback_.calls.isEmpty());
     EXPECT_EQ(Tree(Root()), (QStringList{"dat/", "icons/"}));
     EXPECT_EQ(state_.CurrentSettings, before);
-    EXPECT_EQ(main.StopNotifications(), rebuilds);
+    EXPECT_EQ(DiceOf(main).Stops(), rebuilds);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, LeaveWithoutSavingTest, ::testing::Bool(),

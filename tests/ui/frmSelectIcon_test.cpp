@@ -17,6 +17,7 @@
 #include "case_names.h"
 #include "files/cp932.h"
 #include "gui_fixture.h"
+#include "main_window_parts.h"
 #include "modal_driver.h"
 #include "ui/widgets/image_box.h"
 #include "ui/windows/frmCustum.h"
@@ -318,7 +319,7 @@ TEST_F(PickerTest, EveryListedIconShowsInTheSampleTheCellAndOnTheBoard) {
             EXPECT_EQ(CentreColour(cell->Picture()), c.colour);
         }
         Main().FormRefresh();
-        EXPECT_EQ(CentreColour(Main().CachedPicture(3)), c.colour);
+        EXPECT_EQ(CentreColour(BoardOf(Main())->Pictures().Picture(3)), c.colour);
     }
 }
 

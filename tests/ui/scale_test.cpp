@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/board_layout.h"
 #include "file_dialog_support.h"
 #include "gui_fixture.h"
 #include "ui/windows/frmDice.h"
@@ -75,8 +76,8 @@ TEST_F(ScaleTest, TheOuterSizeOfEveryBoardIsItsTwipsInDevicePixels) {
         s.PerRow = c.perRow;
         w.FormRefresh();
         Spin(20);
-        const int width = w.OuterWidthTwips();
-        const int height = w.OuterHeightTwips();
+        const int width = ComputeBoardLayout(state_.CurrentSettings).WindowWidth;
+        const int height = ComputeBoardLayout(state_.CurrentSettings).WindowHeight;
         SCOPED_TRACE(::testing::Message() << width << " x " << height << " twips");
         const QRect frame = DeviceFrame(w);
         const QMargins margins = DeviceMargins(w);

@@ -8,7 +8,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "assets/face_pictures.h"
 #include "ui/board/accessibility.h"
+#include "ui/board/die_marks.h"
+#include "ui/board/icon_pictures.h"
 
 namespace velmora::ui {
 
@@ -31,7 +34,7 @@ BoardArea::~BoardArea() {
 }
 
 void BoardArea::SetDieGeometry(int die, const QRect& rect) {
-    if (die < 0 || die >= kDiceSlots) return;
+    if (die < 0 || die >= kBoardDice) return;
     Die& d = dice_[static_cast<std::size_t>(die)];
     if (d.rect == rect) return;
     if (DieShown(die)) {
@@ -43,12 +46,12 @@ void BoardArea::SetDieGeometry(int die, const QRect& rect) {
 }
 
 QRect BoardArea::DieRect(int die) const {
-    if (die < 0 || die >= kDiceSlots) return {};
+    if (die < 0 || die >= kBoardDice) return {};
     return dice_[static_cast<std::size_t>(die)].rect;
 }
 
 void BoardArea::ShowDice(int count) {
-    const int shown = std::clamp(count, 1, kDiceSlots);  // die 0 is never hidden
+    const int shown = std::clamp(count, 1, kBoardDice);  // die 0 is never hidden
     if (shown == shown_) return;
     for (int i = std::min(shown, shown_); i < std::max(shown, shown_); ++i) update(FocusRing(i));
     shown_ = shown;
@@ -64,8 +67,111 @@ int BoardArea::DieAt(const QPoint& point) const {
     return -1;
 }
 
+void BoardArea::SetModel(const DiceModel* model) {
+    if (model_ != nullptr) disconnect(model_, nullptr, this, nullptr);
+    model_ = model;
+    if (model_ == nullptr) return;
+    connect(model_, &DiceModel::changed, this, &BoardArea::FollowModel);
+    connect(model_, &DiceModel::stopped, this, &BoardArea::FollowStop);
+    FollowModel();
+}
+
+void BoardArea::FollowModel() {
+    const bool expression = model_->UsingExpression();
+    for (int i = 0; i < kBoardDice; ++i) {
+        Die& d = dice_[static_cast<std::size_t>(i)];
+        const std::uint32_t roll = model_->ShownRoll(i);
+        if (d.roll == roll) continue;
+        d.roll = roll;
+        if (expression) {
+            ShowLook(i, model_->Look(i));
+        } else {
+            ShowFace(i, model_->Face(i));
+        }
+    }
+    ShowLockMarks();
+    // Before the roll's event pump, which paints.
+    FlushUpdates();
+}
+
+void BoardArea::FollowStop() {
+    if (model_->LastRollComplete()) NotifyResultChanged(*this);
+}
+
+bool BoardArea::DieLocked(int die) const {
+    return model_ != nullptr && model_->DieLocked(die);
+}
+
+QString BoardArea::DieName(int die) const {
+    return model_ != nullptr ? model_->DieName(die) : QString();
+}
+
+const QString& BoardArea::Result() const {
+    static const QString none;
+    return model_ != nullptr ? model_->Result() : none;
+}
+
+void BoardArea::SetTexts(const std::vector<Text>& texts) {
+    if (texts == texts_) return;
+    for (const Text& t : texts_) update(t.rect);
+    texts_ = texts;
+    for (const Text& t : texts_) update(t.rect);
+}
+
+void BoardArea::ShowLook(int die, const DieLook& look) {
+    const QRect rect = DieRect(die);
+    const qreal ratio = devicePixelRatioF();
+    const QColor background = palette().color(QPalette::Window);
+    const bool face = !look.fudge && look.face >= 0 && look.face < kFaceValues &&
+                      !pictures_.Picture(static_cast<int>(look.face)).isNull();
+    const QString key = QStringLiteral("%1 %2 %3%4%5 %6 %7 %8")
+                            .arg(look.face)
+                            .arg(look.fudge ? 'f'
+                                 : face     ? 'p'
+                                            : 'n')
+                            .arg(int{look.dropped})
+                            .arg(int{look.spark})
+                            .arg(int{look.ring})
+                            .arg(rect.width())
+                            .arg(ratio)
+                            .arg(face ? pictures_.Picture(static_cast<int>(look.face)).cacheKey()
+                                      : qint64{background.rgb()});
+    auto made = looks_.constFind(key);
+    if (made == looks_.cend()) {
+        QImage image;
+        if (face) {
+            image = pictures_.Picture(static_cast<int>(look.face)).toImage();
+        } else {
+            const int pixels = qRound(rect.width() * ratio);
+            const QImage drawn = look.fudge
+                                     ? assets::RenderFudge(static_cast<int>(look.face), pixels)
+                                     : assets::RenderValue(look.face, pixels);
+            image = PrepareImage(drawn, rect.width(), ratio, background);
+        }
+        image = MarkDie(image, {look.dropped, look.spark, look.ring}, ratio);
+        QPixmap picture = QPixmap::fromImage(image);
+        picture.setDevicePixelRatio(ratio);
+        made = looks_.insert(key, picture);
+    }
+    ShowPicture(die, *made,
+                look.face >= 0 && look.face < kFaceValues ? static_cast<int>(look.face) : -1);
+}
+
+void BoardArea::ShowPicture(int die, const QPixmap& picture, int face) {
+    if (die < 0 || die >= kBoardDice) return;
+    Die& d = dice_[static_cast<std::size_t>(die)];
+    if (d.picture.cacheKey() == picture.cacheKey()) return;
+    if (DieShown(die)) pending_.push_back({d.rect.top(), d.rect});
+    if (d.picture.isNull() != picture.isNull() ||
+        d.picture.hasAlphaChannel() != picture.hasAlphaChannel()) {
+        diceRegionValid_ = false;
+    }
+    d.picture = picture;
+    d.face = face;
+}
+
 void BoardArea::ShowFace(int die, int face) {
-    if (die < 0 || die >= kDiceSlots) return;
+    if (die < 0 || die >= kBoardDice) return;
     Die& d = dice_[static_cast<std::size_t>(die)];
     const QPixmap& picture = pictures_.Picture(face);
     if (d.face == face && d.picture.cacheKey() == picture.cacheKey()) return;
@@ -80,11 +186,6 @@ void BoardArea::ShowFace(int die, int face) {
              partial
                  ? pictures_.Difference(d.face, face).boundingRect().translated(d.rect.topLeft())
                  : d.rect});
-        if (!flushPosted_) {
-            // A roll's own event pump flushes first; this is for any other caller.
-            flushPosted_ = true;
-            QMetaObject::invokeMethod(this, &BoardArea::FlushUpdates, Qt::QueuedConnection);
-        }
     }
     if (d.picture.isNull() != picture.isNull() ||
         d.picture.hasAlphaChannel() != picture.hasAlphaChannel()) {
@@ -95,7 +196,6 @@ void BoardArea::ShowFace(int die, int face) {
 }
 
 void BoardArea::FlushUpdates() {
-    flushPosted_ = false;
     if (pending_.empty()) return;
     // Dice of one row (the same top) are repainted in one band as high as the highest change
     // among them: a few rectangles a row keep the window system's requests few and short.
@@ -132,20 +232,20 @@ void BoardArea::FlushUpdates() {
 }
 
 int BoardArea::FaceValue(int die) const {
-    if (die < 0 || die >= kDiceSlots) return -1;
+    if (die < 0 || die >= kBoardDice) return -1;
     return dice_[static_cast<std::size_t>(die)].face;
 }
 
 const QPixmap& BoardArea::Picture(int die) const {
     static const QPixmap none;
-    if (die < 0 || die >= kDiceSlots) return none;
+    if (die < 0 || die >= kBoardDice) return none;
     return dice_[static_cast<std::size_t>(die)].picture;
 }
 
 void BoardArea::ShowLockMarks() {
-    for (int i = 0; i < kDiceSlots; ++i) {
+    for (int i = 0; i < kBoardDice; ++i) {
         Die& d = dice_[static_cast<std::size_t>(i)];
-        const bool locked = locks_.Locked(i);
+        const bool locked = DieLocked(i);
         if (d.marked == locked) continue;
         d.marked = locked;
         if (DieShown(i)) update(d.rect);
@@ -159,11 +259,6 @@ void BoardArea::SetFocusedDie(int die) {
     focused_ = die;
     update(FocusRing(focused_));
     if (hasFocus()) NotifyDieFocused(*this, focused_);
-}
-
-void BoardArea::SetResult(const QString& text) {
-    result_ = text;
-    NotifyResultChanged(*this);
 }
 
 void BoardArea::SetPersistent(const QPixmap& pixmap) {
@@ -264,6 +359,13 @@ void BoardArea::paintEvent(QPaintEvent* event) {
         }
     }
 
+    if (!texts_.empty()) {
+        painter.setPen(palette().color(QPalette::WindowText));
+        for (const Text& t : texts_) {
+            if (dirty.intersects(t.rect)) painter.drawText(t.rect, Qt::AlignCenter, t.text);
+        }
+    }
+
     if (hasFocus() && DieShown(focused_)) {
         const QRect die = DieRect(focused_);
         const QRect ring = FocusRing(focused_);
@@ -311,6 +413,10 @@ void BoardArea::IndexDice() {
         }
     }
     diceRegionValid_ = true;
+}
+
+void BoardArea::ActivateDie(int die) {
+    if (DieShown(die)) emit DieActivated(die);
 }
 
 void BoardArea::mousePressEvent(QMouseEvent* event) {

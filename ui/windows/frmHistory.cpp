@@ -2,6 +2,7 @@
 #include "ui/windows/frmHistory.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -68,6 +69,14 @@ class HistoryList : public QListView {
     }
 };
 
+// A plain widget would read as a filler: the History tool window is a window.
+QAccessibleInterface* HistoryAccessible(const QString& /*className*/, QObject* object) {
+    if (auto* history = qobject_cast<frmHistory*>(object)) {
+        return new QAccessibleWidget(history, QAccessible::Window);
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 frmHistory::frmHistory(HistoryModel& model, QWidget* mainWindow)
@@ -79,6 +88,11 @@ frmHistory::frmHistory(HistoryModel& model, QWidget* mainWindow)
     setWindowTitle(QStringLiteral("History"));
     setFont(JapaneseFont(FontFace::Gothic, 9));
     InstallAccessibility();
+    static const bool installed = [] {
+        QAccessible::installFactory(HistoryAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
 
     auto* list = new HistoryList(this);
     list->setObjectName(QStringLiteral("lstHistory"));
