@@ -66,12 +66,9 @@ class Calculator {
             odds.reason = reason_;
             return odds;
         }
-        double mass = 0;
         for (std::int64_t i = 0; i < d.Size(); ++i) {
             const double x = d.p[static_cast<std::size_t>(i)];
-            if (x == 0) continue;
-            odds.totals.emplace_back(d.lo + i, x);
-            mass += x;
+            if (x != 0) odds.totals.emplace_back(d.lo + i, x);
         }
         if (truncated_) {
             odds.status = Odds::Status::Truncated;
