@@ -51,7 +51,8 @@ double Median(std::vector<double> values) {
 // Starts processes on one core, with the display and the server's pid in their environment.
 class Launcher {
   public:
-    Launcher(int cpu, QProcessEnvironment environment) : cpu_(cpu), env_(std::move(environment)) {}
+    // QProcessEnvironment has no move constructor in Qt 6.4.
+    Launcher(int cpu, const QProcessEnvironment& environment) : cpu_(cpu), env_(environment) {}
 
     void Start(QProcess& process, const QString& program, const QStringList& arguments) const {
         const int cpu = cpu_;
