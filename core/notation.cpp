@@ -868,6 +868,7 @@ void AppendDie(std::string& text, const RollResult& r, const DieRecord& die) {
         text += rule == ExplodeRule::Compound ? "!!" : rule == ExplodeRule::Penetrate ? "!p" : "!";
     }
     if (die.success) text += '*';
+    if (die.capped) text += " capped";
     if (die.held) text += ']';
     if (!die.kept) text += ')';
 }

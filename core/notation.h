@@ -180,7 +180,8 @@ struct RollResult {
     std::span<const std::int64_t> Previous(const DieRecord& die) const;
     // The one text form, e.g. "4d6kh3: 5, 3, 6, (1) = 14" or "2d6+3: {4, 2} + 3 = 9": dropped
     // dice in parentheses, held ones in brackets, rerolled-away faces with "r", exploded dice
-    // with "!", "!!" or "!p", successes with "*". The README describes it.
+    // with "!", "!!" or "!p", successes with "*", a die at the cap with " capped". The README
+    // describes it.
     std::string Text() const;
 };
 

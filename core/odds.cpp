@@ -16,6 +16,10 @@ namespace {
 constexpr std::int64_t kMaxSpan = std::int64_t{1} << 23;
 constexpr double kMaxWork = 4e8;
 
+// Where one die's explosions are cut off: the dice of an expression, 100 at most, then leave out
+// less than Odds::kTruncation together.
+constexpr double kChainTruncation = Odds::kTruncation / (2 * kMaxDice);
+
 // A distribution over the whole numbers lo, lo + 1, ...: p[i] is the probability of lo + i.
 struct Dist {
     std::int64_t lo = 0;
@@ -62,22 +66,25 @@ class Calculator {
             odds.reason = reason_;
             return odds;
         }
-        double mass = 0;
         for (std::int64_t i = 0; i < d.Size(); ++i) {
             const double x = d.p[static_cast<std::size_t>(i)];
-            if (x == 0) continue;
-            odds.totals.emplace_back(d.lo + i, x);
-            mass += x;
+            if (x != 0) odds.totals.emplace_back(d.lo + i, x);
         }
         if (truncated_) {
             odds.status = Odds::Status::Truncated;
-            odds.missing = std::max(0.0, 1.0 - mass);
+            odds.missing = -std::expm1(logKept_);
         }
         return odds;
     }
 
   private:
     bool Failed() const { return !reason_.empty(); }
+    // Each of `dice` chains leaves out `left`. Every operation multiplies the probabilities the
+    // operands keep, so the missing mass is one less their product, kept as a sum of logs.
+    void LeaveOut(double left, int dice) {
+        truncated_ = true;
+        logKept_ += dice * std::log1p(-left);
+    }
     Dist Fail(std::string reason, bool unsupported = false) {
         if (reason_.empty()) {
             reason_ = std::move(reason);
@@ -254,8 +261,8 @@ class Calculator {
             carried = Conv(carried, next);
             Trim(carried);
             const double left = carried.Mass();
-            if (left < Odds::kTruncation) {
-                truncated_ = true;
+            if (left < kChainTruncation) {
+                LeaveOut(left, t.count);
                 break;
             }
         }
@@ -404,16 +411,16 @@ class Calculator {
         }
         // Chains that reach the cap of 100 explosions within the truncation limit end in a roll
         // of any face, which this split does not cover.
-        if (std::pow(q, kMaxExplosions) >= Odds::kTruncation) {
+        if (std::pow(q, kMaxExplosions) >= kChainTruncation) {
             return Fail("keep or drop over dice that explode nearly every time", true);
         }
         for (double& x : stop.p) x /= s;
         for (double& x : go.p) x /= q;
         // The explosions of one chain: g of them with chance q^g (1 - q), while that matters.
         Dist one{0, {}};
-        for (double left = 1.0; left >= Odds::kTruncation / (10.0 * t.count); left *= q) {
-            one.p.push_back(left * s);
-        }
+        double left = 1.0;
+        for (; left >= kChainTruncation; left *= q) one.p.push_back(left * s);
+        LeaveOut(left, t.count);
         const Dist explosions = Power(one, t.count);
         Dist result;
         for (std::int64_t x = 0; x < explosions.Size() && !Failed(); ++x) {
@@ -425,7 +432,6 @@ class Calculator {
             for (double& p : kept.p) p *= chance;
             AddInto(result, kept);
         }
-        truncated_ = true;
         Trim(result);
         return result;
     }
@@ -511,7 +517,8 @@ class Calculator {
     std::string reason_;
     bool unsupported_ = false;
     bool truncated_ = false;
-    double spent_ = 0;  // multiply-adds so far
+    double logKept_ = 0;  // the log of the probability the truncations keep
+    double spent_ = 0;    // multiply-adds so far
 };
 
 }  // namespace

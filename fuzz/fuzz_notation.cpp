@@ -36,7 +36,9 @@ void CheckRoll(const Expression& e, const RollResult& r, bool held) {
         std::abort();
     }
     for (const DieRecord& d : r.dice) {
-        if (d.previousCount > kMaxRerolls) std::abort();
+        // Each roll a compounding die takes has rerolls of its own.
+        if (d.rolls < 1 || d.rolls > kMaxExplosions + 1) std::abort();
+        if (d.previousCount > kMaxRerolls * d.rolls) std::abort();
         if (d.firstPrevious + d.previousCount > r.previousFaces.size()) std::abort();
     }
 }

@@ -103,17 +103,18 @@ BENCHMARK_CAPTURE(BM_Parse, 1000_characters_failing_at_the_end, FailingAtTheEnd(
 void BM_Odds(benchmark::State& state, const char* text, double targetMs) {
     const Expression e = MustParse(text);
     Odds odds;
-    char what[80];
-    std::snprintf(what, sizeof what, "ComputeOdds %s", text);
-    char budget[16];
-    std::snprintf(budget, sizeof budget, "%.0f ms", targetMs);
-    bench::TimedLoop(state, what, targetMs * 1e6, budget, 1, [&] {
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
         odds = ComputeOdds(e);
         benchmark::DoNotOptimize(odds);
-    });
+    }
+    const double ms = 1e3 * Seconds(start) / static_cast<double>(state.iterations());
     if (!odds.Computed()) std::abort();
-    state.counters["totals"] = static_cast<double>(odds.totals.size());
-    state.counters["missing"] = odds.missing;
+    char label[160];
+    std::snprintf(label, sizeof label,
+                  "ComputeOdds %s: %.3f ms = %.1f %% of %.0f ms, %zu totals, missing %.2g", text,
+                  ms, 100.0 * ms / targetMs, targetMs, odds.totals.size(), odds.missing);
+    state.SetLabel(label);
 }
 BENCHMARK_CAPTURE(BM_Odds, 100d20, "100d20", 20)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Odds, 10d10kh3, "10d10kh3", 20)->Unit(benchmark::kMillisecond);

@@ -119,7 +119,7 @@ TEST_P(ExactTest, MinimumMaximumMeanAndOddsThatSumToOne) {
         EXPECT_EQ(odds.Maximum(), c.maximum);
     } else {
         EXPECT_GT(odds.missing, 0);
-        EXPECT_LT(odds.missing, 1e-11);
+        EXPECT_LT(odds.missing, Odds::kTruncation);
         EXPECT_GE(odds.Minimum(), c.minimum);
         EXPECT_LE(odds.Maximum(), c.maximum);
     }
@@ -318,6 +318,24 @@ TEST(Roll, SeededRollsRepeatAndShowTheTextForm) {
               "(2d20kh1+3)*-1: ({16, (9)} + 3) * -1 = -19");
 }
 
+TEST(Roll, TheTextFormMarksRerollsExplosionsAndSuccesses) {
+    struct Case {
+        std::uint64_t seed;
+        const char* expr;
+        const char* text;
+    };
+    for (const Case& c : {
+             // Faces rerolled away come first; extra dice follow the die that exploded; the
+             // earlier of two fives is kept.
+             Case{0, "4d6r1!kh3>=4", "4d6r1!kh3>=4: 5*, 1r, (2), 6!*, 6!*, 1r, (5), (4) = 3"},
+             Case{2, "3d6!!", "3d6!!: 1, 9!!, 17!! = 27"},
+             Case{2, "2d6!p+1", "2d6!p+1: {1, 6!p, 2} + 1 = 10"},
+         }) {
+        DiceRng rng(c.seed);
+        EXPECT_EQ(Roll(MustParse(c.expr), rng).Text(), c.text);
+    }
+}
+
 TEST(Roll, RecordsEveryDieConstantAndOperator) {
     const Expression e = MustParse("2d6 + 3 - 1d4");
     DiceRng rng(7);
@@ -369,6 +387,7 @@ TEST(Roll, RerollAndExplosionCapsAreReported) {
     EXPECT_FALSE(exploded.dice.front().extra);
     EXPECT_TRUE(exploded.dice.front().exploded);
 
+    EXPECT_NE(exploded.Text().find(" capped = "), std::string::npos) << exploded.Text();
     const RollResult plain = Roll(MustParse("3d6!"), rng);
     EXPECT_FALSE(plain.capped);
 }

@@ -42,7 +42,7 @@ done <<CASES
 --odds 0d6|2|stderr|velmora: column 1: a roll needs at least one die
 --odds 2d6|0|stdout|7.1.6666666666666669e-01
 --odds 2d6|0|stdout|12.2.7777777777777776e-02
---odds 1d6!|0|stdout|# missing.[0-9.]*e-1[23]
+--odds 1d6!|0|stdout|# missing.[0-9.]*e-1[2-6]
 --odds 4d6!pkh3|1|stderr|velmora: no odds for 4d6!pkh3: .*
 --times 2|1|stderr|velmora: --times and --seed go with --roll
 --roll d6 --times 0|1|stderr|velmora: --times takes .*
