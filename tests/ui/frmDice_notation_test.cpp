@@ -135,6 +135,26 @@ TEST_F(NotationTest, APresetFromTheMenuRollsAndDropsTheLowerDie) {
     EXPECT_TRUE(QFile::exists(Root() + QStringLiteral("/presets.txt"))) << "shipped on first use";
 }
 
+TEST_F(NotationTest, ADamagedPresetsFileGivesItsGoodEntriesAndSaysWhichLinesWereSkipped) {
+    {
+        QFile file(Root() + QStringLiteral("/presets.txt"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Mine\t3d6\nno tab\n\xff\t1d4\nOther\t1d8\n");
+    }
+    ui::frmDice& w = Open();
+    // History, Copy, Notation…, Presets, and into it.
+    MenuKeys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right});
+    QMenu* presets = OpenMenu();
+    ASSERT_NE(presets, nullptr);
+    QStringList names;
+    for (QAction* action : presets->actions()) names << action->text();
+    EXPECT_EQ(names, (QStringList{"Mine", "Other", "", "Manage presets…",
+                                  "presets.txt: skipped line 2, 3"}));
+    EXPECT_TRUE(feedback_.calls.isEmpty()) << "no message box over the open menu";
+    QTest::keyClick(presets, Qt::Key_Return);
+    EXPECT_EQ(DiceOf(w).Source(), QStringLiteral("3d6"));
+}
+
 TEST_F(NotationTest, BackToTheTableGivesTheSettingsDiceAgain) {
     ui::frmDice& w = Open();
     const QSize tableSize = w.size();

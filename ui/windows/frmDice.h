@@ -157,6 +157,7 @@ class frmDice : public QMainWindow, private DiceTimer, private DiceFeedback {
     QMenu* menuPresets_ = nullptr;
     std::vector<files::Preset> presets_;
     bool presetsLoaded_ = false;
+    QString presetsNote_;  // which lines of a damaged presets file were skipped
     bool notationHistoryLoaded_ = false;
     std::vector<int> placedDice_;  // the dice of each term where the board last placed them
     frmHistory* historyWindow_ = nullptr;

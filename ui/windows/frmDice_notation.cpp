@@ -258,21 +258,24 @@ void frmDice::LoadPresets() {
     presetsLoaded_ = true;
     files::PresetsRead read = files::ReadPresets(ctx_.folder);
     if (read.missing) {
-        // First use: the shipped presets, kept from now on.
+        // First use: the shipped presets, kept from now on. The menu opening is no time for a
+        // message; a failed write is tried again at the next change.
         presets_ = files::ShippedPresets();
-        StorePresets();
+        if (const std::error_code error = files::WritePresets(ctx_.folder, presets_)) {
+            qCWarning(lcMainWindow)
+                << "the shipped presets could not be kept:" << files::ReasonOf(error);
+        }
         return;
     }
     presets_ = std::move(read.presets);
     if (read.skipped.empty()) return;
+    // Said in the menu itself, which is open: a message box would close it.
     QStringList lines;
     for (const int line : read.skipped) lines << QString::number(line);
-    ctx_.feedback.Tell(read.skipped == std::vector<int>{0}
-                           ? QStringLiteral("The presets file could not be read; it holds no "
-                                            "presets now.")
-                           : QStringLiteral("The presets file has lines that hold no preset; "
-                                            "skipped line %1.")
-                                 .arg(lines.join(QStringLiteral(", "))));
+    presetsNote_ =
+        read.skipped == std::vector<int>{0}
+            ? QStringLiteral("presets.txt could not be read")
+            : QStringLiteral("presets.txt: skipped line %1").arg(lines.join(QStringLiteral(", ")));
 }
 
 void frmDice::StorePresets() {
@@ -301,6 +304,7 @@ void frmDice::FillPresetsMenu() {
     manage->setObjectName(QStringLiteral("menuManagePresets"));
     manage->setEnabled(!presets_.empty());
     connect(manage, &QAction::triggered, this, &frmDice::ManagePresets);
+    if (!presetsNote_.isEmpty()) menuPresets_->addAction(presetsNote_)->setEnabled(false);
 }
 
 void frmDice::SaveAsPreset(const QString& text) {
