@@ -6,13 +6,16 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 
 #include "gui_fixture.h"
 #include "main_window_parts.h"
+#include "modal_driver.h"
 #include "ui/widgets/fairness_chart.h"
 #include "ui/widgets/notation_bar.h"
 #include "ui/windows/frmDice.h"
@@ -153,6 +156,35 @@ TEST_F(NotationTest, ADamagedPresetsFileGivesItsGoodEntriesAndSaysWhichLinesWere
     EXPECT_TRUE(feedback_.calls.isEmpty()) << "no message box over the open menu";
     QTest::keyClick(presets, Qt::Key_Return);
     EXPECT_EQ(DiceOf(w).Source(), QStringLiteral("3d6"));
+}
+
+TEST_F(NotationTest, SaveAsPresetNamesTheTypedExpressionAndTheMenuOffersIt) {
+    ui::frmDice& w = Open();
+    Type(QStringLiteral("3d6 + 1"));
+    auto* save = Bar()->findChild<QPushButton*>(QStringLiteral("cmdSavePreset"));
+    ASSERT_NE(save, nullptr);
+    ASSERT_TRUE(WhileModal<QInputDialog>([&] { QTest::mouseClick(save, Qt::LeftButton); },
+                                         [](QInputDialog& dialog) {
+                                             auto* name = dialog.findChild<QLineEdit*>();
+                                             ASSERT_NE(name, nullptr);
+                                             TypeInto(name, QStringLiteral("Mine"));
+                                             QTest::keyClick(name, Qt::Key_Return);
+                                         }));
+    QFile file(Root() + QStringLiteral("/presets.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(
+        file.readAll().endsWith("Advantage\t2d20kh1\nDisadvantage\t2d20kl1\n"
+                                "Ability score\t4d6kh3\nFudge\t4dF\nPercentile\td%\n"
+                                "Mine\t3d6 + 1\n"))
+        << "after the shipped presets";
+    QTest::keyClick(Line(), Qt::Key_Escape);
+    MenuKeys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right}, BoardOf(w));
+    QMenu* presets = OpenMenu();
+    ASSERT_NE(presets, nullptr);
+    QStringList names;
+    for (QAction* action : presets->actions()) names << action->text();
+    EXPECT_EQ(names.value(5), QStringLiteral("Mine"));
+    presets->close();
 }
 
 TEST_F(NotationTest, BackToTheTableGivesTheSettingsDiceAgain) {
