@@ -153,6 +153,8 @@ void frmDice::RebuildForExpression() {
 void frmDice::PlaceExpressionDice() {
     if (!model_->UsingExpression()) return;
     const notation::RollResult& roll = model_->ExpressionRoll();
+    // Put on the board but not rolled yet: the rebuild's roll lays it out.
+    if (roll.dice.empty()) return;
     // Most rolls keep the dice of every term where they stand; only explosions change them.
     std::vector<int> placed;
     placed.reserve(roll.terms.size() + 1);
