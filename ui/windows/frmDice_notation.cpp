@@ -234,9 +234,14 @@ void frmDice::PlaceExpressionDice() {
     if (lastRowLeft >= 0) right = std::max(right, placeText(lastRowLeft, lastRowTop));
     client_->ShowDice(shown);
     client_->SetTexts(texts);
-    // The window fits the board as it fits the table's.
-    const int width = std::clamp(right + 1500, 3000, 32767);
-    const int height = std::clamp(top + 800, 1800, 32767);
+    // The window fits the board as it fits the table's. While the dice tumble it only grows, so
+    // that explosions coming and going do not shake it; the stop fits it again.
+    int width = std::clamp(right + 1500, 3000, 32767);
+    int height = std::clamp(top + 800, 1800, 32767);
+    if (tmrDice_->isActive()) {
+        width = std::max(width, outerWidth_);
+        height = std::max(height, outerHeight_);
+    }
     if (width != outerWidth_ || height != outerHeight_) SetOuterSize(width, height);
 }
 
