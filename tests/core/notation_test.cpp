@@ -511,6 +511,27 @@ TEST(Odds, RefusesWhatItCannotComputeAndSaysWhy) {
     EXPECT_FALSE(huge.reason.empty());
 }
 
+TEST(Odds, LargePlainDiceAreSummedByRunningSums) {
+    const Odds odds = ComputeOdds(MustParse("2d1000000+1"));
+    ASSERT_EQ(odds.status, Odds::Status::Exact) << odds.reason;
+    EXPECT_EQ(odds.totals.size(), 1999999u);
+    EXPECT_EQ(odds.Minimum(), 3);
+    EXPECT_NEAR(odds.Mean(), 1000002, 1e-6);
+    // The triangle: n - 1 ways to make n + 1 out of two dice, for n up to a million.
+    for (const std::int64_t total : {3, 4, 500001, 1000001, 1500001, 2000000, 2000001}) {
+        const double ways = static_cast<double>(std::min(total - 2, 2000002 - total));
+        EXPECT_NEAR(odds.Probability(total) / (ways * 1e-12), 1.0, 1e-9) << total;
+    }
+}
+
+TEST(Odds, LargePlainDiceKeepTheirTailsExact) {
+    const Odds odds = ComputeOdds(MustParse("3d1000000"));
+    ASSERT_EQ(odds.status, Odds::Status::Exact) << odds.reason;
+    EXPECT_NEAR(odds.Probability(3) / 1e-18, 1.0, 1e-9);
+    EXPECT_NEAR(odds.Probability(3000000) / 1e-18, 1.0, 1e-9);
+    EXPECT_NEAR(odds.Probability(2999999) / 3e-18, 1.0, 1e-9);
+}
+
 TEST(Odds, LargeDiceStayExact) {
     const Odds odds = ComputeOdds(MustParse("100d20"));
     ASSERT_EQ(odds.status, Odds::Status::Exact);
