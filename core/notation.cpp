@@ -562,8 +562,13 @@ class Parser {
                 break;
             }
         }
-        if (std::isalpha(static_cast<unsigned char>(Peek())) || Peek() == '!') {
-            return Fail(pos_, std::string("'") + Peek() + "' is not a modifier of these dice");
+        const char after = Peek();
+        if (t.success && (after == 'r' || after == '!' || after == 'k' || after == 'd' ||
+                          after == '=' || after == '<' || after == '>')) {
+            return Fail(pos_, "a success count comes after the other modifiers");
+        }
+        if (std::isalpha(static_cast<unsigned char>(after)) || after == '!') {
+            return Fail(pos_, std::string("'") + after + "' is not a modifier of these dice");
         }
 
         if (hasReroll) {
