@@ -164,6 +164,8 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// A recursive-descent parser of our own: the core uses the standard library alone, and the
+// grammar is small enough that its messages can name the exact column of each fault.
 class Parser {
   public:
     explicit Parser(std::string_view text) : s_(text) {}

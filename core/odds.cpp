@@ -56,6 +56,8 @@ std::int64_t NonZero(const Dist& d) {
     return std::count_if(d.p.begin(), d.p.end(), [](double x) { return x != 0; });
 }
 
+// Our own arithmetic of distributions: the core uses the standard library alone, and no
+// library we could use computes the order statistics of dice.
 class Calculator {
   public:
     explicit Calculator(const Expression& expr) : expr_(expr) {}
