@@ -155,7 +155,7 @@ bool DiceModel::ToggleLock(int die) {
     if (die < 0 || die >= kDiceSlots) return false;
     if (!locks_.Locked(die)) {
         // Locked at the face it shows, also in the middle of a roll.
-        const int face = shown_[static_cast<std::size_t>(die)];
+        const int face = Face(die);
         if (face < 0) return false;
         faces_[static_cast<std::size_t>(die)] = static_cast<std::uint8_t>(face);
     }

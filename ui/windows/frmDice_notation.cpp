@@ -166,7 +166,6 @@ void frmDice::PlaceExpressionDice() {
     std::vector<BoardArea::Text> texts;
     int top = 180;
     int right = 180;
-    int rows = 0;
     QString pending;
     int lastRowLeft = -1;  // where the last term's last row ended, for the text after it
     int lastRowTop = 180;
@@ -220,7 +219,6 @@ void frmDice::PlaceExpressionDice() {
         lastRowTop = top + (termRows - 1) * pitch;
         right = std::max({right, lastRowLeft, left + std::min(count, perRow) * pitch});
         top += termRows * pitch;
-        rows += termRows;
     }
     if (lastRowLeft >= 0) right = std::max(right, placeText(lastRowLeft, lastRowTop));
     client_->ShowDice(shown);
