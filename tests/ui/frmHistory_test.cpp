@@ -314,6 +314,11 @@ TEST_F(HistoryWindowTest, ScreenReadersReadTheEntriesAndTheChartsText) {
     QAccessibleInterface* chart = QAccessible::queryAccessibleInterface(window_.Chart());
     EXPECT_EQ(chart->role(), QAccessible::Chart);
     EXPECT_EQ(chart->text(QAccessible::Description), Plain(window_.FairnessText()));
+    // Tab reaches the chart from the list.
+    window_.List()->setFocus();
+    QTest::keyClick(window_.List(), Qt::Key_Tab);
+    EXPECT_TRUE(window_.Chart()->hasFocus());
+    EXPECT_TRUE(chart->state().focused);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <algorithm>
 #include <cmath>
 
@@ -21,6 +23,8 @@ constexpr QRgb kExpectedColour = 0xd0342c;
 FairnessChart::FairnessChart(const FaceTally& tally, QWidget* parent)
     : QWidget(parent), tally_(tally) {
     setAccessibleName(QStringLiteral("Fairness chart"));
+    // Reached by Tab, it is read by its description: the counts and how fair they are.
+    setFocusPolicy(Qt::TabFocus);
     Refresh();
 }
 
@@ -105,6 +109,11 @@ void FairnessChart::paintEvent(QPaintEvent*) {
     const QPixmap& backdrop = Backdrop();
     QPainter painter(this);
     painter.drawPixmap(0, 0, backdrop);
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
     if (tally_.Values() == 0) return;
     for (int v = tally_.Lo(); v <= tally_.Hi(); ++v) {
         painter.fillRect(BarRect(v), QColor::fromRgb(kBarColour));

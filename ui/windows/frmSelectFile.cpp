@@ -28,6 +28,8 @@ frmSelectFile::frmSelectFile(AppContext& context, QWidget* mainWindow)
       ctx_(context) {
     setObjectName(QStringLiteral("frmSelectFile"));
     controls_ = Build(kRows);
+    // Read by its frame's caption; a screen reader adds the count of its entries.
+    controls_.lstFile->setAccessibleName(controls_.fraSelectMaze->title());
 
     // Anywhere on the list: the empty part keeps the selection, so the selected entry loads.
     connect(controls_.lstFile, &ListBox::DoubleClicked, this, &frmSelectFile::lstFile_DblClick);

@@ -38,6 +38,8 @@ frmSelectIcon::frmSelectIcon(AppContext& context, QWidget* mainWindow, QWidget* 
       ctx_(context) {
     setObjectName(QStringLiteral("frmSelectIcon"));
     controls_ = Build(kRows);
+    // Read by its frame's caption; a screen reader adds the count of its entries.
+    controls_.lstFile->setAccessibleName(controls_.fraSelectMaze->title());
     controls_.imgSample->SetStretch(true);
     // Long names are cut at the right edge, as in a plain list box.
     controls_.lstFile->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -63,6 +65,7 @@ frmSelectIcon::frmSelectIcon(AppContext& context, QWidget* mainWindow, QWidget* 
             break;
         }
     }
+    controls_.lstFile->setFocus();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
