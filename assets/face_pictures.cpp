@@ -145,6 +145,30 @@ constexpr const char* kGlyphs[10][kGlyphHeight] = {
     {".##.", "#..#", "#..#", ".###", "...#", "...#", ".##."},
 };
 
+constexpr const char* kMinusGlyph[kGlyphHeight] = {"....", "....", "....", "####",
+                                                   "....", "....", "...."};
+constexpr const char* kPlusGlyph[kGlyphHeight] = {"....", ".#..", ".#..", "####",
+                                                  ".#..", ".#..", "...."};
+
+const char* const* GlyphOf(QChar ch) {
+    if (ch == u'-') return kMinusGlyph;
+    if (ch == u'+') return kPlusGlyph;
+    return kGlyphs[ch.digitValue()];
+}
+
+// The centre lines of '-' and '+' in a digit's cell.
+QPainterPath SignPath(QChar sign) {
+    const double w = kDigitWidth;
+    QPainterPath p;
+    p.moveTo(0, 0.5);
+    p.lineTo(w, 0.5);
+    if (sign == u'+') {
+        p.moveTo(w / 2, 0.5 - w / 2);
+        p.lineTo(w / 2, 0.5 + w / 2);
+    }
+    return p;
+}
+
 QPainterPath DigitPath(int digit) {
     const double w = kDigitWidth;
     QPainterPath p;
@@ -212,14 +236,13 @@ QPainterPath DigitPath(int digit) {
     return p;
 }
 
-// The digits of value set pixel by pixel, centred.
-void SetPixelNumber(QImage& image, int value) {
-    const QString text = QString::number(value);
+// The digits and signs of text set pixel by pixel, centred.
+void SetPixelText(QImage& image, const QString& text) {
     const int width = static_cast<int>(text.size()) * (kGlyphWidth + kGlyphGap) - kGlyphGap;
     int left = (image.width() - width) / 2;
     const int top = (image.height() - kGlyphHeight) / 2;
     for (const QChar ch : text) {
-        const auto& glyph = kGlyphs[ch.digitValue()];
+        const char* const* glyph = GlyphOf(ch);
         for (int y = 0; y < kGlyphHeight; ++y) {
             for (int x = 0; x < kGlyphWidth; ++x) {
                 const QPoint p(left + x, top + y);
@@ -230,10 +253,15 @@ void SetPixelNumber(QImage& image, int value) {
     }
 }
 
-void DrawNumber(QPainter& painter, int value, double side) {
-    const QString text = QString::number(value);
-    const double height = (text.size() == 1 ? kOneDigitHeight : kTwoDigitHeight) * side;
+void SetPixelNumber(QImage& image, int value) {
+    SetPixelText(image, QString::number(value));
+}
+
+// The digits and signs of text stroked, centred; a long text is made smaller to fit the face.
+void DrawText(QPainter& painter, const QString& text, double side) {
     const double cells = text.size() * kDigitWidth + (text.size() - 1) * kDigitGap;
+    const double height =
+        std::min((text.size() == 1 ? kOneDigitHeight : kTwoDigitHeight) * side, 0.7 * side / cells);
     double left = (side - cells * height) / 2;
     const double top = (side - height) / 2;
     QPen pen(QColor::fromRgb(kBlack), std::max(1.0, kDigitStroke * height), Qt::SolidLine,
@@ -244,9 +272,13 @@ void DrawNumber(QPainter& painter, int value, double side) {
         QTransform place;
         place.translate(left, top);
         place.scale(height, height);
-        painter.drawPath(place.map(DigitPath(ch.digitValue())));
+        painter.drawPath(place.map(ch.isDigit() ? DigitPath(ch.digitValue()) : SignPath(ch)));
         left += (kDigitWidth + kDigitGap) * height;
     }
+}
+
+void DrawNumber(QPainter& painter, int value, double side) {
+    DrawText(painter, QString::number(value), side);
 }
 
 }  // namespace
@@ -273,15 +305,12 @@ QImage DieSixPicture() {
     return BuiltInFace(6);
 }
 
-QImage RenderFace(int face, FaceStyle style, int pixels) {
-    if (pixels < 1 || pixels > kMaxRenderPixels) return {};
-    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+namespace {
+
+// The blank die, white with its outline, drawn by painter into image.
+void DrawBlankDie(QPainter& painter, int pixels) {
     const double side = pixels;
     const double unit = side / kBuiltInPixels;
-
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
 
     // Whole-pixel outline width and inset keep the straight edges crisp at every size.
     const double inset = std::floor(kDieInset * unit + 0.25);
@@ -293,6 +322,20 @@ QImage RenderFace(int face, FaceStyle style, int pixels) {
         QPen(QColor::fromRgb(kBlack), line, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     painter.setBrush(QColor::fromRgb(kWhite));
     painter.drawRoundedRect(body, radius, radius);
+}
+
+}  // namespace
+
+QImage RenderFace(int face, FaceStyle style, int pixels) {
+    if (pixels < 1 || pixels > kMaxRenderPixels) return {};
+    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    const double side = pixels;
+    const double unit = side / kBuiltInPixels;
+
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    DrawBlankDie(painter, pixels);
 
     const bool inRange = face >= 0 && face <= 20;
     if (inRange && style == FaceStyle::Pips && HasPips(face)) {
@@ -326,6 +369,37 @@ QImage RenderFace(int face, FaceStyle style, int pixels) {
     }
     if (painter.isActive()) painter.end();
     return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+QImage RenderText(const QString& text, int pixels) {
+    if (pixels < 1 || pixels > kMaxRenderPixels) return {};
+    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    DrawBlankDie(painter, pixels);
+    const int pixelWidth = static_cast<int>(text.size()) * (kGlyphWidth + kGlyphGap) - kGlyphGap;
+    if (text.isEmpty()) {
+        // the blank face
+    } else if (pixels < kVectorDigitsFrom && pixelWidth <= pixels - 4) {
+        painter.end();
+        SetPixelText(image, text);
+    } else {
+        DrawText(painter, text, pixels);
+    }
+    if (painter.isActive()) painter.end();
+    return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+QImage RenderValue(std::int64_t value, int pixels) {
+    return RenderText(QString::number(value), pixels);
+}
+
+QImage RenderFudge(int face, int pixels) {
+    return RenderText(face < 0   ? QStringLiteral("-")
+                      : face > 0 ? QStringLiteral("+")
+                                 : QString(),
+                      pixels);
 }
 
 QString IconFileName(int face, FaceStyle style) {

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QString>
 #include <array>
+#include <cstdint>
 
 namespace velmora::assets {
 
@@ -37,6 +38,14 @@ inline constexpr int kMaxRenderPixels = 1024;
 // Number draws the digits of the face value. A face outside 0 to 20 gives the blank face; pixels
 // outside 1 to kMaxRenderPixels a null image. Same output on every machine: no fonts are used.
 QImage RenderFace(int face, FaceStyle style, int pixels);
+
+// A face showing any whole number (a minus sign before a negative one) in the digits of
+// RenderFace, made smaller where many digits must fit; the same sizes and format.
+QImage RenderValue(std::int64_t value, int pixels);
+// A fudge die's face: a minus for a face below 0, a plus above it, blank for 0.
+QImage RenderFudge(int face, int pixels);
+// The face with this text of digits, '-' and '+' (none: blank).
+QImage RenderText(const QString& text, int pixels);
 
 // The entry sizes of the shipped icon files, in the order they are written.
 inline constexpr std::array<int, 8> kIconSizes{256, 128, 96, 64, 48, 32, 24, 16};

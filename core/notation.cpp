@@ -2,6 +2,7 @@
 #include "core/notation.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <limits>
 #include <utility>
@@ -14,6 +15,7 @@ struct Expression::Data {
     std::string source;
     std::vector<DiceTerm> terms;
     std::vector<Node> nodes;
+    std::vector<RollItem> items;
     int root = -1;
     int diceCount = 0;
     bool rerollsOrExplosions = false;
@@ -33,6 +35,9 @@ int Expression::Root() const {
 }
 int Expression::DiceCount() const {
     return data_->diceCount;
+}
+const std::vector<RollItem>& Expression::Items() const {
+    return data_->items;
 }
 bool Expression::HasRerollsOrExplosions() const {
     return data_->rerollsOrExplosions;
@@ -105,9 +110,15 @@ Interval ChainBounds(const DiceTerm& t) {
     return bounds;
 }
 
+// Whether the term's explosions can add dice to it.
+bool AddsDice(const DiceTerm& t) {
+    return (t.explode == ExplodeRule::Separate || t.explode == ExplodeRule::Penetrate) &&
+           SomeFaceMatches(t.explodeAt, t.low, t.high);
+}
+
 // How many of a term's dice keep/drop leaves, from the fewest to the most dice there can be.
 Interval KeptCount(const DiceTerm& t) {
-    const bool separate = t.explode == ExplodeRule::Separate || t.explode == ExplodeRule::Penetrate;
+    const bool separate = AddsDice(t);
     const std::int64_t fewest = t.count;
     const std::int64_t most = separate ? t.count * (kMaxExplosions + 1) : t.count;
     switch (t.keep) {
@@ -126,7 +137,7 @@ Interval KeptCount(const DiceTerm& t) {
 
 Interval TermBounds(const DiceTerm& t) {
     const Interval kept = KeptCount(t);
-    const bool separate = t.explode == ExplodeRule::Separate || t.explode == ExplodeRule::Penetrate;
+    const bool separate = AddsDice(t);
     if (t.success) {
         const Interval values = separate ? Interval{t.low - 1, t.high} : ChainBounds(t);
         const bool all = EveryFaceMatches(*t.success, values.from, values.to);
@@ -184,11 +195,52 @@ class Parser {
         for (char c : s_) {
             if (c != ' ' && c != '\t') data_.source.push_back(c);
         }
+        AddItems(data_.root);
+        // The terms come in order of their offsets: one pass gives every column.
+        std::size_t at = 0;
+        int column = 1;
+        for (DiceTerm& t : data_.terms) {
+            for (; at < static_cast<std::size_t>(t.column); ++at) {
+                if ((static_cast<unsigned char>(s_[at]) & 0xC0) != 0x80) ++column;
+            }
+            t.column = column;
+        }
         result.expression.emplace(std::make_shared<const Expression::Data>(std::move(data_)));
         return result;
     }
 
   private:
+    // The pieces of the tree in the order of the text.
+    void AddItems(int index) {
+        const Node node = At(index);
+        switch (node.kind) {
+            case Node::Kind::Constant:
+                data_.items.push_back({RollItem::Kind::Constant, 0, node.value, -1});
+                return;
+            case Node::Kind::Dice:
+                data_.items.push_back({RollItem::Kind::Dice, 0, 0, node.term});
+                return;
+            case Node::Kind::Negate:
+                data_.items.push_back({RollItem::Kind::Operator, 'n', 0, -1});
+                AddItems(node.left);
+                return;
+            case Node::Kind::Group:
+                data_.items.push_back({RollItem::Kind::Open, 0, 0, -1});
+                AddItems(node.left);
+                data_.items.push_back({RollItem::Kind::Close, 0, 0, -1});
+                return;
+            default:
+                break;
+        }
+        AddItems(node.left);
+        const char op = node.kind == Node::Kind::Add        ? '+'
+                        : node.kind == Node::Kind::Subtract ? '-'
+                        : node.kind == Node::Kind::Multiply ? '*'
+                                                            : '/';
+        data_.items.push_back({RollItem::Kind::Operator, op, 0, -1});
+        AddItems(node.right);
+    }
+
     int Column(std::size_t at) const {
         int column = 1;
         for (std::size_t i = 0; i < at && i < s_.size(); ++i) {
@@ -406,7 +458,7 @@ class Parser {
 
     int ParseDice(std::size_t start, std::int64_t count, bool countWritten) {
         DiceTerm t;
-        t.column = Column(start);
+        t.column = static_cast<int>(start);  // a byte offset until Run turns it into a column
         if (countWritten && count == 0) return Fail(start, "a roll needs at least one die");
         if (count > kMaxDice - data_.diceCount) {
             return Fail(start, "an expression has at most 100 dice");
@@ -577,9 +629,33 @@ ParseResult Parse(std::string_view text) {
 DiceRng::DiceRng()
     : gen_((static_cast<std::uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}()) {}
 
+std::uint32_t DiceRng::Next32() {
+    if (hasSpare_) {
+        hasSpare_ = false;
+        return spare_;
+    }
+    const std::uint64_t x = gen_();
+    spare_ = static_cast<std::uint32_t>(x >> 32);
+    hasSpare_ = true;
+    return static_cast<std::uint32_t>(x);
+}
+
 std::int64_t DiceRng::Uniform(std::int64_t lo, std::int64_t hi) {
-    // Lemire's multiply-and-reject: unbiased, and one draw nearly always.
+    // Lemire's multiply-and-reject: unbiased, and one draw nearly always. A die's range fits in
+    // 32 bits, so each 64-bit output serves two dice.
     const std::uint64_t range = static_cast<std::uint64_t>(hi) - static_cast<std::uint64_t>(lo) + 1;
+    if (range <= (std::uint64_t{1} << 32) && range != 0) {
+        std::uint64_t product = std::uint64_t{Next32()} * range;
+        auto low = static_cast<std::uint32_t>(product);
+        if (low < range) {
+            const auto threshold = static_cast<std::uint32_t>((std::uint64_t{1} << 32) % range);
+            while (low < threshold) {
+                product = std::uint64_t{Next32()} * range;
+                low = static_cast<std::uint32_t>(product);
+            }
+        }
+        return static_cast<std::int64_t>(static_cast<std::uint64_t>(lo) + (product >> 32));
+    }
     if (range == 0) return static_cast<std::int64_t>(gen_());  // the whole 64-bit range
     Uint128 product = static_cast<Uint128>(gen_()) * range;
     auto low = static_cast<std::uint64_t>(product);
@@ -598,48 +674,38 @@ namespace {
 
 class Roller {
   public:
+    // The parser's bounds keep every total within 64 bits and every divisor off 0, and the dice
+    // are rolled from left to right.
     Roller(const Expression& expr, DiceRng& rng, RollResult& out, HeldFaces held)
-        : expr_(expr), rng_(rng), out_(out), held_(held) {}
+        : expr_(expr), nodes_(expr.Nodes()), rng_(rng), out_(out), held_(held) {}
 
     std::int64_t Eval(int index) {
-        const Node& node = expr_.Nodes()[static_cast<std::size_t>(index)];
+        const Node& node = nodes_[static_cast<std::size_t>(index)];
         switch (node.kind) {
             case Node::Kind::Constant:
-                out_.items.push_back({RollItem::Kind::Constant, 0, node.value, -1});
                 return node.value;
             case Node::Kind::Dice:
-                out_.items.push_back({RollItem::Kind::Dice, 0, 0, node.term});
                 return RollTerm(node.term);
             case Node::Kind::Negate:
-                out_.items.push_back({RollItem::Kind::Operator, 'n', 0, -1});
                 return -Eval(node.left);
-            case Node::Kind::Group: {
-                out_.items.push_back({RollItem::Kind::Open, 0, 0, -1});
-                const std::int64_t v = Eval(node.left);
-                out_.items.push_back({RollItem::Kind::Close, 0, 0, -1});
-                return v;
+            case Node::Kind::Group:
+                return Eval(node.left);
+            case Node::Kind::Add:
+                return Eval(node.left) + Eval(node.right);
+            case Node::Kind::Subtract: {
+                const std::int64_t a = Eval(node.left);
+                return a - Eval(node.right);
             }
-            default:
-                break;
+            case Node::Kind::Multiply: {
+                const std::int64_t a = Eval(node.left);
+                return a * Eval(node.right);
+            }
+            case Node::Kind::Divide: {
+                const std::int64_t a = Eval(node.left);
+                return FloorDiv(a, Eval(node.right));
+            }
         }
-        const std::int64_t a = Eval(node.left);
-        const char op = node.kind == Node::Kind::Add        ? '+'
-                        : node.kind == Node::Kind::Subtract ? '-'
-                        : node.kind == Node::Kind::Multiply ? '*'
-                                                            : '/';
-        out_.items.push_back({RollItem::Kind::Operator, op, 0, -1});
-        const std::int64_t b = Eval(node.right);
-        // The parser's bounds keep every total within 64 bits and every divisor off 0.
-        switch (op) {
-            case '+':
-                return a + b;
-            case '-':
-                return a - b;
-            case '*':
-                return a * b;
-            default:
-                return FloorDiv(a, b);
-        }
+        return 0;
     }
 
   private:
@@ -716,7 +782,21 @@ class Roller {
     std::int64_t RollTerm(int term) {
         const DiceTerm& t = expr_.Terms()[static_cast<std::size_t>(term)];
         const auto first = static_cast<int>(out_.dice.size());
-        for (int i = 0; i < t.count; ++i) RollDie(t, term, t.firstDie + i);
+        if (t.reroll == RerollRule::None && t.explode == ExplodeRule::None &&
+            held_.size() <= static_cast<std::size_t>(t.firstDie)) {
+            // Plain dice, the common case, filled in place.
+            out_.dice.resize(static_cast<std::size_t>(first + t.count));
+            const auto previous = static_cast<std::uint32_t>(out_.previousFaces.size());
+            for (int i = 0; i < t.count; ++i) {
+                DieRecord& die = out_.dice[static_cast<std::size_t>(first + i)];
+                die.term = term;
+                die.slot = t.firstDie + i;
+                die.firstPrevious = previous;
+                die.face = rng_.Uniform(t.low, t.high);
+            }
+        } else {
+            for (int i = 0; i < t.count; ++i) RollDie(t, term, t.firstDie + i);
+        }
         const auto pool = static_cast<int>(out_.dice.size()) - first;
         DieRecord* dice = out_.dice.data() + first;
 
@@ -724,17 +804,33 @@ class Roller {
             const bool highFirst =
                 t.keep == KeepRule::KeepHighest || t.keep == KeepRule::DropHighest;
             const bool keeping = t.keep == KeepRule::KeepHighest || t.keep == KeepRule::KeepLowest;
-            // The dice in the order they are kept (or dropped) in; the earlier of equal faces
-            // first.
-            order_.resize(static_cast<std::size_t>(pool));
-            for (int i = 0; i < pool; ++i) order_[static_cast<std::size_t>(i)] = i;
-            std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
-                return highFirst ? dice[a].face > dice[b].face : dice[a].face < dice[b].face;
-            });
             const auto chosen = static_cast<int>(std::min<std::int64_t>(t.keepCount, pool));
-            for (int i = 0; i < pool; ++i) {
-                const bool inChosen = i < chosen;
-                dice[order_[static_cast<std::size_t>(i)]].kept = keeping ? inChosen : !inChosen;
+            // The earlier of equal faces is kept (or dropped) first.
+            if (pool <= 16) {
+                // A few dice: each die's place in that order by counting, without branches.
+                for (int i = 0; i < pool; ++i) {
+                    const std::int64_t face = dice[i].face;
+                    int before = 0;
+                    for (int j = 0; j < pool; ++j) {
+                        const std::int64_t other = dice[j].face;
+                        const bool ahead = highFirst ? other > face : other < face;
+                        before += static_cast<int>(ahead | ((other == face) & (j < i)));
+                    }
+                    dice[i].kept = keeping == (before < chosen);
+                }
+            } else {
+                std::vector<int> order(static_cast<std::size_t>(pool));
+                for (int i = 0; i < pool; ++i) order[static_cast<std::size_t>(i)] = i;
+                std::sort(order.begin(), order.end(), [&](int a, int b) {
+                    if (dice[a].face != dice[b].face) {
+                        return highFirst ? dice[a].face > dice[b].face
+                                         : dice[a].face < dice[b].face;
+                    }
+                    return a < b;
+                });
+                for (int i = 0; i < pool; ++i) {
+                    dice[order[static_cast<std::size_t>(i)]].kept = keeping == (i < chosen);
+                }
             }
         }
         std::int64_t value = 0;
@@ -753,13 +849,11 @@ class Roller {
     }
 
     const Expression& expr_;
+    const std::vector<Node>& nodes_;
     DiceRng& rng_;
     RollResult& out_;
     HeldFaces held_;
-    static thread_local std::vector<int> order_;
 };
-
-thread_local std::vector<int> Roller::order_;
 
 void AppendDie(std::string& text, const RollResult& r, const DieRecord& die) {
     for (std::int64_t previous : r.Previous(die)) {
@@ -774,6 +868,7 @@ void AppendDie(std::string& text, const RollResult& r, const DieRecord& die) {
         text += rule == ExplodeRule::Compound ? "!!" : rule == ExplodeRule::Penetrate ? "!p" : "!";
     }
     if (die.success) text += '*';
+    if (die.capped) text += " capped";
     if (die.held) text += ']';
     if (!die.kept) text += ')';
 }
@@ -835,10 +930,12 @@ std::string RollResult::Text() const {
 }
 
 void Roll(const Expression& expr, DiceRng& rng, RollResult& out, HeldFaces held) {
-    if (!out.expression || &out.expression->Source() != &expr.Source()) out.expression = expr;
+    if (!out.expression || &out.expression->Source() != &expr.Source()) {
+        out.expression = expr;
+        out.items = expr.Items();
+    }
     out.dice.clear();
     out.previousFaces.clear();
-    out.items.clear();
     out.terms.assign(expr.Terms().size(), TermResult{});
     out.capped = false;
     out.total = Roller(expr, rng, out, held).Eval(expr.Root());

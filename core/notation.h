@@ -75,6 +75,15 @@ struct Node {
     std::int64_t maximum = 0;  // the greatest
 };
 
+// The pieces of a roll in the order of the text, for showing it.
+struct RollItem {
+    enum class Kind : std::uint8_t { Dice, Constant, Operator, Open, Close };
+    Kind kind = Kind::Constant;
+    char op = 0;             // Operator: '+', '-', '*', '/'; 'n' for unary minus
+    std::int64_t value = 0;  // Constant
+    int term = -1;           // Dice: index into Expression::Terms()
+};
+
 class Expression {
   public:
     // The text as written without its spaces, e.g. "2d6+3".
@@ -85,9 +94,11 @@ class Expression {
     // Dice rolled before rerolls and explosions, 1..kMaxDice in all terms together; these are
     // the dice a hold list (see Roll) names by index.
     int DiceCount() const;
+    // The dice terms, constants, operators and parentheses in the order of the text.
+    const std::vector<RollItem>& Items() const;
     bool HasRerollsOrExplosions() const;
-    // The least and greatest total a roll can give. Exact, except for keep or drop over dice
-    // that explode into separate dice, where they are bounds.
+    // The least and greatest total a roll without held dice can give: exact for expressions
+    // without explosions, bounds that such a roll never leaves for the others.
     std::int64_t Minimum() const;
     std::int64_t Maximum() const;
 
@@ -125,7 +136,11 @@ class DiceRng {
     std::int64_t Uniform(std::int64_t lo, std::int64_t hi);
 
   private:
+    std::uint32_t Next32();
+
     std::mt19937_64 gen_;
+    std::uint32_t spare_ = 0;  // the high half of the last 64-bit output, when not yet used
+    bool hasSpare_ = false;
 };
 
 // One die of a roll. Extra dice of an explosion (`!`, `!p`) follow the die they came from.
@@ -144,15 +159,6 @@ struct DieRecord {
     bool success = false;   // counted by a success compare point
     bool held = false;      // took its face from the hold list
     bool capped = false;    // reached the reroll or explosion cap
-};
-
-// The pieces of a roll in the order of the text, for showing it.
-struct RollItem {
-    enum class Kind : std::uint8_t { Dice, Constant, Operator, Open, Close };
-    Kind kind = Kind::Constant;
-    char op = 0;             // Operator: '+', '-', '*', '/'; 'n' for unary minus
-    std::int64_t value = 0;  // Constant
-    int term = -1;           // Dice: index into Expression::Terms()
 };
 
 // What a dice term came to.
@@ -174,7 +180,8 @@ struct RollResult {
     std::span<const std::int64_t> Previous(const DieRecord& die) const;
     // The one text form, e.g. "4d6kh3: 5, 3, 6, (1) = 14" or "2d6+3: {4, 2} + 3 = 9": dropped
     // dice in parentheses, held ones in brackets, rerolled-away faces with "r", exploded dice
-    // with "!", "!!" or "!p", successes with "*". The README describes it.
+    // with "!", "!!" or "!p", successes with "*", a die at the cap with " capped". The README
+    // describes it.
     std::string Text() const;
 };
 

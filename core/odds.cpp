@@ -5,15 +5,20 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <map>
 
 namespace velmora::notation {
 
 namespace {
 
-// Totals a distribution may span, and multiply-adds one computation may take: beyond them the
-// odds are refused rather than computed for seconds or gigabytes.
+// Totals a distribution may span, and multiply-adds the whole computation may take: beyond them
+// the odds are refused rather than computed for seconds or gigabytes.
 constexpr std::int64_t kMaxSpan = std::int64_t{1} << 23;
 constexpr double kMaxWork = 4e8;
+
+// Where one die's explosions are cut off: the dice of an expression, 100 at most, then leave out
+// less than Odds::kTruncation together.
+constexpr double kChainTruncation = Odds::kTruncation / (2 * kMaxDice);
 
 // A distribution over the whole numbers lo, lo + 1, ...: p[i] is the probability of lo + i.
 struct Dist {
@@ -61,22 +66,25 @@ class Calculator {
             odds.reason = reason_;
             return odds;
         }
-        double mass = 0;
         for (std::int64_t i = 0; i < d.Size(); ++i) {
             const double x = d.p[static_cast<std::size_t>(i)];
-            if (x == 0) continue;
-            odds.totals.emplace_back(d.lo + i, x);
-            mass += x;
+            if (x != 0) odds.totals.emplace_back(d.lo + i, x);
         }
         if (truncated_) {
             odds.status = Odds::Status::Truncated;
-            odds.missing = std::max(0.0, 1.0 - mass);
+            odds.missing = -std::expm1(logKept_);
         }
         return odds;
     }
 
   private:
     bool Failed() const { return !reason_.empty(); }
+    // Each of `dice` chains leaves out `left`. Every operation multiplies the probabilities the
+    // operands keep, so the missing mass is one less their product, kept as a sum of logs.
+    void LeaveOut(double left, int dice) {
+        truncated_ = true;
+        logKept_ += dice * std::log1p(-left);
+    }
     Dist Fail(std::string reason, bool unsupported = false) {
         if (reason_.empty()) {
             reason_ = std::move(reason);
@@ -89,7 +97,8 @@ class Calculator {
             Fail("the totals span more than " + std::to_string(kMaxSpan) + " values");
             return false;
         }
-        if (work > kMaxWork) {
+        spent_ += work;
+        if (spent_ > kMaxWork) {
             Fail("computing them would take too long");
             return false;
         }
@@ -218,7 +227,8 @@ class Calculator {
         if (lo > hi) return out;
         out = {lo, std::vector<double>(static_cast<std::size_t>(hi - lo + 1), 0.0)};
         for (std::int64_t i = 0; i < d.Size(); ++i) {
-            out.At(weight(d.lo + i)) += d.p[static_cast<std::size_t>(i)];
+            const double p = d.p[static_cast<std::size_t>(i)];
+            if (p != 0) out.At(weight(d.lo + i)) += p;
         }
         return out;
     }
@@ -251,8 +261,8 @@ class Calculator {
             carried = Conv(carried, next);
             Trim(carried);
             const double left = carried.Mass();
-            if (left < Odds::kTruncation) {
-                truncated_ = true;
+            if (left < kChainTruncation) {
+                LeaveOut(left, t.count);
                 break;
             }
         }
@@ -260,86 +270,170 @@ class Calculator {
         return result;
     }
 
-    // The sum (by weight) of the `keep` highest (or lowest) of n dice of distribution die, by
-    // order statistics: the faces are taken from the first kept to the last, and the state is
-    // how many dice lie at or beyond the current face and what the kept ones among them add to.
-    Dist KeepOf(const Dist& die, int n, int keep, bool highest,
+    // The sum (by weight) of the `keep` highest (or lowest) of na dice of distribution a and nb
+    // of b, by order statistics: the faces are taken from the first kept to the last, and the
+    // state is how many dice of each kind lie at or beyond the current face and what the kept
+    // ones among them add to. Once `keep` dice are placed, the others only have to fall after
+    // the current face, which their chance of doing settles at once.
+    Dist KeepOf(const Dist& a, int na, const Dist& b, int nb, int keep, bool highest,
                 const std::function<std::int64_t(std::int64_t)>& weight) {
-        if (keep <= 0) return Delta(0, std::pow(die.Mass(), n));
-        std::vector<std::pair<std::int64_t, double>> faces;
-        for (std::int64_t i = 0; i < die.Size(); ++i) {
-            if (die.p[static_cast<std::size_t>(i)] != 0) {
-                faces.emplace_back(die.lo + i, die.p[static_cast<std::size_t>(i)]);
-            }
+        if (Failed()) return {};
+        const double mass = std::pow(a.Mass(), na) * std::pow(b.Mass(), nb);
+        keep = std::min(keep, na + nb);  // keeping more dice than there are keeps them all
+        if (keep <= 0) return Delta(0, mass);
+        // The faces of either kind in the order they are kept in, with both chances.
+        std::map<std::int64_t, std::pair<double, double>> chances;
+        for (std::int64_t i = 0; i < a.Size(); ++i) {
+            const double p = a.p[static_cast<std::size_t>(i)];
+            if (p != 0) chances[a.lo + i].first = p;
         }
+        for (std::int64_t i = 0; nb > 0 && i < b.Size(); ++i) {
+            const double p = b.p[static_cast<std::size_t>(i)];
+            if (p != 0) chances[b.lo + i].second = p;
+        }
+        if (chances.empty()) return {};
+        struct Face {
+            std::int64_t weight;
+            double pa;
+            double pb;
+        };
+        std::vector<Face> faces;
+        for (const auto& [face, p] : chances) faces.push_back({weight(face), p.first, p.second});
         if (highest) std::reverse(faces.begin(), faces.end());
         std::int64_t wlo = std::numeric_limits<std::int64_t>::max();
         std::int64_t whi = std::numeric_limits<std::int64_t>::min();
-        for (const auto& [face, p] : faces) {
-            wlo = std::min(wlo, weight(face));
-            whi = std::max(whi, weight(face));
+        for (const Face& f : faces) {
+            wlo = std::min(wlo, f.weight);
+            whi = std::max(whi, f.weight);
         }
         const std::int64_t sums = keep * (whi - wlo) + 1;
-        const double work =
-            static_cast<double>(faces.size()) * keep * n * static_cast<double>(sums);
+        const int ka = std::min(keep, na + 1);  // states of a: 0..min(keep - 1, na)
+        const int kb = std::min(keep, nb + 1);
+        const double work = static_cast<double>(faces.size()) * ka * kb * (na + 1) * (nb + 1) *
+                            static_cast<double>(sums);
         if (!Affordable(sums, work)) return {};
-        // rest[i]: the chance of a face after faces[i] in this order.
-        std::vector<double> rest(faces.size() + 1, 0.0);
-        for (std::size_t i = faces.size(); i-- > 0;) rest[i] = rest[i + 1] + faces[i].second;
-        std::vector<std::vector<double>> choose(static_cast<std::size_t>(n) + 1);
-        for (int m = 0; m <= n; ++m) {
-            choose[static_cast<std::size_t>(m)].assign(static_cast<std::size_t>(m) + 1, 1.0);
+        // restA[i], restB[i]: the chance of a face from faces[i] on.
+        std::vector<double> restA(faces.size() + 1, 0.0);
+        std::vector<double> restB(faces.size() + 1, 0.0);
+        for (std::size_t i = faces.size(); i-- > 0;) {
+            restA[i] = restA[i + 1] + faces[i].pa;
+            restB[i] = restB[i + 1] + faces[i].pb;
+        }
+        const int most = std::max(na, nb);
+        std::vector<std::vector<double>> choose(static_cast<std::size_t>(most) + 1);
+        for (int m = 0; m <= most; ++m) {
+            auto& row = choose[static_cast<std::size_t>(m)];
+            row.assign(static_cast<std::size_t>(m) + 1, 1.0);
             for (int c = 1; c < m; ++c) {
-                choose[static_cast<std::size_t>(m)][static_cast<std::size_t>(c)] =
-                    choose[static_cast<std::size_t>(m) - 1][static_cast<std::size_t>(c) - 1] +
-                    choose[static_cast<std::size_t>(m) - 1][static_cast<std::size_t>(c)];
+                const auto& above = choose[static_cast<std::size_t>(m) - 1];
+                row[static_cast<std::size_t>(c)] =
+                    above[static_cast<std::size_t>(c) - 1] + above[static_cast<std::size_t>(c)];
             }
         }
-        const std::int64_t base = keep * wlo;  // sums are kept relative to the least
         const auto width = static_cast<std::size_t>(sums);
-        std::vector<double> state(static_cast<std::size_t>(keep) * width, 0.0);
+        const auto at = [&](int ja, int jb) {
+            return (static_cast<std::size_t>(ja) * static_cast<std::size_t>(kb) +
+                    static_cast<std::size_t>(jb)) *
+                   width;
+        };
+        std::vector<double> state(static_cast<std::size_t>(ka * kb) * width, 0.0);
         std::vector<double> next(state.size(), 0.0);
         std::vector<double> done(width, 0.0);
         state[0] = 1.0;
-        std::vector<double> powers(static_cast<std::size_t>(n) + 1);
+        std::vector<double> powA(static_cast<std::size_t>(na) + 1);
+        std::vector<double> powB(static_cast<std::size_t>(nb) + 1);
+        const auto binomial = [&](int n, int c) {
+            return choose[static_cast<std::size_t>(n)][static_cast<std::size_t>(c)];
+        };
         for (std::size_t f = 0; f < faces.size(); ++f) {
-            const auto [face, p] = faces[f];
-            const std::int64_t w = weight(face) - wlo;
-            powers[0] = 1.0;
-            for (int c = 1; c <= n; ++c)
-                powers[static_cast<std::size_t>(c)] = powers[static_cast<std::size_t>(c) - 1] * p;
+            const Face& face = faces[f];
+            const auto w = static_cast<std::size_t>(face.weight - wlo);
+            powA[0] = powB[0] = 1.0;
+            for (std::size_t c = 1; c < powA.size(); ++c) powA[c] = powA[c - 1] * face.pa;
+            for (std::size_t c = 1; c < powB.size(); ++c) powB[c] = powB[c - 1] * face.pb;
             std::fill(next.begin(), next.end(), 0.0);
-            for (int j = 0; j < keep; ++j) {
-                const double* row = state.data() + static_cast<std::size_t>(j) * width;
-                for (int c = 0; c <= n - j; ++c) {
-                    const double factor =
-                        choose[static_cast<std::size_t>(n - j)][static_cast<std::size_t>(c)] *
-                        powers[static_cast<std::size_t>(c)];
-                    if (factor == 0) continue;
-                    const int j2 = j + c;
-                    const std::int64_t add = std::min(c, keep - j) * w;
-                    double* target;
-                    double scale = factor;
-                    if (j2 < keep) {
-                        target = next.data() + static_cast<std::size_t>(j2) * width;
-                    } else {
-                        // Every kept die is placed; the others fall after this face.
-                        target = done.data();
-                        scale *= std::pow(rest[f + 1], n - j2);
-                        if (scale == 0) continue;
-                    }
-                    for (std::size_t s = 0; s + static_cast<std::size_t>(add) < width; ++s) {
-                        if (row[s] != 0)
-                            target[s + static_cast<std::size_t>(add)] += row[s] * scale;
+            for (int ja = 0; ja < ka; ++ja) {
+                for (int jb = 0; jb < kb && ja + jb < keep; ++jb) {
+                    const double* row = state.data() + at(ja, jb);
+                    for (int ca = 0; ca <= na - ja; ++ca) {
+                        const double fa =
+                            binomial(na - ja, ca) * powA[static_cast<std::size_t>(ca)];
+                        if (fa == 0) continue;
+                        for (int cb = 0; cb <= nb - jb; ++cb) {
+                            double scale =
+                                fa * binomial(nb - jb, cb) * powB[static_cast<std::size_t>(cb)];
+                            if (scale == 0) continue;
+                            const int placed = ja + jb + ca + cb;
+                            const auto add =
+                                static_cast<std::size_t>(std::min(ca + cb, keep - ja - jb)) * w;
+                            double* target = nullptr;
+                            if (placed < keep) {
+                                target = next.data() + at(ja + ca, jb + cb);
+                            } else {
+                                target = done.data();
+                                scale *= std::pow(restA[f + 1], na - ja - ca) *
+                                         std::pow(restB[f + 1], nb - jb - cb);
+                                if (scale == 0) continue;
+                            }
+                            for (std::size_t s = 0; s + add < width; ++s) {
+                                if (row[s] != 0) target[s + add] += row[s] * scale;
+                            }
+                        }
                     }
                 }
             }
             std::swap(state, next);
         }
-        // A kept sum counts from the least; shift it back.
-        Dist out{base, std::move(done)};
+        // Exactly `keep` dice were kept, so the sums count from keep times the least weight.
+        Dist out{keep * wlo, std::move(done)};
         Trim(out);
         return out;
+    }
+
+    // Keep or drop over dice that explode into separate dice. Every roll that explodes shows a
+    // matching face and every chain ends in one that does not, so given the number x of
+    // explosions the pool is n dice of the stopping faces and x of the matching ones, each kind
+    // alike and independent; the answer weighs the order statistics of each pool by the chance
+    // of its x.
+    Dist KeepOfExploded(const DiceTerm& t, const Dist& roll, int keepCount, bool dropping,
+                        bool highest, const std::function<std::int64_t(std::int64_t)>& weight) {
+        Dist stop{roll.lo, std::vector<double>(roll.p.size(), 0.0)};
+        Dist go = stop;
+        for (std::int64_t i = 0; i < roll.Size(); ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            (t.explodeAt.Matches(roll.lo + i) ? go : stop).p[k] = roll.p[k];
+        }
+        const double q = go.Mass();
+        const double s = stop.Mass();
+        if (q == 0) {
+            const int keep = dropping ? std::max(0, t.count - keepCount) : keepCount;
+            return KeepOf(roll, t.count, {}, 0, keep, highest, weight);
+        }
+        // Chains that reach the cap of 100 explosions within the truncation limit end in a roll
+        // of any face, which this split does not cover.
+        if (std::pow(q, kMaxExplosions) >= kChainTruncation) {
+            return Fail("keep or drop over dice that explode nearly every time", true);
+        }
+        for (double& x : stop.p) x /= s;
+        for (double& x : go.p) x /= q;
+        // The explosions of one chain: g of them with chance q^g (1 - q), while that matters.
+        Dist one{0, {}};
+        double left = 1.0;
+        for (; left >= kChainTruncation; left *= q) one.p.push_back(left * s);
+        LeaveOut(left, t.count);
+        const Dist explosions = Power(one, t.count);
+        Dist result;
+        for (std::int64_t x = 0; x < explosions.Size() && !Failed(); ++x) {
+            const double chance = explosions.p[static_cast<std::size_t>(x)];
+            if (chance == 0) continue;
+            const int pool = t.count + static_cast<int>(x);
+            const int keep = dropping ? std::max(0, pool - keepCount) : std::min(keepCount, pool);
+            Dist kept = KeepOf(stop, t.count, go, static_cast<int>(x), keep, highest, weight);
+            for (double& p : kept.p) p *= chance;
+            AddInto(result, kept);
+        }
+        Trim(result);
+        return result;
     }
 
     Dist TermDist(const DiceTerm& t) {
@@ -370,19 +464,20 @@ class Calculator {
                 break;
         }
         if (separate) {
-            if (t.keep != KeepRule::All) {
-                return Fail(
-                    "the odds of keep or drop over dice that explode into more dice are "
-                    "not computed",
-                    true);
+            if (t.keep == KeepRule::All) return Power(Chain(t, roll, weight), t.count);
+            if (t.explode == ExplodeRule::Penetrate) {
+                return Fail("keep or drop over penetrating dice", true);
             }
-            return Power(Chain(t, roll, weight), t.count);
+            const bool dropping = t.keep == KeepRule::DropHighest || t.keep == KeepRule::DropLowest;
+            const int count =
+                static_cast<int>(std::min<std::int64_t>(t.keepCount, 100 * (kMaxExplosions + 1)));
+            return KeepOfExploded(t, roll, count, dropping, highest, weight);
         }
         Dist die = roll;
         if (t.explode == ExplodeRule::Compound) die = Chain(t, roll, value);
         if (Failed()) return {};
         if (kept >= t.count) return Power(t.success ? Map(die, success) : die, t.count);
-        return KeepOf(die, t.count, kept, highest, weight);
+        return KeepOf(die, t.count, {}, 0, kept, highest, weight);
     }
 
     Dist Eval(int index) {
@@ -422,6 +517,8 @@ class Calculator {
     std::string reason_;
     bool unsupported_ = false;
     bool truncated_ = false;
+    double logKept_ = 0;  // the log of the probability the truncations keep
+    double spent_ = 0;    // multiply-adds so far
 };
 
 }  // namespace

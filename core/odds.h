@@ -16,7 +16,7 @@ struct Odds {
         Exact,        // every total with its probability
         Truncated,    // explosions cut where less than kTruncation was left; see `missing`
         TooLarge,     // more totals or work than is worth computing; `reason` says which
-        Unsupported,  // keep or drop over dice that explode into separate dice
+        Unsupported,  // keep or drop over `!p`, or over `!` that explodes nearly every time
     };
     static constexpr double kTruncation = 1e-12;
 

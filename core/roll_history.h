@@ -18,6 +18,9 @@ struct RollRecord {
     std::uint8_t count = 0;  // dice in use, 0..100
     FaceArray faces{};       // entries 0..count - 1
     DiceLocks locked;
+    // Not 0 for the roll of a dice expression: its key in the store of the texts that the
+    // history keeps beside the records. Such a record has no faces (count 0).
+    std::uint32_t text = 0;
 };
 
 // Makes a record of the first diceCount dice (clamped to 0..100).

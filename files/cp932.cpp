@@ -3,6 +3,7 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -106,7 +107,20 @@ bool IsByteEscape(QChar c) {
     return c.unicode() >= kFirstEscape && c.unicode() <= kFirstEscape + 0xFF;
 }
 
+namespace {
+
+// Printable ASCII that every Shift_JIS reads as itself: JIS X 0201 differs only at 5C and 7E.
+bool IsPlainAscii(const QString& text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c.unicode() >= 0x20 && c.unicode() <= 0x7D && c.unicode() != 0x5C;
+    });
+}
+
+}  // namespace
+
 std::optional<QByteArray> EncodeCp932(const QString& text) {
+    // The icon names of a start are plain ASCII: they need not wait for the whole table.
+    if (IsPlainAscii(text)) return text.toLatin1();
     const Table& table = TheTable();
     QByteArray bytes;
     bytes.reserve(text.size() * 2);

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // The file routines' logging categories, one per unit, each defined in its unit:
-// "velmora.files.ops" (file_ops) and "velmora.files.settings" (settings_file).
+// "velmora.files.ops" (file_ops), "velmora.files.settings" (settings_file) and
+// "velmora.files.notation" (notation_files).
 
 #include <QLoggingCategory>
 
@@ -9,5 +10,6 @@ namespace velmora::files {
 
 Q_DECLARE_LOGGING_CATEGORY(lcFileOps)
 Q_DECLARE_LOGGING_CATEGORY(lcSettingsFile)
+Q_DECLARE_LOGGING_CATEGORY(lcNotationFiles)
 
 }  // namespace velmora::files

@@ -30,8 +30,9 @@ constexpr int kFirstFaceLine = 10;
 // The most the reader holds of one line. No line the program writes is longer than a label and
 // a file name (under 300 bytes), and a line typed by hand is far shorter; a line longer than
 // this makes no settings file (a 1 GiB file without line ends is one line), and a load fails at
-// it after reading this much. So a load holds at most 30 times this and its text, whatever the
-// file.
+// it after reading this much. So a load holds at most this of the line it reads, and its text,
+// besides the face names it keeps, whatever the file. The writer keeps to it too, so that what is
+// saved loads again.
 constexpr qsizetype kMaxLineBytes = qsizetype{1} << 20;  // 1 MiB
 
 // Longer than any line the program writes or a person types, and short enough to be copied

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "files/cp932.h"
 #include "files/settings_file.h"
 #include "files/text_helpers.h"
 #include "silent_feedback.h"
@@ -40,12 +41,25 @@ bool ThirtyCrLfLines(const QByteArray& bytes) {
     return bytes.count("\r\n") == 30;
 }
 
+// A face name read from a line of nearly 1 MiB under a short label may not fit under the label
+// the writer gives it ("LineNN:imgNN = ", 15 bytes); the writer then refuses the record rather
+// than write a line the reader would refuse.
+bool AFaceLineWouldPassTheLimit(const DiceSettings& s) {
+    for (const std::string& icon : s.FaceIcon) {
+        const std::optional<QByteArray> name =
+            EncodeCp932(TrimSpaces(QString::fromStdString(icon)));
+        if (name && name->size() + 15 > (qsizetype{1} << 20)) return true;
+    }
+    return false;
+}
+
 void CheckReadRecord(const QByteArray& bytes) {
     const std::optional<DiceSettings> read = DecodeSettingsFile(bytes);
     if (!read) return;
     if (!read->Name.empty()) std::abort();
 
     const std::optional<QByteArray> written = EncodeSettingsFile(*read);
+    if (!written && AFaceLineWouldPassTheLimit(*read)) return;
     if (!written) std::abort();  // bytes that are no character come back as themselves
     if (!ThirtyCrLfLines(*written)) std::abort();
     const std::optional<DiceSettings> again = DecodeSettingsFile(*written);

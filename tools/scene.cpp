@@ -16,10 +16,15 @@
 #include <map>
 #include <string>
 
+#include "main_window_parts.h"
 #include "ui/board/board_area.h"
 #include "ui/windows/app_context.h"
 #include "ui/windows/frmDice.h"
 #include "ui/windows/message_feedback.h"
+
+using velmora::test::BoardMenuOf;
+using velmora::test::BoardOf;
+using velmora::test::StopButtonOf;
 
 namespace {
 
@@ -88,7 +93,7 @@ int main(int argc, char** argv) {
     window.show();
 
     // Locks are set with real clicks, the menu opens on a real right click.
-    velmora::ui::BoardArea* board = window.Board();
+    velmora::ui::BoardArea* board = BoardOf(window);
     auto lock = [&](std::initializer_list<int> dice) {
         for (int i : dice) {
             QTest::mouseClick(board, Qt::LeftButton, {}, board->DieRect(i).center());
@@ -102,8 +107,8 @@ int main(int argc, char** argv) {
     if (scene == "keys") {
         // Tab to the board, the focus ring one die right and one row down, Return locks it.
         Later(300, [&] {
-            window.StopButton()->setFocus();
-            QTest::keyClick(window.StopButton(), Qt::Key_Tab);
+            StopButtonOf(window)->setFocus();
+            QTest::keyClick(StopButtonOf(window), Qt::Key_Tab);
             QTest::keyClick(board, Qt::Key_Right);
             QTest::keyClick(board, Qt::Key_Down);
             QTest::keyClick(board, Qt::Key_Return);
@@ -122,11 +127,12 @@ int main(int argc, char** argv) {
             lock({0, 2});
         });
         for (int n = 0; n < 3; ++n) {
-            Later(400 + n * 900, [&] { QTest::mousePress(window.StopButton(), Qt::LeftButton); });
-            Later(500 + n * 900, [&] { QTest::mouseRelease(window.StopButton(), Qt::LeftButton); });
+            Later(400 + n * 900, [&] { QTest::mousePress(StopButtonOf(window), Qt::LeftButton); });
+            Later(500 + n * 900,
+                  [&] { QTest::mouseRelease(StopButtonOf(window), Qt::LeftButton); });
         }
         Later(3300, [&] {
-            if (QAction* history = window.BoardMenu()->findChild<QAction*>("menuHistory"))
+            if (QAction* history = BoardMenuOf(window)->findChild<QAction*>("menuHistory"))
                 history->trigger();
         });
     }

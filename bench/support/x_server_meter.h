@@ -8,6 +8,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <QEvent>
+#include <QObject>
+#include <QPaintEvent>
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -60,16 +63,31 @@ inline double OwnCpuMs() {
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
+// Adds up the area of the paint events of the widgets it watches.
+class PaintedArea : public QObject {
+  public:
+    double pixels = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            for (const QRect& r : static_cast<QPaintEvent*>(event)->region()) {
+                pixels += static_cast<double>(r.width()) * r.height();
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 // One measured stretch of ticks: this process's processor time and, when the X server is
 // known, the server's time and the bytes it read, all per tick; printed on one line as
-// "cpu ticks rss_kb xcpu xbytes" for the program that compares.
+// "cpu ticks rss_kb xcpu xbytes pixels" for the program that compares.
 class TickMeter {
   public:
     void Begin() {
         ownMs_ = OwnCpuMs();
         if (const pid_t x = XServerPid(); x > 0) server_ = MeterOf(x);
     }
-    void End(long ticks, long rssKb) {
+    // paintedPixels: the area of the paint events in the stretch, in logical pixels.
+    void End(long ticks, long rssKb, double paintedPixels) {
         const double own = OwnCpuMs() - ownMs_;
         double serverMs = -1;
         double serverBytes = -1;
@@ -81,7 +99,8 @@ class TickMeter {
         }
         line_ = std::to_string(own / static_cast<double>(ticks)) + " " + std::to_string(ticks) +
                 " " + std::to_string(rssKb) + " " + std::to_string(serverMs) + " " +
-                std::to_string(serverBytes);
+                std::to_string(serverBytes) + " " +
+                std::to_string(paintedPixels / static_cast<double>(ticks));
     }
     const std::string& Line() const { return line_; }
 

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The main window as the program builds it, with Space held on a board of many dice at x4, for
 // the comparison with the plain QLabels program on a real X server.
-// board_probe <program folder> <dice> <milliseconds>: prints "cpu ticks rss_kb xcpu xbytes"
-// (ms per tick, ticks, kB, the X server's ms and request bytes per tick; see x_server_meter.h).
+// board_probe <program folder> <dice> <milliseconds>: prints "cpu ticks rss_kb xcpu xbytes
+// pixels" (ms per tick, ticks, kB, the X server's ms and request bytes and the board's painted
+// pixels per tick; see x_server_meter.h).
 
 #include <QApplication>
 #include <QEventLoop>
@@ -14,11 +15,14 @@
 
 #include "core/roll.h"
 #include "files/user_feedback.h"
+#include "main_window_parts.h"
 #include "process_status.h"
 #include "silent_feedback.h"
+#include "ui/board/board_area.h"
 #include "ui/windows/app_context.h"
 #include "ui/windows/frmDice.h"
 #include "x_server_meter.h"
+using velmora::test::BoardOf;
 
 namespace {
 
@@ -69,13 +73,15 @@ int main(int argc, char** argv) {
 
     SendKey(window, QEvent::KeyPress);
     Wait(300);
+    velmora::bench::PaintedArea painted;
+    BoardOf(window)->installEventFilter(&painted);
     velmora::bench::TickMeter meter;
     const long rollsBefore = rolls;
     meter.Begin();
     Wait(runMs);
     const long ticks = rolls - rollsBefore;
     if (ticks <= 0) return 1;
-    meter.End(ticks, velmora::bench::StatusKb("VmRSS"));
+    meter.End(ticks, velmora::bench::StatusKb("VmRSS"), painted.pixels);
     SendKey(window, QEvent::KeyRelease);
     std::printf("%s\n", meter.Line().c_str());
     return 0;

@@ -103,6 +103,8 @@ int Run(int argc, char** argv) {
         rebuildMs.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
     }
     const double peakMb = static_cast<double>(StatusKb("VmHWM")) / 1024.0;
+    // What the rebuilds leave resident once the huge pictures are freed.
+    const double afterMb = static_cast<double>(StatusKb("VmRSS")) / 1024.0;
 
     std::printf("icon file: %d x %d PNG in one entry, %.0f KB, named for all 21 faces\n", kHugeSide,
                 kHugeSide, static_cast<double>(icon.size()) / 1024.0);
@@ -119,6 +121,7 @@ int Run(int argc, char** argv) {
         "%.0f %% of %.0f MB (target < %.0f MB) %s\n",
         beforeMb, peakMb, 100.0 * peakMb / kPeakBudgetMb, kPeakBudgetMb, kPeakBudgetMb,
         peakMb < kPeakBudgetMb ? "met" : "MISSED");
+    std::printf("resident memory after the rebuilds (VmRSS): %.1f MB\n", afterMb);
     return 0;
 }
 

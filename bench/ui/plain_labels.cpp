@@ -2,18 +2,22 @@
 // The yardstick for the board's cost: a plain Qt program of 100 QLabels showing the same die
 // pictures under the same 50 ms timer, each label a new random face at every tick.
 // plain_labels <icons folder> <side in pixels> <milliseconds> [labels]: prints the processor time
-// per tick in ms, the ticks run, then the resident kB and the X server's ms and request bytes per
-// tick (see x_server_meter.h). 100 labels unless told.
+// per tick in ms, the ticks run, then the resident kB, the X server's ms and request bytes per
+// tick and the pixels painted per tick (see x_server_meter.h). 100 labels unless told; with
+// "text" after the count, a menu bar and a button in the Japanese font as well.
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QIcon>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPainter>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -24,14 +28,29 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (argc < 4) {
-        std::fprintf(stderr, "usage: plain_labels <icons folder> <side> <milliseconds> [labels]\n");
+        std::fprintf(stderr,
+                     "usage: plain_labels <icons folder> <side> <milliseconds> [labels [text]]\n");
         return 2;
     }
     const QString icons = QString::fromLocal8Bit(argv[1]);
     const int side = std::atoi(argv[2]);
     const int runMs = std::atoi(argv[3]);
     const int count = argc > 4 ? std::clamp(std::atoi(argv[4]), 1, 100) : 100;
+    const bool text = argc > 5 && std::strcmp(argv[5], "text") == 0;
     QWidget window;
+    if (text) {
+        // The texts of a dice window: a menu bar and a button in the Japanese font.
+        QFont font;
+        font.setFamilies({QStringLiteral("IPAGothic")});
+        font.setPointSize(9);
+        window.setFont(font);
+        auto* bar = new QMenuBar(&window);
+        for (const char* caption : {"Load", "Save", "Edit", "Ver"}) {
+            bar->addAction(QString::fromLatin1(caption));
+        }
+        auto* button = new QPushButton(QStringLiteral("ストップ"), &window);
+        button->move(0, bar->sizeHint().height());
+    }
     const qreal ratio = window.devicePixelRatioF();
     // Faces 1 to 6 from their numbered icons, laid on the window colour as the board lays them.
     std::vector<QPixmap> faces;
@@ -72,13 +91,15 @@ int main(int argc, char** argv) {
             label->setPixmap(faces[static_cast<std::size_t>(face(random))]);
         ++ticks;
     });
+    velmora::bench::PaintedArea painted;
+    for (QLabel* label : labels) label->installEventFilter(&painted);
     velmora::bench::TickMeter meter;
     meter.Begin();
     timer.start();
     QTimer::singleShot(runMs, Qt::PreciseTimer, &app, &QApplication::quit);
     app.exec();
     if (ticks == 0) return 1;
-    meter.End(ticks, velmora::bench::StatusKb("VmRSS"));
+    meter.End(ticks, velmora::bench::StatusKb("VmRSS"), painted.pixels);
     std::printf("%s\n", meter.Line().c_str());
     return 0;
 }

@@ -17,12 +17,16 @@
 
 #include "core/dice_settings.h"
 #include "core/roll.h"
+#include "main_window_parts.h"
 #include "private_pulse.h"
 #include "process_status.h"
 #include "silent_feedback.h"
 #include "ui/desktop/event_sound.h"
 #include "ui/windows/app_context.h"
 #include "ui/windows/frmDice.h"
+
+using velmora::test::StopButtonOf;
+using velmora::test::TimerOf;
 
 namespace velmora::bench {
 namespace {
@@ -64,12 +68,12 @@ QByteArray SoundLibrariesMapped() {
 }
 
 void HoldSpace(ui::frmDice& window, int ms) {
-    QTest::keyPress(window.StopButton(), Qt::Key_Space);
+    QTest::keyPress(StopButtonOf(window), Qt::Key_Space);
     QTest::qWait(ms);
-    QTest::keyRelease(window.StopButton(), Qt::Key_Space);
+    QTest::keyRelease(StopButtonOf(window), Qt::Key_Space);
     QElapsedTimer rollOut;
     rollOut.start();
-    while (window.Timer().isActive() && rollOut.elapsed() < 5000) {
+    while (TimerOf(window).isActive() && rollOut.elapsed() < 5000) {
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     }
 }

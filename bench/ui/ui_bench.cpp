@@ -30,8 +30,10 @@
 #include <string>
 #include <vector>
 
+#include "core/board_layout.h"
 #include "core/roll.h"
 #include "files/user_feedback.h"
+#include "main_window_parts.h"
 #include "private_pulse.h"
 #include "process_status.h"
 #include "silent_feedback.h"
@@ -42,6 +44,11 @@
 #include "ui/windows/app_context.h"
 #include "ui/windows/frmDice.h"
 #include "ui/windows/frmHistory.h"
+
+using velmora::test::BoardOf;
+using velmora::test::DiceOf;
+using velmora::test::StopButtonOf;
+using velmora::test::TimerOf;
 
 namespace velmora::bench {
 namespace {
@@ -59,7 +66,7 @@ constexpr int kHoldMs = 5000;
 constexpr double kBellStartBudgetMs = 30.0;
 constexpr double kStartWithSoundShare = 10.0;  // per cent above the start-up without sound
 constexpr int kStartupProbePairs = 7;
-constexpr double kTickCpuShareOfLabels = 0.30;
+constexpr double kTickCpuShareOfLabels = 0.25;
 constexpr int kTickProbeMs = 3000;
 constexpr int kTickProbePairs = 3;
 
@@ -218,9 +225,9 @@ class CapturingReporter : public benchmark::ConsoleReporter {
 
 // Locks (or unlocks) dice 0, 2, 4, ... with a left click each, as a user would.
 void LockEverySecondDie(ui::frmDice& window, bool locked) {
-    ui::BoardArea* board = window.Board();
+    ui::BoardArea* board = BoardOf(window);
     for (int i = 0; i < kDiceSlots; i += 2) {
-        if (window.Locks().Locked(i) != locked) {
+        if (DiceOf(window).Locks().Locked(i) != locked) {
             QTest::mouseClick(board, Qt::LeftButton, {}, board->DieRect(i).center());
         }
     }
@@ -294,12 +301,12 @@ void PrintHistoryRepaintFigure(ui::frmHistory& history) {
 
 // The History window open beside the board: the memory of 10,000 entries of 100 dice, one entry
 // more with its chart, and a full repaint.
-void PrintHistoryFigures(ui::frmDice& window) {
+void PrintHistoryFigures(ui::frmDice& window, const DiceSettings& settings) {
     constexpr double kMemoryBudgetMb = 5.0;
     ui::HistoryModel model;
     model.UseFaceRange(1, 20);
     ui::frmHistory history(model, &window);
-    history.ShowBeside(&window, window.OuterWidthTwips());
+    history.ShowBeside(&window, ComputeBoardLayout(settings).WindowWidth);
     QApplication::processEvents();
     const long rssBeforeKb = StatusKb("VmRSS");
     int n = 0;
@@ -316,6 +323,12 @@ void PrintHistoryFigures(ui::frmDice& window) {
         kMemoryBudgetMb, Verdict(recordsMb < kMemoryBudgetMb && rssMb < kMemoryBudgetMb), rssMb);
     PrintHistoryEntryFigure(history, model, n);
     PrintHistoryRepaintFigure(history);
+}
+
+// One tick as the timer runs it: the roll, then the event loop's turn that paints its dice.
+void RollAndPaint(ui::frmDice& window) {
+    DiceOf(window).Roll();
+    QCoreApplication::processEvents();
 }
 
 void PrintTick(const char* what, double ms, bool withTarget) {
@@ -375,7 +388,7 @@ int RunTickProbe(BenchApp& app, AppState& state, ui::frmDice& window, const long
     HundredLargeDice(state, window);
     SpinUntilPainted(app);
     state.CurrentSettings.Sound = 1;  // the beep hook counts the rolls; it makes no sound
-    QTest::keyPress(window.StopButton(), Qt::Key_Space);
+    QTest::keyPress(StopButtonOf(window), Qt::Key_Space);
     QElapsedTimer settle;
     settle.start();
     while (settle.elapsed() < 300) QApplication::processEvents();
@@ -388,7 +401,7 @@ int RunTickProbe(BenchApp& app, AppState& state, ui::frmDice& window, const long
     }
     const double cpuMs = ProcessCpuMs() - cpuBefore;
     const long ticks = rolls - rollsBefore;
-    QTest::keyRelease(window.StopButton(), Qt::Key_Space);
+    QTest::keyRelease(StopButtonOf(window), Qt::Key_Space);
     if (ticks <= 0) return 1;
     std::printf("%.4f %ld\n", cpuMs / static_cast<double>(ticks), ticks);
     return 0;
@@ -468,7 +481,7 @@ void PrintSoundFigures(ui::frmDice& window, AppState& state, BeepLog& beeps, Pri
         std::vector<double> ticks;
         for (int i = 0; i < count; ++i) {
             const double begin = NowMs();
-            window.RollDice();
+            RollAndPaint(window);
             ticks.push_back(NowMs() - begin);
             if (gapMs > 0) QTest::qWait(gapMs);
         }
@@ -625,7 +638,7 @@ int Run(int argc, char** argv) {
     SpinUntilPainted(app);
     const long rssKb = StatusKb("VmRSS");
     const double rssMb = static_cast<double>(rssKb) / 1024.0;
-    const QRect lastDie = window.Board()->DieRect(99);
+    const QRect lastDie = BoardOf(window)->DieRect(99);
     std::printf("%s, window %dx%d px, die %dx%d px, %ld board paints\n",
                 qPrintable(window.windowTitle()), window.width(), window.height(), lastDie.width(),
                 lastDie.height(), app.boardPaints);
@@ -635,21 +648,21 @@ int Run(int argc, char** argv) {
         rssMb, 100.0 * rssMb / kRssBudgetMb, kRssBudgetMb, kRssBudgetMb,
         Verdict(rssKb >= 0 && rssMb < kRssBudgetMb));
 
-    // A tick's roll ends with its own event pump, which paints the dice whose face changed (a die
-    // that keeps its face keeps its picture and is not painted again) in one paint of the board;
-    // check that the board is painted there, so that the roll alone is an honest tick.
-    const FaceArray facesBefore = window.Faces();
+    // A tick's roll asks for one repaint of the dice whose face changed (a die that keeps its face
+    // keeps its picture and is not painted again), which the event loop's next turn paints in one
+    // paint of the board; check that the board is painted there, so that the tick is honest.
+    const FaceArray facesBefore = DiceOf(window).Faces();
     app.boardPaints = 0;
-    window.RollDice();
+    RollAndPaint(window);
     const long boardPaintsPerRoll = app.boardPaints;
     long changed = 0;
     for (int i = 0; i < kDiceSlots; ++i) {
-        if (window.Faces()[static_cast<std::size_t>(i)] !=
+        if (DiceOf(window).Faces()[static_cast<std::size_t>(i)] !=
             facesBefore[static_cast<std::size_t>(i)]) {
             ++changed;
         }
     }
-    std::printf("board paints inside one roll's event pump: %ld, dice whose face changed: %ld\n",
+    std::printf("board paints in the turn after one roll: %ld, dice whose face changed: %ld\n",
                 boardPaintsPerRoll, changed);
     const bool paintedInPump = changed == 0 || boardPaintsPerRoll >= 1;
 
@@ -658,11 +671,11 @@ int Run(int argc, char** argv) {
         b->UseRealTime()->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly();
     };
     shape(benchmark::RegisterBenchmark("BM_Tick", [&](benchmark::State& s) {
-        for (auto _ : s) window.RollDice();
+        for (auto _ : s) RollAndPaint(window);
     }));
     shape(benchmark::RegisterBenchmark("BM_TickThenFullRepaint", [&](benchmark::State& s) {
         for (auto _ : s) {
-            window.RollDice();
+            RollAndPaint(window);
             window.repaint();
         }
     }));
@@ -671,7 +684,7 @@ int Run(int argc, char** argv) {
     }));
     shape(benchmark::RegisterBenchmark("BM_TickHalfLocked", [&](benchmark::State& s) {
         LockEverySecondDie(window, true);
-        for (auto _ : s) window.RollDice();
+        for (auto _ : s) RollAndPaint(window);
         LockEverySecondDie(window, false);
     }));
     CapturingReporter reporter(isatty(STDOUT_FILENO) != 0
@@ -685,15 +698,15 @@ int Run(int argc, char** argv) {
     for (int i = 0; i < 500; ++i) {
         const double paintBefore = app.paintMs;
         const double begin = NowMs();
-        window.RollDice();
+        RollAndPaint(window);
         ticks.push_back(NowMs() - begin);
         tickPaints.push_back(app.paintMs - paintBefore);
     }
 
-    PrintTick("tick (100 dice, x4, roll with the paint in its event pump)",
+    PrintTick("tick (100 dice, x4, roll with the paint of the turn after it)",
               reporter.Figure("BM_Tick"), paintedInPump);
     if (!paintedInPump) {
-        std::printf("  (no target figure: the roll's pump did not paint the board)\n");
+        std::printf("  (no target figure: the turn after the roll did not paint the board)\n");
     }
     PrintTick("  the same, then window.repaint() of the whole window",
               reporter.Figure("BM_TickThenFullRepaint"), false);
@@ -708,7 +721,7 @@ int Run(int argc, char** argv) {
 
     // Cadence: the roll button held for 5 s with the event loop running; each roll beeps once.
     state.CurrentSettings.Sound = 1;
-    QWidget* button = window.StopButton();
+    QWidget* button = StopButtonOf(window);
     beeps.atMs.clear();
     beeps.recording = true;
     const double pressMs = NowMs();
@@ -723,7 +736,7 @@ int Run(int argc, char** argv) {
     QTest::mouseRelease(button, Qt::LeftButton);
     QElapsedTimer rollOut;
     rollOut.start();
-    while (window.Timer().isActive() && rollOut.elapsed() < 5000) {
+    while (TimerOf(window).isActive() && rollOut.elapsed() < 5000) {
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     state.CurrentSettings.Sound = 0;
@@ -748,7 +761,7 @@ int Run(int argc, char** argv) {
         "< %.0f ms) %s\n",
         longestGap, 100.0 * longestGap / kGapBudgetMs, kGapBudgetMs, kGapBudgetMs,
         Verdict(longestGap < kGapBudgetMs));
-    PrintHistoryFigures(window);
+    PrintHistoryFigures(window, state.CurrentSettings);
     PrintTickCpuFigures(dir.path() + QStringLiteral("/icons"), lastDie.width());
 
     // The sound on a private server, which the children of the start-up comparison use too.

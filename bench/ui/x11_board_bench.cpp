@@ -51,7 +51,8 @@ double Median(std::vector<double> values) {
 // Starts processes on one core, with the display and the server's pid in their environment.
 class Launcher {
   public:
-    Launcher(int cpu, QProcessEnvironment environment) : cpu_(cpu), env_(std::move(environment)) {}
+    // QProcessEnvironment has no move constructor in Qt 6.4.
+    Launcher(int cpu, const QProcessEnvironment& environment) : cpu_(cpu), env_(environment) {}
 
     void Start(QProcess& process, const QString& program, const QStringList& arguments) const {
         const int cpu = cpu_;
@@ -86,7 +87,7 @@ std::vector<double> RunTicks(const Launcher& launcher, const QString& program,
          QString::fromLatin1(child.readAllStandardOutput()).trimmed().split(QLatin1Char(' '))) {
         fields.push_back(field.toDouble());
     }
-    if (fields.size() < 5) return {};
+    if (fields.size() < 6) return {};
     return fields;
 }
 
@@ -393,6 +394,9 @@ int main(int argc, char** argv) {
     Row start{"Exec to the first mapped window", -1, -1, {}, 1.05, "ms"};
     std::vector<double> runs[2][5];
     std::vector<double> oneRuns[2];
+    std::vector<double> textRss;
+    std::vector<double> oneServerRuns[2];
+    std::vector<double> pixelRuns[2];
     long ticks[2] = {0, 0};
     for (int i = 0; i < pairs; ++i) {
         const std::vector<double> board = RunTicks(
@@ -401,7 +405,11 @@ int main(int argc, char** argv) {
         const std::vector<double> labels =
             RunTicks(launcher, QStringLiteral(VELMORA_PLAIN_LABELS),
                      {icons, side, QString::number(runMs), QStringLiteral("100")});
-        if (board.empty() || labels.empty()) return 1;
+        const std::vector<double> labelsText = RunTicks(
+            launcher, QStringLiteral(VELMORA_PLAIN_LABELS),
+            {icons, side, QString::number(runMs), QStringLiteral("100"), QStringLiteral("text")});
+        if (board.empty() || labels.empty() || labelsText.empty()) return 1;
+        textRss.push_back(labelsText[2] / 1024.0);
         const double boardBoth = board[0] + board[3];
         const double labelsBoth = labels[0] + labels[3];
         cpu.ratios.push_back(board[0] / labels[0]);
@@ -416,6 +424,7 @@ int main(int argc, char** argv) {
             runs[side2][2].push_back(r[0] + r[3]);
             runs[side2][3].push_back(r[4] / 1024.0);
             runs[side2][4].push_back(r[2] / 1024.0);
+            pixelRuns[side2].push_back(r[5] / 1e3);
             ticks[side2] += static_cast<long>(r[1]);
         }
         const std::vector<double> boardOne = RunTicks(
@@ -428,6 +437,8 @@ int main(int argc, char** argv) {
         one.ratios.push_back(boardOne[0] / labelOne[0]);
         oneRuns[0].push_back(boardOne[0]);
         oneRuns[1].push_back(labelOne[0]);
+        oneServerRuns[0].push_back(boardOne[3]);
+        oneServerRuns[1].push_back(labelOne[3]);
     }
     Row* rows[] = {&cpu, &xcpu, &both, &bytes, &rss};
     for (int f = 0; f < 5; ++f) {
@@ -437,17 +448,18 @@ int main(int argc, char** argv) {
     one.program = Median(oneRuns[0]);
     one.yardstick = Median(oneRuns[1]);
 
-    // From the exec of each program to the server's map of its first window.
-    std::vector<double> startRuns[2];
+    // From the exec of each program to the server's map of its first window; the third, a bare
+    // window with a menu bar and a button in the Japanese font, shows what the texts cost.
+    std::vector<double> startRuns[3];
     for (int i = 0; i < pairs * 2; ++i) {
-        for (int which = 0; which < 2; ++which) {
+        for (int which = 0; which < 3; ++which) {
             watch->Drain();
             QProcess child;
             const double begin = MonotonicMs();
             launcher.Start(
                 child,
                 which == 0 ? QStringLiteral(VELMORA_PROGRAM) : QStringLiteral(VELMORA_BARE_WINDOW),
-                {});
+                which == 2 ? QStringList{QStringLiteral("--text")} : QStringList{});
             const double mapped = watch->WaitForMap(10000);
             child.kill();
             child.waitForFinished(5000);
@@ -457,7 +469,8 @@ int main(int argc, char** argv) {
             }
             startRuns[which].push_back(mapped - begin);
         }
-        start.ratios.push_back(startRuns[0].back() / startRuns[1].back());
+        start.ratios.push_back(startRuns[0][static_cast<std::size_t>(i)] /
+                               startRuns[1][static_cast<std::size_t>(i)]);
     }
     start.program = Median(startRuns[0]);
     start.yardstick = Median(startRuns[1]);
@@ -470,6 +483,18 @@ int main(int argc, char** argv) {
     for (const Row* row : rows) Print(*row, "100 QLabels");
     Print(one, "1 QLabel");
     Print(start, "bare window");
+    // Where the floors lie: what the server spends on a tick that changes one die's pixels, and
+    // how many pixels a tick paints.
+    std::printf("X server's CPU per tick with 1 die: %.3f ms, 1 QLabel %.3f ms\n",
+                Median(oneServerRuns[0]), Median(oneServerRuns[1]));
+    std::printf(
+        "exec to the first mapped window, a bare window with a menu bar and a button in the "
+        "Japanese font: %.3f ms\n",
+        Median(startRuns[2]));
+    std::printf("RSS of 100 QLabels with a menu bar and a button in the Japanese font: %.3f MB\n",
+                Median(textRss));
+    std::printf("pixels painted per tick, 100 x 4: %.0f thousand, 100 QLabels %.0f thousand\n",
+                Median(pixelRuns[0]), Median(pixelRuns[1]));
     server.terminate();
     server.waitForFinished(5000);
     return 0;

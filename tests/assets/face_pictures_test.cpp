@@ -5,6 +5,7 @@
 
 #include <QPoint>
 #include <algorithm>
+#include <cstdint>
 
 #include "picture_checks.h"
 
@@ -103,10 +104,6 @@ TEST(BuiltInFace, ValuesWithoutPipsShareOneBlankFace) {
     }
 }
 
-TEST(BuiltInFace, DieSixPictureIsFaceSix) {
-    EXPECT_EQ(DieSixPicture(), BuiltInFace(6));
-}
-
 // --- Vector faces ---
 
 bool IsDark(QRgb c) {
@@ -180,6 +177,39 @@ TEST(RenderFace, PipStyleShowsTheNumberWhereThereIsNoPipLayout) {
     const QImage blank = RenderFace(-1, FaceStyle::Number, 48);
     EXPECT_EQ(InnerRegionCount(blank, IsDark, EdgeRow(blank)), 0);
     EXPECT_EQ(RenderFace(21, FaceStyle::Pips, 48), blank);
+}
+
+TEST(RenderValue, DrawsAnyNumberInTheLookOfTheNumberFaces) {
+    for (const int pixels : {16, 48}) {
+        SCOPED_TRACE(pixels);
+        for (int face = 0; face <= 20; ++face) {
+            EXPECT_EQ(RenderValue(face, pixels), RenderFace(face, FaceStyle::Number, pixels));
+        }
+        // One shape per digit and one for the sign, and a number does not look like its negative.
+        const struct {
+            std::int64_t value;
+            int shapes;
+        } cases[] = {{-3, 2}, {21, 2}, {-12, 3}, {100, 3}, {1000000, 7}};
+        for (const auto& c : cases) {
+            const QImage image = RenderValue(c.value, pixels);
+            ASSERT_EQ(image.size(), QSize(pixels, pixels));
+            if (pixels >= 48) {
+                EXPECT_EQ(InnerRegionCount(image, IsDark, EdgeRow(image)), c.shapes) << c.value;
+            }
+            EXPECT_NE(image, RenderValue(-c.value, pixels)) << c.value;
+        }
+    }
+}
+
+TEST(RenderFudge, IsAMinusABlankOrAPlus) {
+    const QImage minus = RenderFudge(-1, 48);
+    const QImage blank = RenderFudge(0, 48);
+    const QImage plus = RenderFudge(1, 48);
+    EXPECT_EQ(InnerRegionCount(minus, IsDark, EdgeRow(minus)), 1);
+    EXPECT_EQ(InnerRegionCount(plus, IsDark, EdgeRow(plus)), 1);
+    EXPECT_EQ(blank, RenderFace(-1, FaceStyle::Number, 48)) << "the blank face";
+    EXPECT_NE(minus, plus);
+    EXPECT_NE(minus, blank);
 }
 
 TEST(ApplicationIcon, TwoDiceFromThirtyTwoPixelsTheSixAloneBelow) {

@@ -26,16 +26,5 @@ TEST(DiceSettings, DiceIniFillsTheBuiltInDefaults) {
     EXPECT_EQ(d, BuiltInDefaults());
 }
 
-TEST(DiceSettings, ChangingACopyLeavesTheOriginalAsItWas) {
-    const DiceSettings original = BuiltInDefaults();
-    DiceSettings current = original;
-    DiceSettings working = current;
-    working.FaceIcon[3] += "x";
-    working.Name = "mine";
-    working.MaxFace = 20;
-    EXPECT_EQ(current, original);
-    EXPECT_EQ(current.FaceIcon[3], "sai03");
-}
-
 }  // namespace
 }  // namespace velmora

@@ -119,7 +119,7 @@ TEST_P(ExactTest, MinimumMaximumMeanAndOddsThatSumToOne) {
         EXPECT_EQ(odds.Maximum(), c.maximum);
     } else {
         EXPECT_GT(odds.missing, 0);
-        EXPECT_LT(odds.missing, 1e-11);
+        EXPECT_LT(odds.missing, Odds::kTruncation);
         EXPECT_GE(odds.Minimum(), c.minimum);
         EXPECT_LE(odds.Maximum(), c.maximum);
     }
@@ -144,7 +144,9 @@ INSTANTIATE_TEST_SUITE_P(
         Exact{"-1d6/2", -3, -1, -2, 1}, Exact{"1d6/-2", -3, -1, -2, 1},
         Exact{"1d6*1d6", 1, 36, 49, 4}, Exact{"(1d6+1)*2", 4, 14, 9, 1},
         Exact{"2d20/1d4", 0, 40, 17117, 1600}, Exact{"-(2d6)", -12, -2, -7, 1},
-        Exact{"3d6!", 3, 1818, 63, 5}, Exact{"1d6!!", 1, 606, 21, 5}, Exact{"1d6!p", 1, 506, 4, 1}),
+        Exact{"3d6!", 3, 1818, 63, 5}, Exact{"1d6!!", 1, 606, 21, 5}, Exact{"1d6!p", 1, 506, 4, 1},
+        Exact{"1d6!kh1", 1, 6, 7, 2}, Exact{"3d6!kl1", 1, 6, 9, 5}, Exact{"2d6!kl1", 1, 6, 11, 5},
+        Exact{"2dF!7kl9", -2, 2, 0, 1}),
     [](const ::testing::TestParamInfo<Exact>& info) { return NameOf(info.param.expr); });
 
 // ---- The whole distribution of keep, drop and success counts against enumeration
@@ -293,6 +295,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Parse, TakesSpacesBetweenTokensAndTheLongestExpression) {
     const Expression e = MustParse("  2d6 +\t3 * ( 1d4 - 1 ) ");
     EXPECT_EQ(e.Source(), "2d6+3*(1d4-1)");
+    EXPECT_EQ(e.Terms().at(0).column, 3);
+    EXPECT_EQ(e.Terms().at(1).column, 15);
     std::string longest = "1";
     while (longest.size() + 2 <= kMaxLength) longest += "+1";
     EXPECT_EQ(MustParse(longest).Maximum(), 500);
@@ -306,12 +310,30 @@ TEST(Roll, SeededRollsRepeatAndShowTheTextForm) {
     DiceRng b(42);
     for (int i = 0; i < 100; ++i) EXPECT_EQ(Roll(e, a).Text(), Roll(e, b).Text());
     // The seed's faces are fixed by the engine and our own mapping, on every platform.
-    DiceRng seeded(42);
-    EXPECT_EQ(Roll(e, seeded).Text(), "4d6kh3: 5, 4, 5, (1) = 14");
-    EXPECT_EQ(Roll(e, seeded).Text(), "4d6kh3: 6, (1), 4, 3 = 13");
-    DiceRng mixed(42);
+    DiceRng seeded(1315);
+    EXPECT_EQ(Roll(e, seeded).Text(), "4d6kh3: 5, 3, 6, (1) = 14");
+    EXPECT_EQ(Roll(e, seeded).Text(), "4d6kh3: 3, (1), 6, 6 = 15");
+    DiceRng mixed(1315);
     EXPECT_EQ(Roll(MustParse("(2d20kh1 + 3) * -1"), mixed).Text(),
-              "(2d20kh1+3)*-1: ({16, (13)} + 3) * -1 = -19");
+              "(2d20kh1+3)*-1: ({16, (9)} + 3) * -1 = -19");
+}
+
+TEST(Roll, TheTextFormMarksRerollsExplosionsAndSuccesses) {
+    struct Case {
+        std::uint64_t seed;
+        const char* expr;
+        const char* text;
+    };
+    for (const Case& c : {
+             // Faces rerolled away come first; extra dice follow the die that exploded; the
+             // earlier of two fives is kept.
+             Case{0, "4d6r1!kh3>=4", "4d6r1!kh3>=4: 5*, 1r, (2), 6!*, 6!*, 1r, (5), (4) = 3"},
+             Case{2, "3d6!!", "3d6!!: 1, 9!!, 17!! = 27"},
+             Case{2, "2d6!p+1", "2d6!p+1: {1, 6!p, 2} + 1 = 10"},
+         }) {
+        DiceRng rng(c.seed);
+        EXPECT_EQ(Roll(MustParse(c.expr), rng).Text(), c.text);
+    }
 }
 
 TEST(Roll, RecordsEveryDieConstantAndOperator) {
@@ -365,6 +387,7 @@ TEST(Roll, RerollAndExplosionCapsAreReported) {
     EXPECT_FALSE(exploded.dice.front().extra);
     EXPECT_TRUE(exploded.dice.front().exploded);
 
+    EXPECT_NE(exploded.Text().find(" capped = "), std::string::npos) << exploded.Text();
     const RollResult plain = Roll(MustParse("3d6!"), rng);
     EXPECT_FALSE(plain.capped);
 }
@@ -476,10 +499,12 @@ TEST(Odds, ProductsLeaveOutTotalsThatCannotHappen) {
 }
 
 TEST(Odds, RefusesWhatItCannotComputeAndSaysWhy) {
-    const Odds separate = ComputeOdds(MustParse("4d6!kh3"));
-    EXPECT_EQ(separate.status, Odds::Status::Unsupported);
-    EXPECT_FALSE(separate.reason.empty());
-    EXPECT_TRUE(separate.totals.empty());
+    for (const char* text : {"4d6!pkh3", "3d10!>2kh1"}) {
+        const Odds unsupported = ComputeOdds(MustParse(text));
+        EXPECT_EQ(unsupported.status, Odds::Status::Unsupported) << text;
+        EXPECT_FALSE(unsupported.reason.empty()) << text;
+        EXPECT_TRUE(unsupported.totals.empty()) << text;
+    }
 
     const Odds huge = ComputeOdds(MustParse("1d1000000*1d1000000"));
     EXPECT_EQ(huge.status, Odds::Status::TooLarge);

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <fstream>
 
+#include "case_names.h"
 #include "files/cp932.h"
 #include "files/file_ops.h"
 #include "files/text_helpers.h"
@@ -67,7 +68,10 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"c:x", false}, NameCase{"a*", false}, NameCase{"a?", false},
                       NameCase{"a\"b", false}, NameCase{"a<b", false}, NameCase{"a>b", false},
                       NameCase{"a|b", false}, NameCase{"a\tb", false}, NameCase{"a\nb", false},
-                      NameCase{"a\x7f", false}, NameCase{"a\xc2\x85", false}));
+                      NameCase{"a\x7f", false}, NameCase{"a\xc2\x85", false}),
+    [](const ::testing::TestParamInfo<NameCase>& info) {
+        return test::TextCaseName(info.param.name);
+    });
 
 TEST(PortableNameTest, NulIsAControlCharacter) {
     EXPECT_FALSE(IsPortableName(QString(QChar(0)) + QStringLiteral("x")));

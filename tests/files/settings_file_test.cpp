@@ -93,41 +93,70 @@ class SettingsFileTest : public ::testing::Test {
 
 // --- Saving ---------------------------------------------------------------------------------
 
-TEST_F(SettingsFileTest, SaveUnderNewNameAsksNothing) {
-    EXPECT_EQ(Save(QStringLiteral("  my dice  ")), kStatusOk);
-    EXPECT_EQ(feedback.calls, (Calls{kBusyOn, kBusyOff}));
-    EXPECT_EQ(ReadBytes(Dat(QStringLiteral("my dice"))), CurrentBytes());
+// A save under a new name asks nothing; over an existing file it asks, and an answer of Cancel
+// keeps that file and the current name.
+struct OverwriteCase {
+    const char* what;
+    bool existing;  // a file of the name is there before the save
+    bool answerOk;
+    std::int16_t status;
+    Calls calls;
+    bool replaced;  // the file holds the current settings afterwards, else the earlier ones
+    const char* nameAfter;
+    Log log;
+};
+
+class OverwriteTest : public SettingsFileTest,
+                      public ::testing::WithParamInterface<OverwriteCase> {};
+
+TEST_P(OverwriteTest, AsksOnlyOverAFileAndCancelKeepsIt) {
+    const OverwriteCase& c = GetParam();
+    const QString target = Dat(QStringLiteral("my dice"));
+    if (c.existing) {
+        ASSERT_TRUE(WriteBytes(target, EarlierFile()));
+    }
+    feedback.answerOk = c.answerOk;
+    EXPECT_EQ(Save(QStringLiteral("  my dice  ")), c.status);
+    EXPECT_EQ(feedback.calls, c.calls);
+    EXPECT_EQ(ReadBytes(target), c.replaced ? CurrentBytes() : EarlierFile());
     EXPECT_FALSE(QFileInfo::exists(folder.TempFile()));
-    EXPECT_EQ(app.CurrentSettings.Name, "my dice");
-    EXPECT_EQ(ops.log, (Log{"lock temp.lock", "write temp", "inspect my dice.sai",
-                            "rename temp my dice.sai", "remove temp"}));
+    EXPECT_EQ(app.CurrentSettings.Name, c.nameAfter);
+    EXPECT_EQ(ops.log, c.log);
 }
+
+const Log kSavedLog{"lock temp.lock", "write temp", "inspect my dice.sai",
+                    "rename temp my dice.sai", "remove temp"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, OverwriteTest,
+    ::testing::Values(
+        OverwriteCase{
+            "NewName", false, true, kStatusOk, {kBusyOn, kBusyOff}, true, "my dice", kSavedLog},
+        OverwriteCase{"ExistingAnsweredOk",
+                      true,
+                      true,
+                      kStatusOk,
+                      {kBusyOn, kOverwriteAsk, kBusyOff},
+                      true,
+                      "my dice",
+                      kSavedLog},
+        OverwriteCase{"ExistingCancelled",
+                      true,
+                      false,
+                      kStatusFailed,
+                      {kBusyOn, kOverwriteAsk, kBusyOff, SaveFailedTell(Problem::Cancelled)},
+                      false,
+                      "before",
+                      {}}),
+    [](const ::testing::TestParamInfo<OverwriteCase>& info) {
+        return std::string(info.param.what);
+    });
 
 TEST_F(SettingsFileTest, SaveChangesOnlyTheName) {
     DiceSettings expected = app.CurrentSettings;
     expected.Name = "x";
     ASSERT_EQ(Save(QStringLiteral("x")), kStatusOk);
     EXPECT_EQ(app.CurrentSettings, expected);
-}
-
-TEST_F(SettingsFileTest, SaveOverExistingNameAsksAndReplaces) {
-    ASSERT_TRUE(WriteBytes(Dat(QStringLiteral("mine")), EarlierFile()));
-    EXPECT_EQ(Save(QStringLiteral("mine")), kStatusOk);
-    EXPECT_EQ(feedback.calls, (Calls{kBusyOn, kOverwriteAsk, kBusyOff}));
-    EXPECT_EQ(ReadBytes(Dat(QStringLiteral("mine"))), CurrentBytes());
-    EXPECT_EQ(ops.log, (Log{"lock temp.lock", "write temp", "inspect mine.sai",
-                            "rename temp mine.sai", "remove temp"}));
-}
-
-TEST_F(SettingsFileTest, CancelKeepsTheEarlierFile) {
-    ASSERT_TRUE(WriteBytes(Dat(QStringLiteral("mine")), EarlierFile()));
-    feedback.answerOk = false;
-    EXPECT_EQ(Save(QStringLiteral("mine")), kStatusFailed);
-    EXPECT_EQ(feedback.calls,
-              (Calls{kBusyOn, kOverwriteAsk, kBusyOff, SaveFailedTell(Problem::Cancelled)}));
-    EXPECT_EQ(ReadBytes(Dat(QStringLiteral("mine"))), EarlierFile());
-    EXPECT_EQ(app.CurrentSettings.Name, "before");
-    EXPECT_TRUE(ops.log.empty());
 }
 
 TEST_F(SettingsFileTest, StaleTemporaryFileIsWrittenAnew) {

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QList>
 
+#include "case_names.h"
 #include "files/cp932.h"
 #include "files/settings_file.h"
 #include "test_support.h"
@@ -100,7 +101,10 @@ INSTANTIATE_TEST_SUITE_P(
                       "\xef\xbf\xbd",      // U+FFFD itself
                       "\xf0\x9f\x8e\xb2",  // outside the BMP
                       "bad\xff",           // not UTF-8
-                      "two\nlines", "two\rlines"));
+                      "two\nlines", "two\rlines"),
+    [](const ::testing::TestParamInfo<std::string>& info) {
+        return test::TextCaseName(info.param);
+    });
 
 // Bytes as they come from a file or a file name, what a list shows of them, and that they are
 // written back as the very same bytes.
@@ -131,6 +135,20 @@ INSTANTIATE_TEST_SUITE_P(
                       BytesCase{"SecondFormOfOneCharacter", "\xed\x40", "\xef\xbf\xbd@"},
                       BytesCase{"LeadByteBeforeALineEnd", "\x82\r\n", "\xef\xbf\xbd\r\n"}),
     [](const ::testing::TestParamInfo<BytesCase>& info) { return std::string(info.param.what); });
+
+TEST(Cp932Test, PrintableAsciiOtherThanBackslashAndTildeIsItsOwnBytes) {
+    // EncodeCp932 writes these without its table; the table must agree, both ways.
+    for (char b = 0x20; b <= 0x7D; ++b) {
+        if (b == 0x5C) continue;
+        SCOPED_TRACE(static_cast<int>(b));
+        const QByteArray bytes(1, b);
+        EXPECT_EQ(DecodeCp932(bytes), QString(QLatin1Char(b)));
+        EXPECT_EQ(EncodeCp932(QString(QLatin1Char(b))), bytes);
+        // Beside a character that needs the table, the same byte.
+        EXPECT_EQ(EncodeCp932(QString(QLatin1Char(b)) + QStringLiteral("ダ")),
+                  bytes + QByteArray("\x83\x5f"));
+    }
+}
 
 TEST(Cp932Test, NamesWithByteEscapesCannotBeSavedUnder) {
     EXPECT_TRUE(IsCp932Text(QStringLiteral("ダイス")));

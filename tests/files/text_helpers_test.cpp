@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "case_names.h"
+
 namespace velmora::files {
 namespace {
 
@@ -23,6 +25,10 @@ TEST(TrimSpacesTest, RemovesOnlyOrdinarySpacesAtTheEnds) {
 
 class ToIntegerTest : public ::testing::TestWithParam<IntegerCase> {};
 
+std::string IntegerCaseName(const ::testing::TestParamInfo<IntegerCase>& info) {
+    return test::TextCaseName(info.param.text);
+}
+
 TEST_P(ToIntegerTest, Converts) {
     EXPECT_EQ(ToInteger(QString::fromUtf8(GetParam().text)), GetParam().value)
         << "text: \"" << GetParam().text << '"';
@@ -34,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(Plain, ToIntegerTest,
                                            IntegerCase{"007", 7}, IntegerCase{"32767", 32767},
                                            IntegerCase{"-32768", -32768},
                                            IntegerCase{" -32768 ", -32768}, IntegerCase{"\t5\t", 5},
-                                           IntegerCase{"+5", 5}, IntegerCase{"-0", 0}));
+                                           IntegerCase{"+5", 5}, IntegerCase{"-0", 0}),
+                         IntegerCaseName);
 
 // Halves go to the even neighbour; the fraction is read exactly, not as a binary double.
 INSTANTIATE_TEST_SUITE_P(
@@ -46,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
                       IntegerCase{"5.", 5}, IntegerCase{".5", 0}, IntegerCase{".6", 1},
                       IntegerCase{"-.6", -1}, IntegerCase{"32767.4", 32767},
                       IntegerCase{"32767.5", 0}, IntegerCase{"-32768.5", -32768},
-                      IntegerCase{"-32768.6", 0}, IntegerCase{"-32767.5", -32768}));
+                      IntegerCase{"-32768.6", 0}, IntegerCase{"-32767.5", -32768}),
+    IntegerCaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     NotANumber, ToIntegerTest,
@@ -58,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
                       IntegerCase{"99999999999999999999", 0}, IntegerCase{"1e1", 0},
                       IntegerCase{"0x10", 0}, IntegerCase{"&H10", 0}, IntegerCase{"1,000", 0},
                       IntegerCase{"１２", 0}, IntegerCase{"　5", 0}, IntegerCase{"5\r", 0},
-                      IntegerCase{"\n5", 0}, IntegerCase{"5 =", 0}));
+                      IntegerCase{"\n5", 0}, IntegerCase{"5 =", 0}),
+    IntegerCaseName);
 
 class SplitTextTest : public ::testing::Test {
   protected:
@@ -66,37 +75,29 @@ class SplitTextTest : public ::testing::Test {
     std::int16_t count = -1;
 };
 
-TEST_F(SplitTextTest, ConstantLineGivesLabelAndEmptyValue) {
-    SplitText(QStringLiteral("Line08:未使用 ="), u'=', parts, count);
-    EXPECT_EQ(count, 2);
-    EXPECT_EQ(parts[0], u"Line08:未使用 ");
-    EXPECT_EQ(parts[1], u"");
-}
-
-TEST_F(SplitTextTest, NoSeparatorKeepsLaterSlots) {
-    SplitText(QStringLiteral("no separator"), u'=', parts, count);
-    EXPECT_EQ(count, 1);
-    EXPECT_EQ(parts[0], u"no separator");
-    EXPECT_EQ(parts[1], u"old1");
-}
-
-TEST_F(SplitTextTest, EmptyTextIsOneEmptyPiece) {
-    SplitText(QString(), u'=', parts, count);
-    EXPECT_EQ(count, 1);
-    EXPECT_EQ(parts[0], u"");
-    EXPECT_EQ(parts[1], u"old1");
-}
-
-TEST_F(SplitTextTest, LeadingAndTrailingSeparators) {
-    SplitText(QStringLiteral("=x"), u'=', parts, count);
-    EXPECT_EQ(count, 2);
-    EXPECT_EQ(parts[0], u"");
-    EXPECT_EQ(parts[1], u"x");
-
-    SplitText(QStringLiteral("x="), u'=', parts, count);
-    EXPECT_EQ(count, 2);
-    EXPECT_EQ(parts[0], u"x");
-    EXPECT_EQ(parts[1], u"");
+// Pieces go into the slots in order; a slot without a piece keeps what it held.
+TEST_F(SplitTextTest, PiecesFillTheSlotsInOrder) {
+    const struct {
+        QString text;
+        std::int16_t count;
+        std::vector<QString> parts;
+    } cases[] = {
+        {QStringLiteral("Line08:未使用 ="), 2, {QStringLiteral("Line08:未使用 "), QString()}},
+        {QStringLiteral("no separator"),
+         1,
+         {QStringLiteral("no separator"), QStringLiteral("old1")}},
+        {QString(), 1, {QString(), QStringLiteral("old1")}},
+        {QStringLiteral("=x"), 2, {QString(), QStringLiteral("x")}},
+        {QStringLiteral("x="), 2, {QStringLiteral("x"), QString()}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        std::vector<QString> held{QStringLiteral("old0"), QStringLiteral("old1")};
+        std::int16_t n = -1;
+        SplitText(c.text, u'=', held, n);
+        EXPECT_EQ(n, c.count);
+        EXPECT_EQ(held, c.parts);
+    }
 }
 
 TEST_F(SplitTextTest, ThirdPieceWithoutSlotFailsAfterStoringTwo) {

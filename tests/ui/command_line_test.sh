@@ -35,15 +35,15 @@ done <<CASES
 -x|1|stderr|Unknown option 'x'.
 --version=2|1|stderr|Usage: .*velmora \[options\]
 --help|0|stdout|  NdM .*
---roll 4d6kh3 --seed 42|0|stdout|4d6kh3: 5, 4, 5, (1) = 14
+--roll 4d6kh3 --seed 1315|0|stdout|4d6kh3: 5, 3, 6, (1) = 14
 -roll 2d6+3 -seed 7|0|stdout|2d6+3: {[1-6], [1-6]} + 3 = [0-9]*
 --roll=-d4 --times 3|0|stdout|-d4: -{[1-4]} = -[1-4]
 --roll 2d|2|stderr|velmora: column 3: a die needs a number of faces after 'd'
 --odds 0d6|2|stderr|velmora: column 1: a roll needs at least one die
 --odds 2d6|0|stdout|7.1.6666666666666669e-01
 --odds 2d6|0|stdout|12.2.7777777777777776e-02
---odds 1d6!|0|stdout|# missing.[0-9.]*e-1[23]
---odds 4d6!kh3|1|stderr|velmora: no odds for 4d6!kh3: .*
+--odds 1d6!|0|stdout|# missing.[0-9.]*e-1[2-6]
+--odds 4d6!pkh3|1|stderr|velmora: no odds for 4d6!pkh3: .*
 --times 2|1|stderr|velmora: --times and --seed go with --roll
 --roll d6 --times 0|1|stderr|velmora: --times takes .*
 --roll d6 --odds d6|1|stderr|velmora: --roll and --odds do not go together

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "gui_fixture.h"
+#include "main_window_parts.h"
 #include "private_pulse.h"
 #include "ui/windows/frmDice.h"
 
@@ -73,13 +74,13 @@ class HeardSoundTest : public EventSoundTest {
     virtual void PrepareDesktop() {}
 
     long HoldSpaceAndRecord(int ms) {
-        QWidget* button = Main().StopButton();
+        QWidget* button = StopButtonOf(Main());
         button->setFocus();
         EXPECT_TRUE(pulse_.StartRecording());
         QTest::keyPress(button, Qt::Key_Space);
         Spin(ms);
         QTest::keyRelease(button, Qt::Key_Space);
-        EXPECT_TRUE(SpinUntil([this] { return !Main().Timer().isActive(); }, 3000));
+        EXPECT_TRUE(SpinUntil([this] { return !TimerOf(Main()).isActive(); }, 3000));
         Spin(400);
         return SoundingSamples(pulse_.StopRecording());
     }
@@ -108,14 +109,14 @@ TEST_F(HeardSoundTest, HeldSpaceIsHeardWithSoundOneAndSilentWithSoundZero) {
 
 TEST_F(HeardSoundTest, RollsAtFullSpeedNeverPileUpStreams) {
     OpenMain();
-    QTest::keyPress(Main().StopButton(), Qt::Key_Space);
+    QTest::keyPress(StopButtonOf(Main()), Qt::Key_Space);
     int most = 0;
     for (int i = 0; i < 10; ++i) {
         Spin(70);
         most = std::max(most, pulse_.PlayingStreams());
     }
-    QTest::keyRelease(Main().StopButton(), Qt::Key_Space);
-    ASSERT_TRUE(SpinUntil([this] { return !Main().Timer().isActive(); }, 3000));
+    QTest::keyRelease(StopButtonOf(Main()), Qt::Key_Space);
+    ASSERT_TRUE(SpinUntil([this] { return !TimerOf(Main()).isActive(); }, 3000));
     EXPECT_GE(most, 1) << "the bell was never playing";
     EXPECT_LE(most, 1) << "bells piled up";
 }
@@ -202,38 +203,44 @@ TEST_F(EventSoundsSwitchedOff, HeldSpaceWithSoundOneIsSilentAndRingsNoXBell) {
     EXPECT_EQ(fallbacks_, 0);
 }
 
-// Without a session bus the desktop's settings are not reached: the bell rings.
-class SwitchedOffWithoutASessionBus : public EventSoundsSwitchedOff {
-  protected:
-    void PrepareDesktop() override {
-        EventSoundsSwitchedOff::PrepareDesktop();
-        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-    }
+// Desktop settings under which one bell is heard, for at least the given number of samples.
+struct HeardBellCase {
+    const char* what;
+    const char* settings;
+    bool withBus;  // false: the desktop's settings are not reached
+    int themeMs;   // the length of the tone of a user's theme "velmora-test"; 0 for none
+    long atLeast;
 };
 
-TEST_F(SwitchedOffWithoutASessionBus, TheBellIsHeard) {
-    ASSERT_TRUE(pulse_.StartRecording());
-    sound_->Beep();
-    Spin(500);
-    EXPECT_GT(SoundingSamples(pulse_.StopRecording()), 1000);
-}
-
-class UserSoundTheme : public DesktopSettingsTest {
+class HeardBellTest : public DesktopSettingsTest,
+                      public ::testing::WithParamInterface<HeardBellCase> {
   protected:
-    UserSoundTheme() { settings_ = "theme-name='velmora-test'\nevent-sounds=true"; }
+    HeardBellTest() { settings_ = GetParam().settings; }
     void PrepareDesktop() override {
         DesktopSettingsTest::PrepareDesktop();
-        if (!IsSkipped()) WriteTheme(QStringLiteral("velmora-test"), 400);
+        if (IsSkipped()) return;
+        if (!GetParam().withBus) qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        if (GetParam().themeMs > 0) WriteTheme(QStringLiteral("velmora-test"), GetParam().themeMs);
     }
 };
 
-TEST_F(UserSoundTheme, TheBellIsTheThemesOwn) {
+TEST_P(HeardBellTest, OneBeepIsHeard) {
     ASSERT_TRUE(pulse_.StartRecording());
     sound_->Beep();
     Spin(800);
-    // The theme's tone lasts 400 ms, freedesktop's bell 139 ms.
-    EXPECT_GT(SoundingSamples(pulse_.StopRecording()), 44100 * 300 / 1000);
+    EXPECT_GT(SoundingSamples(pulse_.StopRecording()), GetParam().atLeast);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktop, HeardBellTest,
+    ::testing::Values(
+        HeardBellCase{"SwitchedOffWithoutASessionBus", "event-sounds=false", false, 0, 1000},
+        // The theme's tone lasts 400 ms, freedesktop's bell 139 ms.
+        HeardBellCase{"UserSoundTheme", "theme-name='velmora-test'\nevent-sounds=true", true, 400,
+                      44100 * 300 / 1000}),
+    [](const ::testing::TestParamInfo<HeardBellCase>& info) {
+        return std::string(info.param.what);
+    });
 
 TEST_F(EventSoundTest, WithoutAServerEveryBeepFallsBackIncludingOneAskedDuringStartUp) {
     const ScopedServer server(QStringLiteral("unix:") + Root() + QStringLiteral("/no-server"));

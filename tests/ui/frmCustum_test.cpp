@@ -23,6 +23,7 @@
 #include "assets/ico_file.h"
 #include "core/board_layout.h"
 #include "gui_fixture.h"
+#include "main_window_parts.h"
 #include "modal_driver.h"
 #include "ui/board/board_area.h"
 #include "ui/desktop/fonts.h"
@@ -114,7 +115,7 @@ class EditorTest : public GuiFixture {
 
     int VisibleDice() {
         int shown = 0;
-        for (int i = 0; i < kDiceSlots; ++i) shown += Main().Board()->DieShown(i) ? 1 : 0;
+        for (int i = 0; i < kDiceSlots; ++i) shown += BoardOf(Main())->DieShown(i) ? 1 : 0;
         return shown;
     }
 };
@@ -378,7 +379,8 @@ TEST_F(EditorTest, EveryCellOpensThePickerForItsOwnFaceWhateverTheRange) {
         Press(d, "cmdSet");
     });
     for (const std::string& name : state_.CurrentSettings.FaceIcon) EXPECT_EQ(name, "green");
-    EXPECT_EQ(CentreColour(Main().CachedPicture(3)), QColor(Qt::green)) << "the board follows";
+    EXPECT_EQ(CentreColour(BoardOf(Main())->Pictures().Picture(3)), QColor(Qt::green))
+        << "the board follows";
 }
 
 // ---- Validation ------------------------------------------------------------------------------
@@ -514,8 +516,8 @@ TEST_F(EditorTest, SizeAndFlagsReachTheBoard) {
     EXPECT_EQ(state_.CurrentSettings.SizeCode, 3);
     EXPECT_EQ(state_.CurrentSettings.ShowTotal, 1);
     EXPECT_EQ(state_.CurrentSettings.Sound, 0);
-    EXPECT_TRUE(Main().TotalLabel()->isVisible());
-    EXPECT_EQ(Main().Board()->DieRect(0).width(), Tw().X(1920));
+    EXPECT_TRUE(TotalLabelOf(Main())->isVisible());
+    EXPECT_EQ(BoardOf(Main())->DieRect(0).width(), Tw().X(1920));
 }
 
 // The size options and the two check boxes are as wide as their twips, to the mouse and to a
@@ -632,11 +634,14 @@ TEST_P(EditorDiscardTest, APictureChangedAndThenClosedKeepsTheOldName) {
     EXPECT_EQ(state_.CurrentSettings, before);
     EXPECT_EQ(dialogResult_, QDialog::Rejected);
     EXPECT_EQ(Main().windowTitle(), caption);
-    EXPECT_NE(CentreColour(Main().CachedPicture(3)), QColor(Qt::green));
+    EXPECT_NE(CentreColour(BoardOf(Main())->Pictures().Picture(3)), QColor(Qt::green));
 }
 
 INSTANTIATE_TEST_SUITE_P(Closes, EditorDiscardTest,
-                         ::testing::Values(CloseBy::Button, CloseBy::CloseBox));
+                         ::testing::Values(CloseBy::Button, CloseBy::CloseBox),
+                         [](const ::testing::TestParamInfo<CloseBy>& info) {
+                             return info.param == CloseBy::Button ? "Button" : "CloseBox";
+                         });
 
 TEST_F(EditorTest, APictureChosenBeforeARejectedSetArrivesWithTheNextSet) {
     WriteIcon(QStringLiteral("green"), Qt::green);
@@ -656,7 +661,7 @@ TEST_F(EditorTest, APictureChosenBeforeARejectedSetArrivesWithTheNextSet) {
     EXPECT_EQ(state_.CurrentSettings.MinFace, 2);
     EXPECT_EQ(state_.CurrentSettings.Name, "my dice") << "the editor does not touch the name";
     EXPECT_EQ(Main().windowTitle(), QStringLiteral("( 2 to 6 ) x 2"));
-    EXPECT_EQ(CentreColour(Main().CachedPicture(3)), QColor(Qt::green));
+    EXPECT_EQ(CentreColour(BoardOf(Main())->Pictures().Picture(3)), QColor(Qt::green));
 }
 
 TEST_F(EditorTest, ThePickersAnswerDecidesTheCell) {
@@ -812,7 +817,7 @@ TEST_F(EditorTest, UntouchedOddFlagsAndSizeReadAsTheBoardAlreadyShowsThem) {
     EXPECT_EQ(s.SizeCode, 1);
     EXPECT_EQ(s.ShowTotal, 0);
     EXPECT_EQ(s.Sound, 0);
-    EXPECT_FALSE(Main().TotalLabel()->isVisible());
+    EXPECT_FALSE(TotalLabelOf(Main())->isVisible());
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "gui_fixture.h"
+#include "main_window_parts.h"
 #include "ui/board/board_area.h"
 #include "ui/windows/frmDice.h"
 
@@ -41,7 +42,7 @@ const frmDice* heardWindow = nullptr;
 void Hear(QAccessibleEvent* event) {
     if (heard == nullptr) return;
     heard->push_back({event->type(), event->accessibleInterface(),
-                      heardWindow != nullptr && heardWindow->Timer().isActive()});
+                      heardWindow != nullptr && TimerOf(*heardWindow).isActive()});
 }
 
 QPlatformAccessibility& Platform() {
@@ -62,7 +63,7 @@ class BoardTest : public GuiFixture {
         EXPECT_TRUE(SpinUntil([&] { return QApplication::activeWindow() == &w; }));
         return w;
     }
-    ui::BoardArea* Board() { return Main().Board(); }
+    ui::BoardArea* Board() { return BoardOf(Main()); }
     QAccessibleInterface* BoardInterface() {
         return QAccessible::queryAccessibleInterface(Board());
     }
@@ -90,16 +91,16 @@ class BoardTest : public GuiFixture {
         return n;
     }
     bool WaitForStop() {
-        return SpinUntil([this] { return !Main().Timer().isActive(); }, 5000);
+        return SpinUntil([this] { return !TimerOf(Main()).isActive(); }, 5000);
     }
     QString Result() {
         QStringList faces;
         int total = 0;
         for (int i = 0; i < state_.CurrentSettings.DiceCount; ++i) {
-            const int face = Main().Faces()[static_cast<std::size_t>(i)];
+            const int face = DiceOf(Main()).Faces()[static_cast<std::size_t>(i)];
             total += face;
-            faces << (Main().Locks().Locked(i) ? QStringLiteral("[%1]").arg(face)
-                                               : QString::number(face));
+            faces << (DiceOf(Main()).Locks().Locked(i) ? QStringLiteral("[%1]").arg(face)
+                                                       : QString::number(face));
         }
         return faces.join(QStringLiteral(", ")) + QStringLiteral(" = ") + QString::number(total);
     }
@@ -114,12 +115,12 @@ class BoardTest : public GuiFixture {
 
 TEST_F(BoardTest, TabGoesBetweenTheRollButtonAndTheBoardAndArrowsMoveAmongTheDice) {
     frmDice& w = Open(6, 3);
-    w.StopButton()->setFocus();
-    QTest::keyClick(w.StopButton(), Qt::Key_Tab);
+    StopButtonOf(w)->setFocus();
+    QTest::keyClick(StopButtonOf(w), Qt::Key_Tab);
     ASSERT_TRUE(Board()->hasFocus());
     QTest::keyClick(Board(), Qt::Key_Tab);
-    EXPECT_TRUE(w.StopButton()->hasFocus());
-    QTest::keyClick(w.StopButton(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(StopButtonOf(w)->hasFocus());
+    QTest::keyClick(StopButtonOf(w), Qt::Key_Backtab, Qt::ShiftModifier);
     ASSERT_TRUE(Board()->hasFocus());
 
     // Two rows of three: 0 1 2 over 3 4 5; a move off the board stays where it is.
@@ -148,19 +149,19 @@ TEST_F(BoardTest, ReturnOrEnterTogglesTheFocusedLockAndSpaceAndEscapeStillWork) 
     QTest::keyClick(Board(), Qt::Key_Right);
     const int face = Board()->FaceValue(1);
     QTest::keyClick(Board(), Qt::Key_Return);
-    EXPECT_TRUE(w.Locks().Locked(1));
+    EXPECT_TRUE(DiceOf(w).Locks().Locked(1));
     EXPECT_TRUE(Board()->LockMarkShown(1));
-    EXPECT_EQ(w.Faces()[1], face);
+    EXPECT_EQ(DiceOf(w).Faces()[1], face);
     QTest::keyClick(Board(), Qt::Key_Enter, Qt::KeypadModifier);
-    EXPECT_FALSE(w.Locks().Any());
+    EXPECT_FALSE(DiceOf(w).Locks().Any());
     // Other keys on the board neither lock nor roll.
     for (Qt::Key key : {Qt::Key_A, Qt::Key_F1, Qt::Key_Home}) QTest::keyClick(Board(), key);
-    EXPECT_FALSE(w.Locks().Any());
-    EXPECT_FALSE(w.Timer().isActive());
+    EXPECT_FALSE(DiceOf(w).Locks().Any());
+    EXPECT_FALSE(TimerOf(w).isActive());
 
     // Space rolls and Escape ends the program with the board focused too.
     QTest::keyPress(Board(), Qt::Key_Space);
-    EXPECT_TRUE(w.Timer().isActive());
+    EXPECT_TRUE(TimerOf(w).isActive());
     QTest::keyRelease(Board(), Qt::Key_Space);
     ASSERT_TRUE(WaitForStop());
     QTest::keyClick(Board(), Qt::Key_Escape);
@@ -168,20 +169,20 @@ TEST_F(BoardTest, ReturnOrEnterTogglesTheFocusedLockAndSpaceAndEscapeStillWork) 
     EXPECT_TRUE(Board()->hasFocus());
 
     // Return and Enter on the roll button, which leaves them unused, never reach the dice.
-    w.StopButton()->setFocus();
-    QTest::keyClick(w.StopButton(), Qt::Key_Return);
-    QTest::keyClick(w.StopButton(), Qt::Key_Enter, Qt::KeypadModifier);
-    EXPECT_FALSE(w.Locks().Any());
-    EXPECT_FALSE(Board()->isAncestorOf(w.StopButton()));
-    EXPECT_FALSE(Board()->isAncestorOf(w.TotalLabel()));
+    StopButtonOf(w)->setFocus();
+    QTest::keyClick(StopButtonOf(w), Qt::Key_Return);
+    QTest::keyClick(StopButtonOf(w), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_FALSE(DiceOf(w).Locks().Any());
+    EXPECT_FALSE(Board()->isAncestorOf(StopButtonOf(w)));
+    EXPECT_FALSE(Board()->isAncestorOf(TotalLabelOf(w)));
 }
 
 TEST_F(BoardTest, TheFocusedDieIsToldAfterTheBoardAndALockIsToldForTheDie) {
     frmDice& w = Open(3);
-    w.StopButton()->setFocus();
+    StopButtonOf(w)->setFocus();
     QApplication::processEvents();
     Listen();
-    QTest::keyClick(w.StopButton(), Qt::Key_Tab);
+    QTest::keyClick(StopButtonOf(w), Qt::Key_Tab);
     ASSERT_TRUE(Board()->hasFocus());
     QApplication::processEvents();
     StopListening();
@@ -201,7 +202,7 @@ TEST_F(BoardTest, TheFocusedDieIsToldAfterTheBoardAndALockIsToldForTheDie) {
     QTest::keyClick(Board(), Qt::Key_Return);
     StopListening();
     EXPECT_EQ(Heard(QAccessible::NameChanged, die), 1);
-    EXPECT_EQ(die->text(QAccessible::Name), QStringLiteral("%1, locked").arg(w.Faces()[0]));
+    EXPECT_EQ(die->text(QAccessible::Name), QStringLiteral("%1, locked").arg(DiceOf(w).Faces()[0]));
     EXPECT_TRUE(die->state().checked);
 }
 
@@ -212,15 +213,15 @@ TEST_F(BoardTest, AClickLocksOnlyOnADieNotInTheGapBetweenDice) {
     ASSERT_LT(first.right() + 1, second.left());
     const QPoint gap((first.right() + second.left()) / 2, first.center().y());
     QTest::mouseClick(Board(), Qt::LeftButton, {}, gap);
-    EXPECT_FALSE(w.Locks().Any());
+    EXPECT_FALSE(DiceOf(w).Locks().Any());
     QTest::mouseClick(Board(), Qt::LeftButton, {}, second.bottomRight());
-    EXPECT_TRUE(w.Locks().Locked(1));
+    EXPECT_TRUE(DiceOf(w).Locks().Locked(1));
     EXPECT_EQ(Board()->FocusedDie(), 1) << "the clicked die takes the focus ring";
 }
 
 TEST_F(BoardTest, HighDpiTheFocusRingStandsAroundTheFocusedDieAndCoversNoneOfIt) {
     frmDice& w = Open(3);
-    w.StopButton()->setFocus();
+    StopButtonOf(w)->setFocus();
     const QImage before = Board()->grab().toImage();
     Board()->setFocus();
     QTest::keyClick(Board(), Qt::Key_Right);
@@ -255,7 +256,7 @@ TEST_F(BoardTest, EachDieIsAnImageNamedByItsFaceWithOneLockAction) {
         QAccessibleInterface* die = board->child(i);
         ASSERT_NE(die, nullptr);
         EXPECT_EQ(die->role(), QAccessible::Graphic);
-        EXPECT_EQ(die->text(QAccessible::Name), QString::number(w.Faces()[i]));
+        EXPECT_EQ(die->text(QAccessible::Name), QString::number(DiceOf(w).Faces()[i]));
         EXPECT_EQ(die->parent(), board);
         EXPECT_EQ(board->indexOfChild(die), i);
         const QRect r = Board()->DieRect(i);
@@ -267,19 +268,19 @@ TEST_F(BoardTest, EachDieIsAnImageNamedByItsFaceWithOneLockAction) {
     QAccessibleInterface* die = board->child(2);
     Listen();
     die->actionInterface()->doAction(QStringLiteral("Lock"));
-    EXPECT_TRUE(w.Locks().Locked(2));
-    EXPECT_EQ(die->text(QAccessible::Name), QStringLiteral("%1, locked").arg(w.Faces()[2]));
+    EXPECT_TRUE(DiceOf(w).Locks().Locked(2));
+    EXPECT_EQ(die->text(QAccessible::Name), QStringLiteral("%1, locked").arg(DiceOf(w).Faces()[2]));
     EXPECT_EQ(die->actionInterface()->actionNames(), QStringList{"Unlock"});
     EXPECT_EQ(Heard(QAccessible::NameChanged, die), 1);
     die->actionInterface()->doAction(QStringLiteral("Lock"));  // not offered now
-    EXPECT_TRUE(w.Locks().Locked(2));
+    EXPECT_TRUE(DiceOf(w).Locks().Locked(2));
     die->actionInterface()->doAction(QStringLiteral("Unlock"));
-    EXPECT_FALSE(w.Locks().Any());
+    EXPECT_FALSE(DiceOf(w).Locks().Any());
 
     // Hidden dice are no children.
     state_.CurrentSettings.DiceCount = 1;
     w.FormRefresh();
-    EXPECT_EQ(board->child(0)->text(QAccessible::Name), QString::number(w.Faces()[0]));
+    EXPECT_EQ(board->child(0)->text(QAccessible::Name), QString::number(DiceOf(w).Faces()[0]));
     EXPECT_EQ(board->childCount(), 1);
     EXPECT_EQ(board->child(1), nullptr);
 }
@@ -298,20 +299,20 @@ TEST_F(BoardTest, TheFocusedObjectTellsTheResultAtEachStopAndNothingIsSentWhileR
         if (c.boardFocused) {
             Board()->setFocus();
         } else {
-            w.StopButton()->setFocus();
+            StopButtonOf(w)->setFocus();
         }
         QApplication::processEvents();  // the die's focus follows the board's
         // Without a screen reader's bus, the toolkit's own event carries it: the board's for a
         // focused die, which has no description of its own.
-        QAccessibleInterface* focused = c.boardFocused
-                                            ? BoardInterface()
-                                            : QAccessible::queryAccessibleInterface(w.StopButton());
-        ASSERT_TRUE(c.boardFocused ? Board()->hasFocus() : w.StopButton()->hasFocus());
+        QAccessibleInterface* focused =
+            c.boardFocused ? BoardInterface()
+                           : QAccessible::queryAccessibleInterface(StopButtonOf(w));
+        ASSERT_TRUE(c.boardFocused ? Board()->hasFocus() : StopButtonOf(w)->hasFocus());
         QTest::keyPress(Board(), Qt::Key_Space);
-        ASSERT_TRUE(w.Timer().isActive());
+        ASSERT_TRUE(TimerOf(w).isActive());
         Listen();
         // A few held ticks, then the roll-out.
-        QSignalSpy ticks(&w.Timer(), &QTimer::timeout);
+        QSignalSpy ticks(&TimerOf(w), &QTimer::timeout);
         ASSERT_TRUE(SpinUntil([&] { return ticks.count() >= 4; }));
         QTest::keyRelease(Board(), Qt::Key_Space);
         ASSERT_TRUE(WaitForStop());
@@ -323,18 +324,18 @@ TEST_F(BoardTest, TheFocusedObjectTellsTheResultAtEachStopAndNothingIsSentWhileR
         EXPECT_EQ(focused->text(QAccessible::Description), Result());
         EXPECT_TRUE(Result().contains(QLatin1Char('['))) << "the locked die in brackets";
         EXPECT_EQ(BoardInterface()->text(QAccessible::Description), Result());
-        EXPECT_EQ(QAccessible::queryAccessibleInterface(w.TotalLabel())->text(QAccessible::Name),
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(TotalLabelOf(w))->text(QAccessible::Name),
                   QString::number(state_.RollTotal));
     }
     // A rebuild's roll is a stop too.
-    w.StopButton()->setFocus();
+    StopButtonOf(w)->setFocus();
     Listen();
     w.FormRefresh();
     StopListening();
     EXPECT_EQ(Heard(QAccessible::DescriptionChanged,
-                    QAccessible::queryAccessibleInterface(w.StopButton())),
+                    QAccessible::queryAccessibleInterface(StopButtonOf(w))),
               1);
-    EXPECT_EQ(w.StopButton()->accessibleDescription(), Result());
+    EXPECT_EQ(StopButtonOf(w)->accessibleDescription(), Result());
 }
 
 // What the window shows on the screen, in device pixels: its backing store, where pixels a
@@ -346,7 +347,7 @@ QImage OnScreen(QWidget& window) {
 TEST_F(BoardTest, HighDpiARollRepaintsOnlyWhereFacesDifferAndLeavesNoStalePixel) {
     frmDice& w = Open(10, 5, 2);
     QTest::mouseClick(Board(), Qt::LeftButton, {}, Board()->DieRect(3).center());
-    w.StopButton()->setFocus();
+    StopButtonOf(w)->setFocus();
     QApplication::processEvents();
     // The repaints of the board, in logical pixels.
     struct PaintLog : QObject {
@@ -362,14 +363,14 @@ TEST_F(BoardTest, HighDpiARollRepaintsOnlyWhereFacesDifferAndLeavesNoStalePixel)
     int partial = 0;
     for (int roll = 0; roll < 12; ++roll) {
         SCOPED_TRACE(roll);
-        const FaceArray before = w.Faces();
+        const FaceArray before = DiceOf(w).Faces();
         log.painted = QRegion();
-        w.RollDice();
+        DiceOf(w).Roll();
         QApplication::processEvents();
         // Only the dice whose face changed are painted, each no more than whole.
         QRegion changed;
         for (int i = 0; i < 10; ++i) {
-            if (w.Faces()[i] != before[i]) changed += Board()->DieRect(i);
+            if (DiceOf(w).Faces()[i] != before[i]) changed += Board()->DieRect(i);
         }
         EXPECT_TRUE((log.painted - changed).isEmpty());
         const auto area = [](const QRegion& r) {

@@ -13,6 +13,7 @@
 #include <QWindow>
 
 #include "gui_fixture.h"
+#include "main_window_parts.h"
 #include "modal_driver.h"
 #include "ui/widgets/history_model.h"
 #include "ui/windows/frmDice.h"
@@ -60,11 +61,11 @@ class EscapeTest : public GuiFixture {
             }));
     }
     void PressInTheHistory() {
-        QMenu* menu = Main().BoardMenu();
+        QMenu* menu = BoardMenuOf(Main());
         ASSERT_NE(menu, nullptr);
         menu->findChild<QAction*>(QStringLiteral("menuHistory"))->trigger();
         QApplication::processEvents();
-        ui::frmHistory* history = Main().HistoryWindow();
+        ui::frmHistory* history = HistoryWindowOf(Main());
         ASSERT_NE(history, nullptr);
         history->activateWindow();
         ASSERT_TRUE(SpinUntil([history] { return history->isActiveWindow(); }));
@@ -94,10 +95,10 @@ TEST_F(EscapeTest, AReleaseWhosePressWentElsewhereEndsNothingAndTheNextPressEnds
         ASSERT_TRUE(SpinUntil([&w] { return QApplication::activeWindow() == &w; }));
         RestOfAHeldEscape();
         EXPECT_EQ(quits_, 0);
-        EXPECT_FALSE(w.Timer().isActive());
+        EXPECT_FALSE(TimerOf(w).isActive());
     }
     // The History's list outlives the Escape that closed the window.
-    EXPECT_GT(w.History().rowCount(), 0);
+    EXPECT_GT(HistoryOf(w).rowCount(), 0);
 
     // A press here still ends the program at once, and so do its key repeat and release.
     Key(w.windowHandle(), true);

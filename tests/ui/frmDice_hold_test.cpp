@@ -12,6 +12,7 @@
 
 #include "file_dialog_support.h"
 #include "gui_fixture.h"
+#include "main_window_parts.h"
 #include "ui/windows/frmDice.h"
 #include "ui/windows/frmVer.h"
 
@@ -21,17 +22,17 @@ namespace {
 class HoldTest : public GuiFixture {
   protected:
     bool WaitForStop() {
-        return SpinUntil([this] { return !Main().Timer().isActive(); }, 5000);
+        return SpinUntil([this] { return !TimerOf(Main()).isActive(); }, 5000);
     }
 };
 
 TEST_F(HoldTest, TheTotalHasADarkOnePixelLineOnAllFourSides) {
     state_.DefaultSettings.ShowTotal = 1;
     ui::frmDice& w = OpenMain();
-    w.TotalLabel()->setText(QString());  // the border alone
-    const QImage image = w.TotalLabel()->grab().toImage();
-    const QColor line = w.TotalLabel()->palette().color(QPalette::Text);
-    const QColor inside = w.TotalLabel()->palette().color(QPalette::Base);
+    TotalLabelOf(w)->setText(QString());  // the border alone
+    const QImage image = TotalLabelOf(w)->grab().toImage();
+    const QColor line = TotalLabelOf(w)->palette().color(QPalette::Text);
+    const QColor inside = TotalLabelOf(w)->palette().color(QPalette::Base);
     ASSERT_NE(line, inside);
     const int right = image.width() - 1;
     const int bottom = image.height() - 1;
@@ -62,7 +63,7 @@ TEST_F(HoldTest, ADialogThatOpensDuringAHoldEndsItAsARelease) {
         {"mouse button, released in the dialog", Hold::MouseButton, true},
     };
     ui::frmDice& w = OpenMain();
-    QPushButton* button = w.StopButton();
+    QPushButton* button = StopButtonOf(w);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         w.activateWindow();  // no window manager gives it back after a dialog
@@ -73,9 +74,9 @@ TEST_F(HoldTest, ADialogThatOpensDuringAHoldEndsItAsARelease) {
         } else {
             QTest::mousePress(button, Qt::LeftButton);
         }
-        ASSERT_EQ(w.Animation().Held(), 1);
+        ASSERT_EQ(DiceOf(w).Animation().Held(), 1);
         const auto inside = [&](ui::frmVer& dialog) {
-            EXPECT_EQ(w.Animation().Held(), 0);
+            EXPECT_EQ(DiceOf(w).Animation().Held(), 0);
             if (!c.releaseInside) return;
             if (c.hold == Hold::Space) {
                 QTest::keyRelease(&dialog, Qt::Key_Space);
@@ -98,7 +99,7 @@ TEST_F(HoldTest, ADialogThatOpensDuringAHoldEndsItAsARelease) {
         const int stopped = beeps_;
         Spin(200);
         EXPECT_EQ(beeps_, stopped) << "no roll after the roll-out";
-        EXPECT_EQ(w.Animation().Held(), 0);
+        EXPECT_EQ(DiceOf(w).Animation().Held(), 0);
         EXPECT_FALSE(button->isDown());
     }
 }

@@ -20,7 +20,9 @@
 
 #include "assets/face_pictures.h"
 #include "assets/ico_file.h"
+#include "core/board_layout.h"
 #include "gui_fixture.h"
+#include "main_window_parts.h"
 #include "printers.h"
 #include "ui/board/board_area.h"
 #include "ui/board/lock_mark.h"
@@ -47,10 +49,10 @@ class TableTest : public GuiFixture {
     }
     // A press and release of the roll button, then the whole roll-out.
     void RollOnce() {
-        QTest::mousePress(Main().StopButton(), Qt::LeftButton);
-        ASSERT_TRUE(WaitForTicks(Main().Timer(), 1));
-        QTest::mouseRelease(Main().StopButton(), Qt::LeftButton);
-        ASSERT_TRUE(SpinUntil([this] { return !Main().Timer().isActive(); }, 5000));
+        QTest::mousePress(StopButtonOf(Main()), Qt::LeftButton);
+        ASSERT_TRUE(WaitForTicks(TimerOf(Main()), 1));
+        QTest::mouseRelease(StopButtonOf(Main()), Qt::LeftButton);
+        ASSERT_TRUE(SpinUntil([this] { return !TimerOf(Main()).isActive(); }, 5000));
     }
     // A click through the window system, as the mouse gives it: a right press there also
     // raises the context menu event.
@@ -61,7 +63,7 @@ class TableTest : public GuiFixture {
         QTest::mouseClick(Main().windowHandle(), button, {}, target->mapTo(&Main(), at));
         QApplication::processEvents();
     }
-    ui::BoardArea* Board() { return Main().Board(); }
+    ui::BoardArea* Board() { return BoardOf(Main()); }
     QPoint DieCentre(int die) { return Board()->DieRect(die).center(); }
     void ClickDie(int die, Qt::MouseButton button = Qt::LeftButton) {
         QTest::mouseClick(Board(), button, {}, DieCentre(die));
@@ -69,7 +71,7 @@ class TableTest : public GuiFixture {
     void RightClickDie(int die) { ClickThroughWindow(Board(), DieCentre(die), Qt::RightButton); }
     void SendKey(QEvent::Type type, int key, bool autoRepeat = false) {
         QKeyEvent event(type, key, Qt::NoModifier, QString(), autoRepeat);
-        QApplication::sendEvent(Main().StopButton(), &event);
+        QApplication::sendEvent(StopButtonOf(Main()), &event);
     }
     QMenu* OpenMenu() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
     void CloseMenu() {
@@ -79,10 +81,10 @@ class TableTest : public GuiFixture {
     QString DieName(int die) {
         return QAccessible::queryAccessibleInterface(Board())->child(die)->text(QAccessible::Name);
     }
-    int Face(int die) { return Main().Faces()[static_cast<std::size_t>(die)]; }
-    int Rows() { return Main().History().rowCount(); }
+    int Face(int die) { return DiceOf(Main()).Faces()[static_cast<std::size_t>(die)]; }
+    int Rows() { return HistoryOf(Main()).rowCount(); }
     QString Row(int row) {
-        return Main().History().data(Main().History().index(row), Qt::DisplayRole).toString();
+        return HistoryOf(Main()).data(HistoryOf(Main()).index(row), Qt::DisplayRole).toString();
     }
 };
 
@@ -95,19 +97,19 @@ TEST_F(TableTest, ALeftClickTogglesALockAndOtherButtonsDoNot) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
         ClickDie(1, c.button);
-        EXPECT_EQ(w.Locks().Locked(1), c.locks);
+        EXPECT_EQ(DiceOf(w).Locks().Locked(1), c.locks);
         EXPECT_EQ(Board()->LockMarkShown(1), c.locks);
         CloseMenu();
     }
     EXPECT_EQ(DieName(1), QStringLiteral("%1, locked").arg(Face(1)));
     EXPECT_EQ(DieName(0), QString::number(Face(0)));
     ClickDie(1);
-    EXPECT_FALSE(w.Locks().Any());
+    EXPECT_FALSE(DiceOf(w).Locks().Any());
     EXPECT_FALSE(Board()->LockMarkShown(1));
     EXPECT_EQ(DieName(1), QString::number(Face(1)));
     // The second press of a double click is a second click.
     QTest::mouseDClick(w.windowHandle(), Qt::LeftButton, {}, Board()->mapTo(&w, DieCentre(2)));
-    EXPECT_FALSE(w.Locks().Locked(2));
+    EXPECT_FALSE(DiceOf(w).Locks().Locked(2));
 }
 
 TEST_F(TableTest, LockedDiceKeepTheirFacesAndTheTotalSumsEveryDie) {
@@ -123,27 +125,27 @@ TEST_F(TableTest, LockedDiceKeepTheirFacesAndTheTotalSumsEveryDie) {
         EXPECT_EQ(Board()->FaceValue(0), kept0);
         int sum = 0;
         for (int i = 0; i < 6; ++i) sum += Face(i);
-        EXPECT_EQ(w.TotalLabel()->text(), QString::number(sum));
+        EXPECT_EQ(TotalLabelOf(w)->text(), QString::number(sum));
     }
     // Every die locked: the roll still beeps at every tick, and no face changes.
     for (int i : {1, 2, 3, 5}) ClickDie(i);
-    const FaceArray before = w.Faces();
+    const FaceArray before = DiceOf(w).Faces();
     const int beeps = beeps_;
     RollOnce();
     EXPECT_GE(beeps_ - beeps, 11);
-    EXPECT_EQ(w.Faces(), before);
+    EXPECT_EQ(DiceOf(w).Faces(), before);
 }
 
 TEST_F(TableTest, AClickDuringARollLocksTheFaceItShows) {
     frmDice& w = Open(2);
-    QTest::mousePress(w.StopButton(), Qt::LeftButton);
-    ASSERT_TRUE(WaitForTicks(w.Timer(), 2));
+    QTest::mousePress(StopButtonOf(w), Qt::LeftButton);
+    ASSERT_TRUE(WaitForTicks(TimerOf(w), 2));
     ClickDie(0);
     const int shown = Board()->FaceValue(0);
-    ASSERT_TRUE(WaitForTicks(w.Timer(), 2));
-    QTest::mouseRelease(w.StopButton(), Qt::LeftButton);
-    ASSERT_TRUE(SpinUntil([&] { return !w.Timer().isActive(); }, 5000));
-    EXPECT_TRUE(w.Locks().Locked(0));
+    ASSERT_TRUE(WaitForTicks(TimerOf(w), 2));
+    QTest::mouseRelease(StopButtonOf(w), Qt::LeftButton);
+    ASSERT_TRUE(SpinUntil([&] { return !TimerOf(w).isActive(); }, 5000));
+    EXPECT_TRUE(DiceOf(w).Locks().Locked(0));
     EXPECT_EQ(Board()->FaceValue(0), shown);
     EXPECT_EQ(Face(0), shown);
 }
@@ -152,16 +154,16 @@ TEST_F(TableTest, EveryRebuildEndsTheLocks) {
     frmDice& w = Open(3);
     ClickDie(0);
     ClickDie(2);
-    ASSERT_TRUE(w.Locks().Any());
+    ASSERT_TRUE(DiceOf(w).Locks().Any());
     w.FormRefresh();
-    EXPECT_FALSE(w.Locks().Any());
+    EXPECT_FALSE(DiceOf(w).Locks().Any());
     for (int i = 0; i < 3; ++i) EXPECT_FALSE(Board()->LockMarkShown(i)) << i;
     // Also when the rebuild's roll fails (faces beyond the pictures, from a hand-edited file).
     ClickDie(1);
     state_.CurrentSettings.MinFace = 30;
     state_.CurrentSettings.MaxFace = 30;
     w.FormRefresh();
-    EXPECT_FALSE(w.Locks().Any());
+    EXPECT_FALSE(DiceOf(w).Locks().Any());
     EXPECT_FALSE(Board()->LockMarkShown(1));
 }
 
@@ -175,13 +177,13 @@ TEST_F(TableTest, ADieLocksAtTheFaceItShowsEvenAfterAFailedRoll) {
     w.FormRefresh();
     ASSERT_EQ(Board()->FaceValue(0), shown);
     ClickDie(0);
-    EXPECT_TRUE(w.Locks().Locked(0));
+    EXPECT_TRUE(DiceOf(w).Locks().Locked(0));
     EXPECT_EQ(Face(0), shown) << "the total counts the face the die shows";
 }
 
 TEST_F(TableTest, RightClickOnTheBoardOpensTheMenuButNotOnTheRollButton) {
     frmDice& w = Open(2);
-    QWidget* board = w.Board();
+    QWidget* board = BoardOf(w);
     const struct {
         const char* what;
         QWidget* target;
@@ -190,33 +192,34 @@ TEST_F(TableTest, RightClickOnTheBoardOpensTheMenuButNotOnTheRollButton) {
         // The board itself, away from dice, button and total.
         {"board", board, QPoint(2, board->height() - 2)},
         {"die", board, DieCentre(0)},
-        {"total", w.TotalLabel(), w.TotalLabel()->rect().center()},
+        {"total", TotalLabelOf(w), TotalLabelOf(w)->rect().center()},
     };
     for (const auto& place : places) {
         SCOPED_TRACE(place.what);
         ClickThroughWindow(place.target, place.at, Qt::RightButton);
         QMenu* menu = OpenMenu();
-        ASSERT_EQ(menu, w.BoardMenu());
+        ASSERT_EQ(menu, BoardMenuOf(w));
         QStringList items;
         for (QAction* action : menu->actions()) items << action->text();
-        EXPECT_EQ(items, (QStringList{"History", "Copy", "Unlock all"}));
+        EXPECT_EQ(items, (QStringList{"History", "Copy", "Unlock all", "", "Notation…", "Presets",
+                                      "Back to the table"}));
         CloseMenu();
     }
-    EXPECT_FALSE(w.Locks().Any()) << "a right click locks nothing";
+    EXPECT_FALSE(DiceOf(w).Locks().Any()) << "a right click locks nothing";
 
     // The roll button's right button rolls and opens nothing.
-    ClickThroughWindow(w.StopButton(), Qt::RightButton);
+    ClickThroughWindow(StopButtonOf(w), Qt::RightButton);
     EXPECT_EQ(OpenMenu(), nullptr);
-    EXPECT_TRUE(w.Timer().isActive());
-    ASSERT_TRUE(SpinUntil([&] { return !w.Timer().isActive(); }, 5000));
+    EXPECT_TRUE(TimerOf(w).isActive());
+    ASSERT_TRUE(SpinUntil([&] { return !TimerOf(w).isActive(); }, 5000));
 }
 
 TEST_F(TableTest, UnlockAllIsEnabledOnlyWhileADieIsLocked) {
     frmDice& w = Open(3);
-    QAction* unlockAll = w.BoardMenu()->findChild<QAction*>("menuUnlockAll");
+    QAction* unlockAll = BoardMenuOf(w)->findChild<QAction*>("menuUnlockAll");
     ASSERT_NE(unlockAll, nullptr);
     RightClickDie(0);
-    ASSERT_EQ(OpenMenu(), w.BoardMenu());
+    ASSERT_EQ(OpenMenu(), BoardMenuOf(w));
     EXPECT_FALSE(unlockAll->isEnabled());
     CloseMenu();
 
@@ -224,11 +227,11 @@ TEST_F(TableTest, UnlockAllIsEnabledOnlyWhileADieIsLocked) {
     ClickDie(2);
     RightClickDie(1);
     QMenu* menu = OpenMenu();
-    ASSERT_EQ(menu, w.BoardMenu());
+    ASSERT_EQ(menu, BoardMenuOf(w));
     ASSERT_TRUE(unlockAll->isEnabled());
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(unlockAll).center());
     QApplication::processEvents();
-    EXPECT_FALSE(w.Locks().Any());
+    EXPECT_FALSE(DiceOf(w).Locks().Any());
     for (int i = 0; i < 3; ++i) EXPECT_FALSE(Board()->LockMarkShown(i)) << i;
     EXPECT_EQ(OpenMenu(), nullptr);
 }
@@ -245,12 +248,12 @@ TEST_F(TableTest, MenuKeyAndShiftF10OpenTheMenuAndEscapeClosesItWithoutQuitting)
                  {Qt::Key_Menu, Qt::ControlModifier, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(QKeySequence(c.key | c.mods).toString().toStdString());
-        w.StopButton()->setFocus();
-        QTest::keyClick(w.StopButton(), c.key, c.mods);
+        StopButtonOf(w)->setFocus();
+        QTest::keyClick(StopButtonOf(w), c.key, c.mods);
         QMenu* menu = OpenMenu();
         EXPECT_EQ(menu != nullptr, c.opens);
         if (menu == nullptr) continue;
-        EXPECT_EQ(menu, w.BoardMenu());
+        EXPECT_EQ(menu, BoardMenuOf(w));
         EXPECT_EQ(menu->activeAction(), menu->actions().first())
             << "opened from the keyboard, it starts on its first item";
         // Escape goes to the open menu and closes it on its press; its release, and the key
@@ -265,26 +268,26 @@ TEST_F(TableTest, MenuKeyAndShiftF10OpenTheMenuAndEscapeClosesItWithoutQuitting)
     }
     // A menu event that the platform raises for the Menu key itself is dropped: the key's own
     // press opens the menu, once.
-    QWidget* board = w.Board();
+    QWidget* board = BoardOf(w);
     QContextMenuEvent fromKey(QContextMenuEvent::Keyboard, QPoint(2, 2),
                               board->mapToGlobal(QPoint(2, 2)));
     QApplication::sendEvent(board, &fromKey);
     EXPECT_EQ(OpenMenu(), nullptr);
     // Once the menu is closed, Escape in the main window ends the program as before.
-    QTest::keyClick(w.StopButton(), Qt::Key_Escape);
+    QTest::keyClick(StopButtonOf(w), Qt::Key_Escape);
     EXPECT_EQ(quits_, 2) << "on the press and on the release";
-    EXPECT_FALSE(w.Timer().isActive()) << "the menu keys roll nothing";
+    EXPECT_FALSE(TimerOf(w).isActive()) << "the menu keys roll nothing";
 }
 
 TEST_F(TableTest, OpeningTheMenuWhileSpaceIsHeldLetsTheDiceRollOut) {
     frmDice& w = Open(2);
-    QTest::keyPress(w.StopButton(), Qt::Key_Space);
-    ASSERT_TRUE(WaitForTicks(w.Timer(), 1));
+    QTest::keyPress(StopButtonOf(w), Qt::Key_Space);
+    ASSERT_TRUE(WaitForTicks(TimerOf(w), 1));
     RightClickDie(0);
-    ASSERT_EQ(OpenMenu(), w.BoardMenu());
+    ASSERT_EQ(OpenMenu(), BoardMenuOf(w));
     // The release goes to the menu; the dice stop all the same.
-    EXPECT_EQ(w.Animation().Held(), 0);
-    EXPECT_TRUE(SpinUntil([&] { return !w.Timer().isActive(); }, 5000));
+    EXPECT_EQ(DiceOf(w).Animation().Held(), 0);
+    EXPECT_TRUE(SpinUntil([&] { return !TimerOf(w).isActive(); }, 5000));
     CloseMenu();
 }
 
@@ -293,7 +296,7 @@ TEST_F(TableTest, CopyPutsTheFacesAndTheTotalOnTheClipboard) {
     QGuiApplication::clipboard()->clear();
     RightClickDie(0);
     QMenu* menu = OpenMenu();
-    ASSERT_EQ(menu, w.BoardMenu());
+    ASSERT_EQ(menu, BoardMenuOf(w));
     QAction* copy = menu->findChild<QAction*>("menuCopy");
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(copy).center());
     QApplication::processEvents();
@@ -316,20 +319,20 @@ TEST_F(TableTest, CopyWhileTheDiceMoveGivesTheLastStoppedResult) {
     auto copy = [&] {
         RightClickDie(0);
         QMenu* menu = OpenMenu();
-        ASSERT_EQ(menu, w.BoardMenu());
+        ASSERT_EQ(menu, BoardMenuOf(w));
         QAction* action = menu->findChild<QAction*>("menuCopy");
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
         QApplication::processEvents();
     };
     const QString stopped = result();
-    QTest::mousePress(w.StopButton(), Qt::LeftButton);
+    QTest::mousePress(StopButtonOf(w), Qt::LeftButton);
     ASSERT_TRUE(SpinUntil([&] { return result() != stopped; })) << "the dice move";
-    QTest::mouseRelease(w.StopButton(), Qt::LeftButton);
+    QTest::mouseRelease(StopButtonOf(w), Qt::LeftButton);
     QGuiApplication::clipboard()->clear();
     copy();
-    ASSERT_TRUE(w.Timer().isActive()) << "copied during the roll-out";
+    ASSERT_TRUE(TimerOf(w).isActive()) << "copied during the roll-out";
     EXPECT_EQ(QGuiApplication::clipboard()->text(), stopped);
-    ASSERT_TRUE(SpinUntil([&] { return !w.Timer().isActive(); }, 5000));
+    ASSERT_TRUE(SpinUntil([&] { return !TimerOf(w).isActive(); }, 5000));
     copy();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), result()) << "the new result once stopped";
 }
@@ -341,14 +344,14 @@ TEST_F(TableTest, OneHistoryEntryPerStopNewestFirstWithLockedDiceMarked) {
     for (int n = 0; n < 3; ++n) RollOnce();
     EXPECT_EQ(Rows() - start, 3) << "one entry a stop, not one a tick";
     // A press during the roll-out catches the dice: still one stop.
-    QTest::mousePress(w.StopButton(), Qt::LeftButton);
-    ASSERT_TRUE(WaitForTicks(w.Timer(), 1));
-    QTest::mouseRelease(w.StopButton(), Qt::LeftButton);
-    ASSERT_TRUE(WaitForTicks(w.Timer(), 3));
-    ASSERT_TRUE(w.Timer().isActive());
-    QTest::mousePress(w.StopButton(), Qt::LeftButton);
-    QTest::mouseRelease(w.StopButton(), Qt::LeftButton);
-    ASSERT_TRUE(SpinUntil([&] { return !w.Timer().isActive(); }, 5000));
+    QTest::mousePress(StopButtonOf(w), Qt::LeftButton);
+    ASSERT_TRUE(WaitForTicks(TimerOf(w), 1));
+    QTest::mouseRelease(StopButtonOf(w), Qt::LeftButton);
+    ASSERT_TRUE(WaitForTicks(TimerOf(w), 3));
+    ASSERT_TRUE(TimerOf(w).isActive());
+    QTest::mousePress(StopButtonOf(w), Qt::LeftButton);
+    QTest::mouseRelease(StopButtonOf(w), Qt::LeftButton);
+    ASSERT_TRUE(SpinUntil([&] { return !TimerOf(w).isActive(); }, 5000));
     EXPECT_EQ(Rows() - start, 4);
 
     ClickDie(1);
@@ -372,7 +375,7 @@ TEST_F(TableTest, TheTallyCountsTheFacesAReversedRangeDraws) {
     state_.CurrentSettings.MaxFace = 2;
     w.FormRefresh();
     RollOnce();
-    const FaceTally& tally = w.History().Tally();
+    const FaceTally& tally = HistoryOf(w).Tally();
     EXPECT_EQ(tally.Lo(), 3) << "5 to 2 never draws a 2";
     EXPECT_EQ(tally.Hi(), 4) << "and a 5 only for a random number of exactly 0";
     EXPECT_EQ(tally.Total(), 6) << "the rebuild's roll and one more, of three dice each";
@@ -388,11 +391,11 @@ TEST_F(TableTest, TheHistoryWindowTakesTheFocusWhenOpenedAndSpaceGoesOnRolling) 
     ASSERT_TRUE(SpinUntil([&] { return ui::DeviceFramePosition(&w) == corner; }));
     RightClickDie(0);
     QMenu* menu = OpenMenu();
-    ASSERT_EQ(menu, w.BoardMenu());
+    ASSERT_EQ(menu, BoardMenuOf(w));
     QAction* history = menu->findChild<QAction*>("menuHistory");
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(history).center());
     QApplication::processEvents();
-    ui::frmHistory* window = w.HistoryWindow();
+    ui::frmHistory* window = HistoryWindowOf(w);
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("History"));
@@ -403,7 +406,8 @@ TEST_F(TableTest, TheHistoryWindowTakesTheFocusWhenOpenedAndSpaceGoesOnRolling) 
     EXPECT_EQ(window->List()->currentIndex().row(), 0);
     // Beside the main window, the screen having room there (once a window manager has framed
     // the window).
-    const QPoint beside(w.frameGeometry().left() + Tw().X(w.OuterWidthTwips() + 60),
+    const QPoint beside(w.frameGeometry().left() +
+                            Tw().X(ComputeBoardLayout(state_.CurrentSettings).WindowWidth + 60),
                         w.frameGeometry().top());
     EXPECT_TRUE(SpinUntil([&] { return window->frameGeometry().topLeft() == beside; }))
         << window->frameGeometry().left() << ", " << window->frameGeometry().top();
@@ -413,10 +417,10 @@ TEST_F(TableTest, TheHistoryWindowTakesTheFocusWhenOpenedAndSpaceGoesOnRolling) 
     ASSERT_TRUE(SpinUntil([&] { return QApplication::activeWindow() == &w; }));
     const int rows = window->List()->model()->rowCount();
     for (int n = 0; n < 2; ++n) {
-        QTest::keyPress(w.StopButton(), Qt::Key_Space);
-        ASSERT_TRUE(WaitForTicks(w.Timer(), 1));
-        QTest::keyRelease(w.StopButton(), Qt::Key_Space);
-        ASSERT_TRUE(SpinUntil([&] { return !w.Timer().isActive(); }, 5000));
+        QTest::keyPress(StopButtonOf(w), Qt::Key_Space);
+        ASSERT_TRUE(WaitForTicks(TimerOf(w), 1));
+        QTest::keyRelease(StopButtonOf(w), Qt::Key_Space);
+        ASSERT_TRUE(SpinUntil([&] { return !TimerOf(w).isActive(); }, 5000));
     }
     // A row added by a roll leaves the focus where it is.
     EXPECT_EQ(window->List()->model()->rowCount(), rows + 2);
@@ -424,12 +428,12 @@ TEST_F(TableTest, TheHistoryWindowTakesTheFocusWhenOpenedAndSpaceGoesOnRolling) 
     // Opened again, it stays where it is and takes the focus again.
     const QPoint place = window->pos();
     RightClickDie(0);
-    ASSERT_EQ(OpenMenu(), w.BoardMenu());
+    ASSERT_EQ(OpenMenu(), BoardMenuOf(w));
     QTest::mouseClick(OpenMenu(), Qt::LeftButton, {},
-                      w.BoardMenu()->actionGeometry(history).center());
+                      BoardMenuOf(w)->actionGeometry(history).center());
     QApplication::processEvents();
     EXPECT_EQ(window->pos(), place);
-    EXPECT_EQ(w.HistoryWindow(), window);
+    EXPECT_EQ(HistoryWindowOf(w), window);
     EXPECT_TRUE(SpinUntil([&] { return QApplication::activeWindow() == window; }));
 
     // Space in History, which has the focus once a row is clicked, rolls as in the main
@@ -438,11 +442,11 @@ TEST_F(TableTest, TheHistoryWindowTakesTheFocusWhenOpenedAndSpaceGoesOnRolling) 
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       list->visualRect(list->model()->index(0, 0)).center());
     QTest::keyPress(list, Qt::Key_Space);
-    EXPECT_TRUE(w.Timer().isActive());
-    EXPECT_EQ(w.Animation().Held(), 1);
+    EXPECT_TRUE(TimerOf(w).isActive());
+    EXPECT_EQ(DiceOf(w).Animation().Held(), 1);
     QTest::keyRelease(list, Qt::Key_Space);
-    EXPECT_EQ(w.Animation().Held(), 0);
-    ASSERT_TRUE(SpinUntil([&] { return !w.Timer().isActive(); }, 5000));
+    EXPECT_EQ(DiceOf(w).Animation().Held(), 0);
+    ASSERT_TRUE(SpinUntil([&] { return !TimerOf(w).isActive(); }, 5000));
     EXPECT_EQ(list->model()->rowCount(), rows + 3);
     QTest::keyClick(list, Qt::Key_Escape);
     EXPECT_FALSE(window->isVisible());
@@ -461,15 +465,18 @@ TEST_F(TableTest, AfterARebuildTheMainWindowStaysReachableAndHistoryMovesAside) 
     };
     ASSERT_TRUE(moveTo(area.topLeft() + QPoint(20, 20)));
     RightClickDie(0);
-    ASSERT_EQ(OpenMenu(), w.BoardMenu());
-    QAction* history = w.BoardMenu()->findChild<QAction*>("menuHistory");
+    ASSERT_EQ(OpenMenu(), BoardMenuOf(w));
+    QAction* history = BoardMenuOf(w)->findChild<QAction*>("menuHistory");
     QTest::mouseClick(OpenMenu(), Qt::LeftButton, {},
-                      w.BoardMenu()->actionGeometry(history).center());
+                      BoardMenuOf(w)->actionGeometry(history).center());
     QApplication::processEvents();
-    ui::frmHistory* window = w.HistoryWindow();
+    ui::frmHistory* window = HistoryWindowOf(w);
     ASSERT_TRUE(window != nullptr && window->isVisible());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    auto outer = [&] { return Tw().Size(w.OuterWidthTwips(), w.OuterHeightTwips()); };
+    auto outer = [&] {
+        return Tw().Size(ComputeBoardLayout(state_.CurrentSettings).WindowWidth,
+                         ComputeBoardLayout(state_.CurrentSettings).WindowHeight);
+    };
 
     const struct {
         const char* what;
@@ -535,7 +542,7 @@ TEST_F(TableTest, HighDpiLockMarkHidesNoPipOrDigitAtEverySize) {
             QApplication::processEvents();
             const QImage plain = ShownDie(*Board());
             ClickDie(0);
-            ASSERT_TRUE(w.Locks().Locked(0));
+            ASSERT_TRUE(DiceOf(w).Locks().Locked(0));
             const QImage marked = ShownDie(*Board());
             ASSERT_EQ(marked.size(), plain.size());
             const int side = marked.width();

@@ -22,8 +22,11 @@
 #include "assets/face_pictures.h"
 #include "assets/ico_file.h"
 #include "gui_fixture.h"
+#include "main_window_parts.h"
+#include "modal_driver.h"
 #include "ui/board/board_area.h"
 #include "ui/desktop/fonts.h"
+#include "ui/windows/frmSelectFile.h"
 
 namespace velmora::test {
 namespace {
@@ -47,7 +50,7 @@ class MainWindowTest : public GuiFixture {
         QApplication::sendEvent(target, &event);
     }
     bool WaitForStop() {
-        return SpinUntil([this] { return !Main().Timer().isActive(); }, 5000);
+        return SpinUntil([this] { return !TimerOf(Main()).isActive(); }, 5000);
     }
 };
 
@@ -63,19 +66,19 @@ TEST_F(MainWindowTest, FirstStartShowsTheDefaultBoardCentred) {
     EXPECT_NEAR(outer.left() - screen.left(), (screen.width() - outer.width()) / 2, 1);
     EXPECT_NEAR(outer.top() - screen.top(), (screen.height() - outer.height()) / 2, 1);
 
-    EXPECT_EQ(w.Board()->DieRect(0), Expected(180, 180, 480, 480));
-    EXPECT_EQ(w.Board()->DieRect(1), Expected(720, 180, 480, 480));
-    EXPECT_TRUE(w.Board()->DieShown(0));
-    EXPECT_TRUE(w.Board()->DieShown(1));
-    for (int i = 2; i < kDiceSlots; ++i) EXPECT_FALSE(w.Board()->DieShown(i)) << i;
-    EXPECT_FALSE(w.TotalLabel()->isVisible());
-    EXPECT_EQ(w.StopButton()->pos(), Tw().Point(1615, 555));
-    EXPECT_EQ(w.StopButton()->text(), QStringLiteral("振る"));
-    EXPECT_FALSE(w.Timer().isActive());
-    EXPECT_EQ(w.Animation().Held(), 0);
+    EXPECT_EQ(BoardOf(w)->DieRect(0), Expected(180, 180, 480, 480));
+    EXPECT_EQ(BoardOf(w)->DieRect(1), Expected(720, 180, 480, 480));
+    EXPECT_TRUE(BoardOf(w)->DieShown(0));
+    EXPECT_TRUE(BoardOf(w)->DieShown(1));
+    for (int i = 2; i < kDiceSlots; ++i) EXPECT_FALSE(BoardOf(w)->DieShown(i)) << i;
+    EXPECT_FALSE(TotalLabelOf(w)->isVisible());
+    EXPECT_EQ(StopButtonOf(w)->pos(), Tw().Point(1615, 555));
+    EXPECT_EQ(StopButtonOf(w)->text(), QStringLiteral("振る"));
+    EXPECT_FALSE(TimerOf(w).isActive());
+    EXPECT_EQ(DiceOf(w).Animation().Held(), 0);
 
     // The etched edge under the menu bar: shadow, then highlight 10 twips below.
-    const QImage client = w.Board()->grab().toImage();
+    const QImage client = BoardOf(w)->grab().toImage();
     EXPECT_EQ(client.pixel(5, 0), w.palette().color(QPalette::Dark).rgb());
     EXPECT_EQ(client.pixel(5, Tw().Y(10)), w.palette().color(QPalette::Light).rgb());
     EXPECT_EQ(client.pixel(client.width() - 1, 0), w.palette().color(QPalette::Dark).rgb());
@@ -101,63 +104,68 @@ TEST_P(BoardSizeTest, WindowButtonAndTotalFollowTheBoard) {
     EXPECT_EQ(w.frameGeometry().height(), Tw().Y(c.height));
     const int left = c.width - 1005 - 380;
     const int top = c.height - 345 - 900;
-    EXPECT_EQ(w.StopButton()->pos(), Tw().Point(left, top));
-    EXPECT_EQ(w.TotalLabel()->pos(), Tw().Point(left, top - 50 - 375));
-    EXPECT_EQ(w.TotalLabel()->isVisible(), c.showTotal == 1);
+    EXPECT_EQ(StopButtonOf(w)->pos(), Tw().Point(left, top));
+    EXPECT_EQ(TotalLabelOf(w)->pos(), Tw().Point(left, top - 50 - 375));
+    EXPECT_EQ(TotalLabelOf(w)->isVisible(), c.showTotal == 1);
     const int side = Tw().X(DieSizeFor(c.sizeCode));
     for (int i = 0; i < std::min<int>(c.count, kDiceSlots); ++i) {
-        ASSERT_TRUE(w.Board()->DieShown(i)) << i;
-        EXPECT_EQ(w.Board()->DieRect(i).size(), QSize(side, side)) << i;
+        ASSERT_TRUE(BoardOf(w)->DieShown(i)) << i;
+        EXPECT_EQ(BoardOf(w)->DieRect(i).size(), QSize(side, side)) << i;
     }
     // The total label's caption follows every roll, shown or not.
     int sum = 0;
-    for (int i = 0; i < c.count; ++i) sum += w.Faces()[static_cast<std::size_t>(i)];
-    EXPECT_EQ(w.TotalLabel()->text(), QString::number(sum));
+    for (int i = 0; i < c.count; ++i) sum += DiceOf(w).Faces()[static_cast<std::size_t>(i)];
+    EXPECT_EQ(TotalLabelOf(w)->text(), QString::number(sum));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Boards, BoardSizeTest,
     ::testing::Values(BoardCase{1, 2, 10, 0, 3000, 1800}, BoardCase{1, 2, 10, 1, 3000, 1800},
                       BoardCase{0, 7, 3, 1, 3000, 1880}, BoardCase{2, 11, 10, 0, 11880, 3020},
-                      BoardCase{3, 1, 10, 1, 3660, 2960}, BoardCase{3, 12, 4, 1, 9600, 6920}));
+                      BoardCase{3, 1, 10, 1, 3660, 2960}, BoardCase{3, 12, 4, 1, 9600, 6920}),
+    [](const ::testing::TestParamInfo<BoardCase>& info) {
+        const BoardCase& c = info.param;
+        return "Size" + std::to_string(c.sizeCode) + "_Dice" + std::to_string(c.count) + "_PerRow" +
+               std::to_string(c.perRow) + "_Total" + std::to_string(c.showTotal);
+    });
 
 TEST_F(MainWindowTest, RebuildFrom100DiceTo2HidesTheRest) {
     frmDice& w = OpenMain();
     Rebuild([](DiceSettings& s) { s.DiceCount = 100; });
-    for (int i = 0; i < kDiceSlots; ++i) ASSERT_TRUE(w.Board()->DieShown(i)) << i;
-    EXPECT_EQ(w.Board()->DieRect(99).topLeft(), Tw().Point(9 * 540 + 180, 9 * 540 + 180));
+    for (int i = 0; i < kDiceSlots; ++i) ASSERT_TRUE(BoardOf(w)->DieShown(i)) << i;
+    EXPECT_EQ(BoardOf(w)->DieRect(99).topLeft(), Tw().Point(9 * 540 + 180, 9 * 540 + 180));
     Rebuild([](DiceSettings& s) { s.DiceCount = 2; });
-    EXPECT_TRUE(w.Board()->DieShown(0));
-    EXPECT_TRUE(w.Board()->DieShown(1));
-    for (int i = 2; i < kDiceSlots; ++i) EXPECT_FALSE(w.Board()->DieShown(i)) << i;
+    EXPECT_TRUE(BoardOf(w)->DieShown(0));
+    EXPECT_TRUE(BoardOf(w)->DieShown(1));
+    for (int i = 2; i < kDiceSlots; ++i) EXPECT_FALSE(BoardOf(w)->DieShown(i)) << i;
     // Die 0 is never hidden, not even for a count of 0 from a hand-edited file.
     Rebuild([](DiceSettings& s) { s.DiceCount = 0; });
-    EXPECT_TRUE(w.Board()->DieShown(0));
-    EXPECT_EQ(w.TotalLabel()->text(), QStringLiteral("0"));
+    EXPECT_TRUE(BoardOf(w)->DieShown(0));
+    EXPECT_EQ(TotalLabelOf(w)->text(), QStringLiteral("0"));
 }
 
 TEST_F(MainWindowTest, AnyMouseButtonRollsUntilItsReleaseWhereverThePointerIs) {
     frmDice& w = OpenMain();
-    QPushButton* button = w.StopButton();
+    QPushButton* button = StopButtonOf(w);
     for (Qt::MouseButton mouse : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
         QTest::mousePress(button, mouse);
-        EXPECT_TRUE(w.Timer().isActive()) << mouse;
-        EXPECT_EQ(w.Animation().Held(), 1);
-        EXPECT_EQ(w.Animation().Speed(), 10);
+        EXPECT_TRUE(TimerOf(w).isActive()) << mouse;
+        EXPECT_EQ(DiceOf(w).Animation().Held(), 1);
+        EXPECT_EQ(DiceOf(w).Animation().Speed(), 10);
         // Released far outside the button: still its release.
         QTest::mouseRelease(button, mouse, {}, QPoint(-200, -200));
-        EXPECT_EQ(w.Animation().Held(), 0);
+        EXPECT_EQ(DiceOf(w).Animation().Held(), 0);
         const int before = beeps_;
         ASSERT_TRUE(WaitForStop());
         EXPECT_EQ(beeps_ - before, 11) << "roll-out rolls";
-        EXPECT_EQ(w.Animation().Speed(), 0);
-        EXPECT_EQ(w.Animation().TickCount(), 0);
+        EXPECT_EQ(DiceOf(w).Animation().Speed(), 0);
+        EXPECT_EQ(DiceOf(w).Animation().TickCount(), 0);
     }
 }
 
 TEST_F(MainWindowTest, HeldSpaceWithKeyRepeatRollsSteadilyThenRollsOutElevenTimes) {
     frmDice& w = OpenMain();
-    QWidget* focus = w.StopButton();
+    QWidget* focus = StopButtonOf(w);
     focus->setFocus();
     SendKey(focus, QEvent::KeyPress, Qt::Key_Space);
     const int start = beeps_;
@@ -168,8 +176,8 @@ TEST_F(MainWindowTest, HeldSpaceWithKeyRepeatRollsSteadilyThenRollsOutElevenTime
         Spin(30);
         SendKey(focus, QEvent::KeyRelease, Qt::Key_Space, true);
         SendKey(focus, QEvent::KeyPress, Qt::Key_Space, true);
-        ASSERT_EQ(w.Animation().Held(), 1);
-        ASSERT_EQ(w.Animation().TickCount(), 0);
+        ASSERT_EQ(DiceOf(w).Animation().Held(), 1);
+        ASSERT_EQ(DiceOf(w).Animation().TickCount(), 0);
     }
     // About 20 rolls; a timer restarted by each press would give none at all.
     EXPECT_GE(beeps_ - start, 10);
@@ -184,12 +192,12 @@ TEST_F(MainWindowTest, HeldSpaceWithKeyRepeatRollsSteadilyThenRollsOutElevenTime
 TEST_F(MainWindowTest, SpaceReleaseWithoutPressRollsNothingAndOtherKeysDoNothing) {
     frmDice& w = OpenMain();
     const int start = beeps_;
-    SendKey(w.StopButton(), QEvent::KeyRelease, Qt::Key_Space);
+    SendKey(StopButtonOf(w), QEvent::KeyRelease, Qt::Key_Space);
     for (int key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_A, Qt::Key_Tab, Qt::Key_F1}) {
-        QTest::keyClick(w.StopButton(), static_cast<Qt::Key>(key));
+        QTest::keyClick(StopButtonOf(w), static_cast<Qt::Key>(key));
     }
     Spin(120);
-    EXPECT_FALSE(w.Timer().isActive());
+    EXPECT_FALSE(TimerOf(w).isActive());
     EXPECT_EQ(beeps_, start);
     EXPECT_EQ(quits_, 0);
 }
@@ -199,29 +207,29 @@ TEST_F(MainWindowTest, EscapeDownOrUpQuitsInEveryAnimationState) {
     enum class State { Stopped, Holding, RollingOut };
     for (State state : {State::Stopped, State::Holding, State::RollingOut}) {
         for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-            if (state != State::Stopped) QTest::mousePress(w.StopButton(), Qt::LeftButton);
+            if (state != State::Stopped) QTest::mousePress(StopButtonOf(w), Qt::LeftButton);
             if (state == State::RollingOut) {
-                ASSERT_TRUE(WaitForTicks(w.Timer(), 1));
-                QTest::mouseRelease(w.StopButton(), Qt::LeftButton);
-                ASSERT_TRUE(WaitForTicks(w.Timer(), 1));
-                ASSERT_TRUE(w.Timer().isActive());
+                ASSERT_TRUE(WaitForTicks(TimerOf(w), 1));
+                QTest::mouseRelease(StopButtonOf(w), Qt::LeftButton);
+                ASSERT_TRUE(WaitForTicks(TimerOf(w), 1));
+                ASSERT_TRUE(TimerOf(w).isActive());
             }
             // Whichever control has the focus.
             QWidget* focus =
-                state == State::Holding ? static_cast<QWidget*>(w.Board()) : w.StopButton();
+                state == State::Holding ? static_cast<QWidget*>(BoardOf(w)) : StopButtonOf(w);
             // A release ends it when its press came to this window too.
             if (type == QEvent::KeyRelease) SendKey(focus, QEvent::KeyPress, Qt::Key_Escape);
             const int before = quits_;
             SendKey(focus, type, Qt::Key_Escape);
             EXPECT_EQ(quits_ - before, 1);
-            QTest::mouseRelease(w.StopButton(), Qt::LeftButton);
+            QTest::mouseRelease(StopButtonOf(w), Qt::LeftButton);
             ASSERT_TRUE(WaitForStop());
         }
     }
 }
 
-// Runs the real program end: Escape waiting in the queue is handled in the pump of a running
-// tick, and nothing after that pump may run.
+// Runs the real program end: Escape waiting in the queue when a roll ends is handled before the
+// next roll.
 void EscapeInsideATick() {
     AppState state;
     ClockRandomSource random(7);
@@ -234,8 +242,8 @@ void EscapeInsideATick() {
                        random,
                        feedback,
                        [&] {
-                           // The beep opens every roll; Escape queued now is handled by the pump
-                           // that closes this roll, so no roll may follow it.
+                           // The beep opens every roll; Escape queued now is handled when this
+                           // tick has returned, so no roll may follow it.
                            if (posted) {
                                std::fprintf(stderr, "a roll after Escape\n");
                                std::_Exit(3);
@@ -254,16 +262,44 @@ void EscapeInsideATick() {
                        }};
     ui::frmDice w(ctx);
     w.show();
-    target = w.StopButton();
+    target = StopButtonOf(w);
     armed = true;
-    QTest::mousePress(w.StopButton(), Qt::LeftButton);
+    QTest::mousePress(StopButtonOf(w), Qt::LeftButton);
     GuiFixture::Spin(500);
     std::fprintf(stderr, "the tick went on\n");
     std::exit(3);
 }
 
-TEST(MainWindowDeathTest, EscapeInsideATickEndsTheProcessBeforeTheTickGoesOn) {
+TEST(MainWindowDeathTest, EscapeQueuedDuringARollEndsTheProcessBeforeTheNextRoll) {
     EXPECT_EXIT(EscapeInsideATick(), ::testing::ExitedWithCode(0), "");
+}
+
+// A menu command queued while the dice roll runs after the tick, not nested inside it: the dialog
+// it opens holds no tick open, so the hold ends and the dice roll out and stop behind it.
+TEST_F(MainWindowTest, AMenuCommandQueuedDuringARollOpensItsDialogBetweenTicks) {
+    frmDice& w = OpenMain();
+    QAction* load = w.menuBar()->findChild<QAction*>(QStringLiteral("menuLoad"));
+    ASSERT_NE(load, nullptr);
+    bool queued = false;
+    ctx_.beep = [&] {
+        ++beeps_;
+        if (queued) return;
+        queued = true;
+        QMetaObject::invokeMethod(load, &QAction::trigger, Qt::QueuedConnection);
+    };
+    bool opened = false;
+    EXPECT_TRUE(WhileModal<ui::frmSelectFile>(
+        [&] {
+            QTest::mousePress(StopButtonOf(w), Qt::LeftButton);
+            SpinUntil([&] { return opened && QApplication::activeModalWidget() == nullptr; }, 8000);
+        },
+        [&](ui::frmSelectFile&) {
+            opened = true;
+            EXPECT_EQ(DiceOf(w).Animation().Held(), 0) << "the dialog ends the hold";
+            EXPECT_TRUE(WaitForStop()) << "the dice roll out while the dialog is up";
+        }));
+    QTest::mouseRelease(StopButtonOf(w), Qt::LeftButton);
+    EXPECT_FALSE(TimerOf(w).isActive());
 }
 
 TEST_F(MainWindowTest, FacePicturesComeFromIconThenNumberedFileThenTheOldPicture) {
@@ -275,7 +311,7 @@ TEST_F(MainWindowTest, FacePicturesComeFromIconThenNumberedFileThenTheOldPicture
             s.MaxFace = 3;
             s.FaceIcon[3] = configured.toStdString();
         });
-        return CentreColour(w.CachedPicture(3));
+        return CentreColour(BoardOf(w)->Pictures().Picture(3));
     };
     // Nothing in the icons folder: the built-in picture.
     EXPECT_EQ(faceThree(QStringLiteral("mine")), builtInCentre);
@@ -293,9 +329,9 @@ TEST_F(MainWindowTest, FacePicturesComeFromIconThenNumberedFileThenTheOldPicture
     EXPECT_EQ(faceThree(QStringLiteral("../outside")), QColor(Qt::green));
     // Every die shows the cached picture itself: a roll hands it over without scaling.
     for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(w.Board()->Picture(i).cacheKey(), w.CachedPicture(3).cacheKey());
-        EXPECT_EQ(w.Board()->Picture(i).deviceIndependentSize().toSize(),
-                  w.Board()->DieRect(i).size());
+        EXPECT_EQ(BoardOf(w)->Picture(i).cacheKey(), BoardOf(w)->Pictures().Picture(3).cacheKey());
+        EXPECT_EQ(BoardOf(w)->Picture(i).deviceIndependentSize().toSize(),
+                  BoardOf(w)->DieRect(i).size());
     }
     // Faces outside the range are not reloaded, nor made for the dice; back in range they are.
     WriteIcon(QStringLiteral("sai03"), Qt::yellow);
@@ -303,10 +339,11 @@ TEST_F(MainWindowTest, FacePicturesComeFromIconThenNumberedFileThenTheOldPicture
         s.MinFace = 1;
         s.MaxFace = 2;
     });
-    EXPECT_EQ(CentreColour(QPixmap::fromImage(w.CachedSource(3))), QColor(Qt::green));
-    EXPECT_TRUE(w.CachedPicture(3).isNull());
+    EXPECT_EQ(CentreColour(QPixmap::fromImage(BoardOf(w)->Pictures().Source(3))),
+              QColor(Qt::green));
+    EXPECT_TRUE(BoardOf(w)->Pictures().Picture(3).isNull());
     Rebuild([&](DiceSettings& s) { s.MaxFace = 4; });
-    EXPECT_EQ(CentreColour(w.CachedPicture(3)), QColor(Qt::yellow));
+    EXPECT_EQ(CentreColour(BoardOf(w)->Pictures().Picture(3)), QColor(Qt::yellow));
 }
 
 TEST_F(MainWindowTest, IconWithSeveralSizesGivesTheEntryForTheDieSize) {
@@ -329,7 +366,7 @@ TEST_F(MainWindowTest, IconWithSeveralSizesGivesTheEntryForTheDieSize) {
             s.MinFace = s.MaxFace = 4;
             s.FaceIcon[4] = "multi";
         });
-        EXPECT_EQ(CentreColour(w.Board()->Picture(0)), colour) << code;
+        EXPECT_EQ(CentreColour(BoardOf(w)->Picture(0)), colour) << code;
     }
 }
 
@@ -340,12 +377,12 @@ TEST_F(MainWindowTest, HighDpiPicturesAreMadeAtTheDevicePixelRatio) {
         EXPECT_GT(ratio, 1.0);
     }
     Rebuild([](DiceSettings& s) { s.SizeCode = 3; });
-    const QPixmap& picture = w.Board()->Picture(0);
+    const QPixmap& picture = BoardOf(w)->Picture(0);
     EXPECT_DOUBLE_EQ(picture.devicePixelRatio(), ratio);
-    EXPECT_EQ(picture.width(), qRound(w.Board()->DieRect(0).width() * ratio));
+    EXPECT_EQ(picture.width(), qRound(BoardOf(w)->DieRect(0).width() * ratio));
     // The die is drawn pixel for pixel: what the screen shows equals the prepared picture.
     const QImage shown =
-        w.Board()->grab(w.Board()->DieRect(0)).toImage().convertToFormat(QImage::Format_ARGB32);
+        BoardOf(w)->grab(BoardOf(w)->DieRect(0)).toImage().convertToFormat(QImage::Format_ARGB32);
     EXPECT_EQ(shown.size(), picture.size());
 }
 
@@ -360,7 +397,7 @@ class HostileSettingsTest : public MainWindowTest,
 TEST_P(HostileSettingsTest, RebuildAndRollSkipWhatCannotBeDoneAndGoOn) {
     const HostileCase c = GetParam();
     frmDice& w = OpenMain();
-    const QPoint diePlace = w.Board()->DieRect(0).topLeft();
+    const QPoint diePlace = BoardOf(w)->DieRect(0).topLeft();
     Rebuild([&](DiceSettings& s) {
         s.MinFace = c.minFace;
         s.MaxFace = c.maxFace;
@@ -368,19 +405,19 @@ TEST_P(HostileSettingsTest, RebuildAndRollSkipWhatCannotBeDoneAndGoOn) {
         s.PerRow = c.perRow;
         s.SizeCode = c.sizeCode;
     });
-    EXPECT_TRUE(w.Board()->DieShown(0));
+    EXPECT_TRUE(BoardOf(w)->DieShown(0));
     if (c.perRow == 0) {
-        EXPECT_EQ(w.Board()->DieRect(0).topLeft(), diePlace) << "left where it was";
+        EXPECT_EQ(BoardOf(w)->DieRect(0).topLeft(), diePlace) << "left where it was";
     }
-    const QSignalSpy ticks(&w.Timer(), &QTimer::timeout);
-    QTest::mousePress(w.StopButton(), Qt::RightButton);
+    const QSignalSpy ticks(&TimerOf(w), &QTimer::timeout);
+    QTest::mousePress(StopButtonOf(w), Qt::RightButton);
     // A roll that cannot be made stops the timer at its first tick.
-    SpinUntil([&] { return ticks.count() >= 2 || !w.Timer().isActive(); }, 5000);
-    QTest::mouseRelease(w.StopButton(), Qt::RightButton);
+    SpinUntil([&] { return ticks.count() >= 2 || !TimerOf(w).isActive(); }, 5000);
+    QTest::mouseRelease(StopButtonOf(w), Qt::RightButton);
     ASSERT_TRUE(WaitForStop());
     for (int i = 0; i < kDiceSlots; ++i) {
-        if (w.Board()->DieShown(i)) {
-            EXPECT_LE(w.Board()->FaceValue(i), 20) << i;
+        if (BoardOf(w)->DieShown(i)) {
+            EXPECT_LE(BoardOf(w)->FaceValue(i), 20) << i;
         }
     }
     EXPECT_GE(w.frameGeometry().width(), Tw().X(3000) - 1);
@@ -419,25 +456,26 @@ TEST_F(MainWindowTest, MenuBarHoldsFourPlainItems) {
 TEST_F(MainWindowTest, AssistiveTechnologyReadsFacesAndTotalWithOneNotificationAStop) {
     frmDice& w = OpenMain();
     Rebuild([](DiceSettings& s) { s.ShowTotal = 1; });
-    const int before = w.StopNotifications();
-    QTest::mousePress(w.StopButton(), Qt::LeftButton);
-    ASSERT_TRUE(WaitForTicks(w.Timer(), 4));
-    QTest::mouseRelease(w.StopButton(), Qt::LeftButton);
+    const int before = DiceOf(w).Stops();
+    QTest::mousePress(StopButtonOf(w), Qt::LeftButton);
+    ASSERT_TRUE(WaitForTicks(TimerOf(w), 4));
+    QTest::mouseRelease(StopButtonOf(w), Qt::LeftButton);
     ASSERT_TRUE(WaitForStop());
-    EXPECT_EQ(w.StopNotifications() - before, 1) << "one a stop, not one a tick";
+    EXPECT_EQ(DiceOf(w).Stops() - before, 1) << "one a stop, not one a tick";
     for (int i = 0; i < 2; ++i) {
-        QAccessibleInterface* die = QAccessible::queryAccessibleInterface(w.Board())->child(i);
+        QAccessibleInterface* die = QAccessible::queryAccessibleInterface(BoardOf(w))->child(i);
         ASSERT_NE(die, nullptr);
         EXPECT_EQ(die->text(QAccessible::Name),
-                  QString::number(w.Faces()[static_cast<std::size_t>(i)]));
+                  QString::number(DiceOf(w).Faces()[static_cast<std::size_t>(i)]));
     }
-    QAccessibleInterface* total = QAccessible::queryAccessibleInterface(w.TotalLabel());
+    QAccessibleInterface* total = QAccessible::queryAccessibleInterface(TotalLabelOf(w));
     EXPECT_EQ(total->text(QAccessible::Name), QString::number(state_.RollTotal));
-    QAccessibleInterface* board = QAccessible::queryAccessibleInterface(w.Board());
-    EXPECT_EQ(board->text(QAccessible::Description), QStringLiteral("%1, %2 = %3")
-                                                         .arg(w.Faces()[0])
-                                                         .arg(w.Faces()[1])
-                                                         .arg(w.Faces()[0] + w.Faces()[1]));
+    QAccessibleInterface* board = QAccessible::queryAccessibleInterface(BoardOf(w));
+    EXPECT_EQ(board->text(QAccessible::Description),
+              QStringLiteral("%1, %2 = %3")
+                  .arg(DiceOf(w).Faces()[0])
+                  .arg(DiceOf(w).Faces()[1])
+                  .arg(DiceOf(w).Faces()[0] + DiceOf(w).Faces()[1]));
 }
 
 TEST(FontTest, JapaneseTextGetsAFontWithJapaneseGlyphs) {

@@ -9,9 +9,11 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 
+#include "case_names.h"
 #include "file_dialog_support.h"
 #include "files/problems.h"
 #include "gui_fixture.h"
+#include "main_window_parts.h"
 #include "ui/windows/frmDice.h"
 
 namespace velmora::test {
@@ -103,14 +105,18 @@ TEST_P(BlankNameTest, AsksForANameAndPutsTheFocusBack) {
     EXPECT_EQ(state_.CurrentSettings, before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, BlankNameTest, ::testing::Values("", " ", "     "));
+std::string NameCaseName(const ::testing::TestParamInfo<const char*>& info) {
+    return TextCaseName(info.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, BlankNameTest, ::testing::Values("", " ", "     "), NameCaseName);
 
 TEST_F(SaveDialogTest, NameWithSpacesAroundIsSavedWithoutThemAndTheDialogCloses) {
     ui::frmDice& main = OpenMain();
     state_.CurrentSettings.Sound = 0;  // something other than the defaults
     DiceSettings expected = state_.CurrentSettings;
     expected.Name = "my dice";
-    const int rebuilds = main.StopNotifications();
+    const int rebuilds = DiceOf(main).Stops();
     bool closed = false;
     OpenSave([&](frmSaveFile& dialog) {
         TypeInto(NameBox(dialog), QStringLiteral("  my dice  "));
@@ -123,7 +129,7 @@ TEST_F(SaveDialogTest, NameWithSpacesAroundIsSavedWithoutThemAndTheDialogCloses)
     EXPECT_EQ(Tree(Root() + "/dat"), QStringList{"my dice.sai"});
     EXPECT_EQ(state_.CurrentSettings, expected);
     EXPECT_EQ(dialogResult_, QDialog::Accepted);
-    EXPECT_EQ(main.StopNotifications(), rebuilds) << "no rebuild after a save";
+    EXPECT_EQ(DiceOf(main).Stops(), rebuilds) << "no rebuild after a save";
 
     OpenSave([&](frmSaveFile& dialog) {
         EXPECT_EQ(NameBox(dialog)->text(), QStringLiteral("my dice"));
@@ -178,7 +184,7 @@ TEST_P(LeaveWithoutSavingTest, CanselOrTheCloseBoxChangesNothing) {
     const bool byCanselButton = GetParam();
     ui::frmDice& main = OpenMain();
     const DiceSettings before = state_.CurrentSettings;
-    const int rebuilds = main.StopNotifications();
+    const int rebuilds = DiceOf(main).Stops();
     bool closed = false;
     OpenSave([&](frmSaveFile& dialog) {
         TypeInto(NameBox(dialog), QStringLiteral("unsaved"));
@@ -193,7 +199,7 @@ TEST_P(LeaveWithoutSavingTest, CanselOrTheCloseBoxChangesNothing) {
     EXPECT_TRUE(feedback_.calls.isEmpty());
     EXPECT_EQ(Tree(Root()), (QStringList{"dat/", "icons/"}));
     EXPECT_EQ(state_.CurrentSettings, before);
-    EXPECT_EQ(main.StopNotifications(), rebuilds);
+    EXPECT_EQ(DiceOf(main).Stops(), rebuilds);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, LeaveWithoutSavingTest, ::testing::Bool(),
@@ -250,7 +256,8 @@ TEST_P(ContainedSaveTest, NameThatWouldLeaveDatFailsWithoutAskingAndWritesNothin
 
 INSTANTIATE_TEST_SUITE_P(Names, ContainedSaveTest,
                          ::testing::Values("../evil", "../../evil", "a/b", "a\\b", "..", ".",
-                                           "con:x", "x*", "x?", "x\"y", "<x>", "x|y"));
+                                           "con:x", "x*", "x?", "x\"y", "<x>", "x|y"),
+                         NameCaseName);
 
 }  // namespace
 }  // namespace velmora::test

@@ -20,6 +20,7 @@
 #include "file_dialog_support.h"
 #include "files/problems.h"
 #include "gui_fixture.h"
+#include "main_window_parts.h"
 #include "ui/board/board_area.h"
 #include "ui/windows/frmCustum.h"
 #include "ui/windows/frmDice.h"
@@ -165,12 +166,13 @@ TEST_P(LoadByTest, LoadsClosesWithResultOneAndTheBoardIsRebuilt) {
 
     // The board follows the loaded configuration.
     EXPECT_EQ(main.windowTitle(), QString::fromStdString(ComputeBoardLayout(expected).Caption));
-    EXPECT_TRUE(main.TotalLabel()->isVisible());
-    for (int i = 0; i < kDiceSlots; ++i) EXPECT_EQ(main.Board()->DieShown(i), i < 5) << i;
-    EXPECT_EQ(main.Board()->DieRect(0).size(), Tw().Size(960, 960));
-    EXPECT_EQ(CentreColour(QPixmap::fromImage(main.CachedSource(2))), QColor(255, 0, 0));
+    EXPECT_TRUE(TotalLabelOf(main)->isVisible());
+    for (int i = 0; i < kDiceSlots; ++i) EXPECT_EQ(BoardOf(main)->DieShown(i), i < 5) << i;
+    EXPECT_EQ(BoardOf(main)->DieRect(0).size(), Tw().Size(960, 960));
+    EXPECT_EQ(CentreColour(QPixmap::fromImage(BoardOf(main)->Pictures().Source(2))),
+              QColor(255, 0, 0));
     for (int i = 0; i < 5; ++i) {
-        const int face = main.Faces()[static_cast<std::size_t>(i)];
+        const int face = DiceOf(main).Faces()[static_cast<std::size_t>(i)];
         EXPECT_GE(face, 0);
         EXPECT_LE(face, 3);
     }
@@ -183,7 +185,7 @@ TEST_P(LoadByTest, FailedLoadKeepsTheDialogOpenAndTheRecordThenAnotherEntryLoads
     Store("bad", shortFile);
     StoreSettings("good", Five());
     const DiceSettings before = state_.CurrentSettings;
-    const int rebuilds = main.StopNotifications();
+    const int rebuilds = DiceOf(main).Stops();
     OpenLoad([&](frmSelectFile& dialog) {
         LoadEntry(dialog, "bad");
         EXPECT_EQ(feedback_.calls, (QStringList{"busy:1", "busy:0",
@@ -201,7 +203,7 @@ TEST_P(LoadByTest, FailedLoadKeepsTheDialogOpenAndTheRecordThenAnotherEntryLoads
     });
     EXPECT_EQ(dialogResult_, QDialog::Accepted);
     EXPECT_EQ(state_.CurrentSettings.Name, "good");
-    EXPECT_GT(main.StopNotifications(), rebuilds);
+    EXPECT_GT(DiceOf(main).Stops(), rebuilds);
 }
 
 TEST_P(LoadByTest, EntryWithSpacesAroundLoadsTheTrimmedName) {
@@ -441,7 +443,7 @@ TEST_P(LeaveLoadTest, CanselOrTheCloseBoxLoadsNothingAndNoRebuildFollows) {
     ui::frmDice& main = OpenMain();
     StoreSettings("five", Five());
     const DiceSettings before = state_.CurrentSettings;
-    const int rebuilds = main.StopNotifications();
+    const int rebuilds = DiceOf(main).Stops();
     bool closed = false;
     OpenLoad([&](frmSelectFile& dialog) {
         ClickItem(List(dialog), "five");
@@ -456,7 +458,7 @@ TEST_P(LeaveLoadTest, CanselOrTheCloseBoxLoadsNothingAndNoRebuildFollows) {
     EXPECT_TRUE(feedback_.calls.isEmpty());
     EXPECT_EQ(dialogResult_, QDialog::Rejected);
     EXPECT_EQ(state_.CurrentSettings, before);
-    EXPECT_EQ(main.StopNotifications(), rebuilds);
+    EXPECT_EQ(DiceOf(main).Stops(), rebuilds);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, LeaveLoadTest, ::testing::Bool(),
@@ -549,12 +551,13 @@ struct BoardView {
 
 BoardView ViewOf(const ui::frmDice& main, const DiceSettings& s) {
     BoardView view{
-        main.windowTitle(), main.frameGeometry().size(), main.TotalLabel()->isVisible(), {}, {}};
+        main.windowTitle(), main.frameGeometry().size(), TotalLabelOf(main)->isVisible(), {}, {}};
     for (int i = 0; i < kDiceSlots; ++i) {
-        if (main.Board()->DieShown(i)) view.dice << main.Board()->DieRect(i);
+        if (BoardOf(main)->DieShown(i)) view.dice << BoardOf(main)->DieRect(i);
     }
     for (int v = s.MinFace; v <= s.MaxFace; ++v) {
-        view.pictureOfFace << CentreColour(QPixmap::fromImage(main.CachedSource(v))).rgb();
+        view.pictureOfFace
+            << CentreColour(QPixmap::fromImage(BoardOf(main)->Pictures().Source(v))).rgb();
     }
     return view;
 }
@@ -653,20 +656,20 @@ TEST_P(HandEditedFileTest, LoadedThenRolledEditedAndSavedWithoutHarm) {
     EXPECT_EQ(dialogResult_, GetParam().loads ? QDialog::Accepted : QDialog::Rejected);
 
     // Roll by Space: down, a few ticks, up, the roll-out to its end.
-    const QSignalSpy ticks(&main.Timer(), &QTimer::timeout);
-    QTest::keyPress(main.StopButton(), Qt::Key_Space);
+    const QSignalSpy ticks(&TimerOf(main), &QTimer::timeout);
+    QTest::keyPress(StopButtonOf(main), Qt::Key_Space);
     // A record whose roll fails stops the timer at its first tick.
-    SpinUntil([&] { return ticks.count() >= 2 || !main.Timer().isActive(); }, 5000);
-    QTest::keyRelease(main.StopButton(), Qt::Key_Space);
-    EXPECT_TRUE(SpinUntil([&] { return !main.Timer().isActive(); }, 5000));
+    SpinUntil([&] { return ticks.count() >= 2 || !TimerOf(main).isActive(); }, 5000);
+    QTest::keyRelease(StopButtonOf(main), Qt::Key_Space);
+    EXPECT_TRUE(SpinUntil([&] { return !TimerOf(main).isActive(); }, 5000));
 
     // The editor opens on the record as loaded and is asked to take it as it stands ("セット"
     // refuses what is out of its ranges); whatever stays open is left by its close box.
     EXPECT_TRUE(OpenFromMenu<ui::frmCustum>(
         main, QStringLiteral("menuEDit"), [](ui::frmCustum& editor) { Click(editor, "cmdSet"); }));
-    QTest::keyPress(main.StopButton(), Qt::Key_Space);
-    QTest::keyRelease(main.StopButton(), Qt::Key_Space);
-    EXPECT_TRUE(SpinUntil([&] { return !main.Timer().isActive(); }, 5000));
+    QTest::keyPress(StopButtonOf(main), Qt::Key_Space);
+    QTest::keyRelease(StopButtonOf(main), Qt::Key_Space);
+    EXPECT_TRUE(SpinUntil([&] { return !TimerOf(main).isActive(); }, 5000));
 
     feedback_.calls.clear();
     SaveAs("again");

@@ -14,8 +14,10 @@
 #include <QTest>
 #include <cstdio>
 
+#include "case_names.h"
 #include "files/cp932.h"
 #include "gui_fixture.h"
+#include "main_window_parts.h"
 #include "modal_driver.h"
 #include "ui/widgets/image_box.h"
 #include "ui/windows/frmCustum.h"
@@ -162,7 +164,10 @@ INSTANTIATE_TEST_SUITE_P(Names, PickerPreselectTest,
                                            PreselectCase{"Blue", "<none>", "Blue"},
                                            PreselectCase{"padded", " padded ", "padded"},
                                            PreselectCase{"", "<none>", ""},
-                                           PreselectCase{"missing", "<none>", "missing"}));
+                                           PreselectCase{"missing", "<none>", "missing"}),
+                         [](const ::testing::TestParamInfo<PreselectCase>& info) {
+                             return TextCaseName(info.param.passedIn);
+                         });
 
 TEST_F(PickerTest, TheSampleFollowsTheSelectionByMouseAndKeys) {
     WriteIcon(QStringLiteral("a"), Qt::red);
@@ -314,7 +319,7 @@ TEST_F(PickerTest, EveryListedIconShowsInTheSampleTheCellAndOnTheBoard) {
             EXPECT_EQ(CentreColour(cell->Picture()), c.colour);
         }
         Main().FormRefresh();
-        EXPECT_EQ(CentreColour(Main().CachedPicture(3)), c.colour);
+        EXPECT_EQ(CentreColour(BoardOf(Main())->Pictures().Picture(3)), c.colour);
     }
 }
 

@@ -75,8 +75,12 @@ run() {
     if [ "$withX" = 1 ]; then
       Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
       daemons="$daemons $!"
-      appears "$work/display" && sleep 0.2
-      [ -s "$work/display" ] && display=":$(cat "$work/display")" || echo "unchecked: Xvfb did not start"
+      for _ in $(seq 50); do
+        [ -s "$work/display" ] && DISPLAY=":$(cat "$work/display")" xwininfo -root >/dev/null 2>&1 &&
+          display=":$(cat "$work/display")" && break
+        sleep 0.1
+      done
+      [ -n "$display" ] || echo "unchecked: Xvfb did not answer xwininfo (x11-utils)"
     fi
     # The first roll beeps (the default Sound is 1).
     setpriv --reuid=nobody --regid=nogroup --clear-groups env -i PATH=/usr/bin:/bin \

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/board_layout.h"
 #include "file_dialog_support.h"
 #include "gui_fixture.h"
 #include "ui/windows/frmDice.h"
@@ -58,13 +59,12 @@ class ScaleTest : public GuiFixture {
 };
 
 TEST_F(ScaleTest, TheOuterSizeOfEveryBoardIsItsTwipsInDevicePixels) {
+    // The outer sizes in twips are the board layout's, tested with it.
     const struct {
         std::int16_t sizeCode, count, perRow;
-        int width, height;  // outer, twips
     } cases[] = {
-        {1, 2, 10, 3000, 1800},  // the default board
-        {0, 7, 3, 3000, 1880},  {1, 6, 10, 4440, 1800},
-        {2, 4, 2, 3660, 3020},  {3, 1, 10, 3660, 2960},
+        {1, 2, 10},  // the default board
+        {0, 7, 3},  {1, 6, 10}, {2, 4, 2}, {3, 1, 10},
     };
     ui::frmDice& w = OpenMain();
     SCOPED_TRACE(::testing::Message() << "scale " << Scale());
@@ -76,8 +76,8 @@ TEST_F(ScaleTest, TheOuterSizeOfEveryBoardIsItsTwipsInDevicePixels) {
         s.PerRow = c.perRow;
         w.FormRefresh();
         Spin(20);
-        const int width = w.OuterWidthTwips();
-        const int height = w.OuterHeightTwips();
+        const int width = ComputeBoardLayout(state_.CurrentSettings).WindowWidth;
+        const int height = ComputeBoardLayout(state_.CurrentSettings).WindowHeight;
         SCOPED_TRACE(::testing::Message() << width << " x " << height << " twips");
         const QRect frame = DeviceFrame(w);
         const QMargins margins = DeviceMargins(w);

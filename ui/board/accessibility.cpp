@@ -3,8 +3,10 @@
 
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QHash>
 #include <QPointer>
 #include <QWindow>
+#include <array>
 #ifdef VELMORA_ATSPI_SIGNALS
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -46,12 +48,7 @@ class DieAccessible : public QAccessibleInterface, public QAccessibleActionInter
 
     QString text(QAccessible::Text t) const override {
         if (!board_) return {};
-        if (t == QAccessible::Name) {
-            const int face = board_->FaceValue(die_);
-            if (face < 0) return {};
-            const QString name = QString::number(face);
-            return board_->Locks().Locked(die_) ? name + QStringLiteral(", locked") : name;
-        }
+        if (t == QAccessible::Name) return board_->DieName(die_);
         return {};
     }
     void setText(QAccessible::Text, const QString&) override {}
@@ -71,7 +68,7 @@ class DieAccessible : public QAccessibleInterface, public QAccessibleActionInter
         s.focusable = true;
         s.focused = Focused();
         s.checkable = true;
-        s.checked = board_->Locks().Locked(die_);
+        s.checked = board_->DieLocked(die_);
         return s;
     }
     void* interface_cast(QAccessible::InterfaceType type) override {
@@ -80,12 +77,12 @@ class DieAccessible : public QAccessibleInterface, public QAccessibleActionInter
     }
 
     QStringList actionNames() const override {
-        if (!board_ || board_->FaceValue(die_) < 0) return {};
-        return {board_->Locks().Locked(die_) ? UnlockAction() : LockAction()};
+        if (!board_ || board_->DieName(die_).isEmpty()) return {};
+        return {board_->DieLocked(die_) ? UnlockAction() : LockAction()};
     }
     void doAction(const QString& name) override {
         if (!board_ || !actionNames().contains(name)) return;
-        emit board_->DieActivated(die_);
+        board_->ActivateDie(die_);
     }
     QStringList keyBindingsForAction(const QString&) const override {
         return {QStringLiteral("Return")};
@@ -98,9 +95,24 @@ class DieAccessible : public QAccessibleInterface, public QAccessibleActionInter
     int die_;
 };
 
+// Assistive technology's handle of each die of a board, made when first asked for.
+using DieIds = std::array<unsigned, kBoardDice>;
+
+QHash<const BoardArea*, DieIds>& IdsOfBoards() {
+    static QHash<const BoardArea*, DieIds> ids;
+    return ids;
+}
+
+unsigned IdOf(const BoardArea& board, int die) {
+    const auto found = IdsOfBoards().constFind(&board);
+    return found == IdsOfBoards().constEnd() ? 0 : (*found)[static_cast<std::size_t>(die)];
+}
+
 QAccessibleInterface* DieInterface(BoardArea& board, int die) {
-    if (die < 0 || die >= kDiceSlots) return nullptr;
-    unsigned& id = board.AccessibleIds()[static_cast<std::size_t>(die)];
+    if (die < 0 || die >= kBoardDice) return nullptr;
+    auto found = IdsOfBoards().find(&board);
+    if (found == IdsOfBoards().end()) found = IdsOfBoards().insert(&board, DieIds{});
+    unsigned& id = (*found)[static_cast<std::size_t>(die)];
     if (id == 0) id = QAccessible::registerAccessibleInterface(new DieAccessible(board, die));
     return QAccessible::accessibleInterface(id);
 }
@@ -121,7 +133,7 @@ class BoardAccessible : public QAccessibleWidget {
     int indexOfChild(const QAccessibleInterface* child) const override {
         const int dice = Board().DiceShown();
         for (int i = 0; i < dice; ++i) {
-            const unsigned id = Board().AccessibleIds()[static_cast<std::size_t>(i)];
+            const unsigned id = IdOf(Board(), i);
             if (id != 0 && QAccessible::accessibleInterface(id) == child) return i;
         }
         const int widget = QAccessibleWidget::indexOfChild(child);
@@ -146,18 +158,8 @@ class BoardAccessible : public QAccessibleWidget {
     BoardArea& Board() const { return *static_cast<BoardArea*>(widget()); }
 };
 
-QAccessibleInterface* Factory(const QString& className, QObject* object) {
-    if (object == nullptr || !object->isWidgetType()) return nullptr;
-    auto* w = static_cast<QWidget*>(object);
-    if (className == QLatin1String("velmora::ui::BoardArea")) return new BoardAccessible(w);
-    // A plain widget would read as a filler: the History tool window is a window, its
-    // chart a chart.
-    if (className == QLatin1String("velmora::ui::frmHistory")) {
-        return new QAccessibleWidget(w, QAccessible::Window);
-    }
-    if (className == QLatin1String("velmora::ui::FairnessChart")) {
-        return new QAccessibleWidget(w, QAccessible::Chart);
-    }
+QAccessibleInterface* Factory(const QString& /*className*/, QObject* object) {
+    if (auto* board = qobject_cast<BoardArea*>(object)) return new BoardAccessible(board);
     return nullptr;
 }
 
@@ -219,7 +221,7 @@ void NotifyDieNameChanged(BoardArea& board, int die) {
     QAccessibleInterface* iface = DieInterface(board, die);
     if (iface != nullptr && iface == FocusedInterface()) {
         // Spoken: the new name, and the end of a lock in words of its own.
-        const QString said = board.Locks().Locked(die)
+        const QString said = board.DieLocked(die)
                                  ? iface->text(QAccessible::Name)
                                  : iface->text(QAccessible::Name) + QStringLiteral(", unlocked");
         if (SendAtspiTextChange(iface, "accessible-name", said)) return;
@@ -286,9 +288,12 @@ void Announce(const QString& text) {
 }
 
 void ReleaseDieInterfaces(BoardArea& board) {
-    for (unsigned& id : board.AccessibleIds()) {
+    const auto found = IdsOfBoards().find(&board);
+    if (found == IdsOfBoards().end()) return;
+    const DieIds ids = *found;
+    IdsOfBoards().erase(found);
+    for (const unsigned id : ids) {
         if (id != 0) QAccessible::deleteAccessibleInterface(id);
-        id = 0;
     }
 }
 

@@ -3,17 +3,15 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
-#if __has_include(<sys/mman.h>)
-#include <sys/mman.h>
-#endif
 
+#include "assets/face_pictures.h"
 #include "ui/board/accessibility.h"
+#include "ui/board/die_marks.h"
+#include "ui/board/icon_pictures.h"
 
 namespace velmora::ui {
 
@@ -21,24 +19,6 @@ namespace {
 
 // The focus ring's width in logical pixels; the 60-twip gap between dice holds two rings.
 constexpr int kRingWidth = 2;
-
-// A tick copies rows of 100 dice spread over the whole backing store, a few KB apart: in small
-// pages nearly every row costs a page-table walk. Huge pages, where the system grants them on
-// request, hold the whole store in a few entries.
-void AskForHugePages(uchar* bits, std::size_t bytes) {
-#ifdef MADV_HUGEPAGE
-    constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
-    // Only whole huge pages inside the store: the first boundary at or after bits, up to the
-    // last one before its end, reached from bits itself.
-    const auto address = reinterpret_cast<std::uintptr_t>(bits);
-    const std::uintptr_t begin = (address + kHuge - 1) & ~(kHuge - 1);
-    const std::uintptr_t end = (address + bytes) & ~(kHuge - 1);
-    if (end > begin) madvise(bits + (begin - address), end - begin, MADV_HUGEPAGE);
-#else
-    (void)bits;
-    (void)bytes;
-#endif
-}
 
 }  // namespace
 
@@ -54,7 +34,7 @@ BoardArea::~BoardArea() {
 }
 
 void BoardArea::SetDieGeometry(int die, const QRect& rect) {
-    if (die < 0 || die >= kDiceSlots) return;
+    if (die < 0 || die >= kBoardDice) return;
     Die& d = dice_[static_cast<std::size_t>(die)];
     if (d.rect == rect) return;
     if (DieShown(die)) {
@@ -66,12 +46,12 @@ void BoardArea::SetDieGeometry(int die, const QRect& rect) {
 }
 
 QRect BoardArea::DieRect(int die) const {
-    if (die < 0 || die >= kDiceSlots) return {};
+    if (die < 0 || die >= kBoardDice) return {};
     return dice_[static_cast<std::size_t>(die)].rect;
 }
 
 void BoardArea::ShowDice(int count) {
-    const int shown = std::clamp(count, 1, kDiceSlots);  // die 0 is never hidden
+    const int shown = std::clamp(count, 1, kBoardDice);  // die 0 is never hidden
     if (shown == shown_) return;
     for (int i = std::min(shown, shown_); i < std::max(shown, shown_); ++i) update(FocusRing(i));
     shown_ = shown;
@@ -87,8 +67,111 @@ int BoardArea::DieAt(const QPoint& point) const {
     return -1;
 }
 
+void BoardArea::SetModel(const DiceModel* model) {
+    if (model_ != nullptr) disconnect(model_, nullptr, this, nullptr);
+    model_ = model;
+    if (model_ == nullptr) return;
+    connect(model_, &DiceModel::changed, this, &BoardArea::FollowModel);
+    connect(model_, &DiceModel::stopped, this, &BoardArea::FollowStop);
+    FollowModel();
+}
+
+void BoardArea::FollowModel() {
+    const bool expression = model_->UsingExpression();
+    for (int i = 0; i < kBoardDice; ++i) {
+        Die& d = dice_[static_cast<std::size_t>(i)];
+        const std::uint32_t roll = model_->ShownRoll(i);
+        if (d.roll == roll) continue;
+        d.roll = roll;
+        if (expression) {
+            ShowLook(i, model_->Look(i));
+        } else {
+            ShowFace(i, model_->Face(i));
+        }
+    }
+    ShowLockMarks();
+    // Before the roll's event pump, which paints.
+    FlushUpdates();
+}
+
+void BoardArea::FollowStop() {
+    if (model_->LastRollComplete()) NotifyResultChanged(*this);
+}
+
+bool BoardArea::DieLocked(int die) const {
+    return model_ != nullptr && model_->DieLocked(die);
+}
+
+QString BoardArea::DieName(int die) const {
+    return model_ != nullptr ? model_->DieName(die) : QString();
+}
+
+const QString& BoardArea::Result() const {
+    static const QString none;
+    return model_ != nullptr ? model_->Result() : none;
+}
+
+void BoardArea::SetTexts(const std::vector<Text>& texts) {
+    if (texts == texts_) return;
+    for (const Text& t : texts_) update(t.rect);
+    texts_ = texts;
+    for (const Text& t : texts_) update(t.rect);
+}
+
+void BoardArea::ShowLook(int die, const DieLook& look) {
+    const QRect rect = DieRect(die);
+    const qreal ratio = devicePixelRatioF();
+    const QColor background = palette().color(QPalette::Window);
+    const bool face = !look.fudge && look.face >= 0 && look.face < kFaceValues &&
+                      !pictures_.Picture(static_cast<int>(look.face)).isNull();
+    const QString key = QStringLiteral("%1 %2 %3%4%5 %6 %7 %8")
+                            .arg(look.face)
+                            .arg(look.fudge ? 'f'
+                                 : face     ? 'p'
+                                            : 'n')
+                            .arg(int{look.dropped})
+                            .arg(int{look.spark})
+                            .arg(int{look.ring})
+                            .arg(rect.width())
+                            .arg(ratio)
+                            .arg(face ? pictures_.Picture(static_cast<int>(look.face)).cacheKey()
+                                      : qint64{background.rgb()});
+    auto made = looks_.constFind(key);
+    if (made == looks_.cend()) {
+        QImage image;
+        if (face) {
+            image = pictures_.Picture(static_cast<int>(look.face)).toImage();
+        } else {
+            const int pixels = qRound(rect.width() * ratio);
+            const QImage drawn = look.fudge
+                                     ? assets::RenderFudge(static_cast<int>(look.face), pixels)
+                                     : assets::RenderValue(look.face, pixels);
+            image = PrepareImage(drawn, rect.width(), ratio, background);
+        }
+        image = MarkDie(image, {look.dropped, look.spark, look.ring}, ratio);
+        QPixmap picture = QPixmap::fromImage(image);
+        picture.setDevicePixelRatio(ratio);
+        made = looks_.insert(key, picture);
+    }
+    ShowPicture(die, *made,
+                look.face >= 0 && look.face < kFaceValues ? static_cast<int>(look.face) : -1);
+}
+
+void BoardArea::ShowPicture(int die, const QPixmap& picture, int face) {
+    if (die < 0 || die >= kBoardDice) return;
+    Die& d = dice_[static_cast<std::size_t>(die)];
+    if (d.picture.cacheKey() == picture.cacheKey()) return;
+    if (DieShown(die)) pending_.push_back({d.rect.top(), d.rect});
+    if (d.picture.isNull() != picture.isNull() ||
+        d.picture.hasAlphaChannel() != picture.hasAlphaChannel()) {
+        diceRegionValid_ = false;
+    }
+    d.picture = picture;
+    d.face = face;
+}
+
 void BoardArea::ShowFace(int die, int face) {
-    if (die < 0 || die >= kDiceSlots) return;
+    if (die < 0 || die >= kBoardDice) return;
     Die& d = dice_[static_cast<std::size_t>(die)];
     const QPixmap& picture = pictures_.Picture(face);
     if (d.face == face && d.picture.cacheKey() == picture.cacheKey()) return;
@@ -98,53 +181,71 @@ void BoardArea::ShowFace(int die, int face) {
         const bool partial = !d.marked && d.face >= 0 && !picture.isNull() &&
                              d.picture.cacheKey() == pictures_.Picture(d.face).cacheKey() &&
                              picture.deviceIndependentSize().toSize() == d.rect.size();
-        pending_.push_back(partial ? pictures_.Difference(d.face, face).translated(d.rect.topLeft())
-                                   : QRegion(d.rect));
-        if (!flushPosted_) {
-            // A roll's own event pump flushes first; this is for any other caller.
-            flushPosted_ = true;
-            QMetaObject::invokeMethod(this, &BoardArea::FlushUpdates, Qt::QueuedConnection);
-        }
+        pending_.push_back(
+            {d.rect.top(),
+             partial
+                 ? pictures_.Difference(d.face, face).boundingRect().translated(d.rect.topLeft())
+                 : d.rect});
     }
     if (d.picture.isNull() != picture.isNull() ||
         d.picture.hasAlphaChannel() != picture.hasAlphaChannel()) {
         diceRegionValid_ = false;
     }
     d.picture = picture;
-    d.image = pictures_.Image(face);
     d.face = face;
 }
 
 void BoardArea::FlushUpdates() {
-    flushPosted_ = false;
     if (pending_.empty()) return;
-    // The repaint manager is told once for all the dice of a roll; the dice are joined in pairs,
-    // then pairs of pairs, so that no union grows with the dice already joined.
-    for (std::size_t step = 1; step < pending_.size(); step *= 2) {
-        for (std::size_t i = 0; i + step < pending_.size(); i += 2 * step) {
-            pending_[i] += pending_[i + step];
+    // Dice of one row (the same top) are repainted in one band as high as the highest change
+    // among them: a few rectangles a row keep the window system's requests few and short.
+    std::sort(pending_.begin(), pending_.end(), [](const Damage& a, const Damage& b) {
+        return a.row != b.row ? a.row < b.row : a.rect.left() < b.rect.left();
+    });
+    QRegion region;
+    std::vector<QRect>& band = band_;
+    for (std::size_t first = 0; first < pending_.size();) {
+        std::size_t last = first;
+        int top = pending_[first].rect.top();
+        int bottom = pending_[first].rect.bottom();
+        while (last + 1 < pending_.size() && pending_[last + 1].row == pending_[first].row) {
+            ++last;
+            top = std::min(top, pending_[last].rect.top());
+            bottom = std::max(bottom, pending_[last].rect.bottom());
         }
+        band.clear();
+        for (std::size_t i = first; i <= last; ++i) {
+            const QRect& r = pending_[i].rect;
+            if (!band.empty() && r.left() <= band.back().right() + 1) {
+                band.back().setRight(std::max(band.back().right(), r.right()));
+            } else {
+                band.push_back(QRect(QPoint(r.left(), top), QPoint(r.right(), bottom)));
+            }
+        }
+        QRegion row;
+        row.setRects(band.data(), static_cast<int>(band.size()));
+        region += row;
+        first = last + 1;
     }
-    const QRegion region = pending_.front();
     pending_.clear();
     update(region);
 }
 
 int BoardArea::FaceValue(int die) const {
-    if (die < 0 || die >= kDiceSlots) return -1;
+    if (die < 0 || die >= kBoardDice) return -1;
     return dice_[static_cast<std::size_t>(die)].face;
 }
 
 const QPixmap& BoardArea::Picture(int die) const {
     static const QPixmap none;
-    if (die < 0 || die >= kDiceSlots) return none;
+    if (die < 0 || die >= kBoardDice) return none;
     return dice_[static_cast<std::size_t>(die)].picture;
 }
 
 void BoardArea::ShowLockMarks() {
-    for (int i = 0; i < kDiceSlots; ++i) {
+    for (int i = 0; i < kBoardDice; ++i) {
         Die& d = dice_[static_cast<std::size_t>(i)];
-        const bool locked = locks_.Locked(i);
+        const bool locked = DieLocked(i);
         if (d.marked == locked) continue;
         d.marked = locked;
         if (DieShown(i)) update(d.rect);
@@ -158,11 +259,6 @@ void BoardArea::SetFocusedDie(int die) {
     focused_ = die;
     update(FocusRing(focused_));
     if (hasFocus()) NotifyDieFocused(*this, focused_);
-}
-
-void BoardArea::SetResult(const QString& text) {
-    result_ = text;
-    NotifyResultChanged(*this);
 }
 
 void BoardArea::SetPersistent(const QPixmap& pixmap) {
@@ -211,10 +307,6 @@ void BoardArea::paintEvent(QPaintEvent* event) {
     for (const QRect& r : dirty.subtracted(diceRegion_)) painter.fillRect(r, window);
     if (!persistent_.isNull()) painter.drawPixmap(0, 0, persistent_);
 
-    // A die made for its size at a whole device pixel ratio is copied rect by rect of the dirty
-    // region without the painter's clip, which a plain copy of pixels is much faster without.
-    const qreal ratio = devicePixelRatioF();
-    const bool wholeRatio = std::abs(ratio - std::round(ratio)) < 1e-9;
     // Each dirty rectangle is matched to the dice of the grid cells it touches, so a tick costs
     // in proportion to what changed, not to the dice times the rectangles.
     // Kept between paints, so that a tick allocates no list of parts.
@@ -237,25 +329,10 @@ void BoardArea::paintEvent(QPaintEvent* event) {
             }
         }
     }
-    // Where the painter draws into an image in the pictures' format, the parts are copied row by
-    // row: for a few rectangles of each of 100 dice, QPainter's set-up per call costs more than
-    // the copy itself.
-    QImage* canvas = nullptr;
-    if (QPaintDevice* device = painter.paintEngine()->paintDevice();
-        device != nullptr && device->devType() == QInternal::Image) {
-        canvas = static_cast<QImage*>(device);
-        const QImage::Format f = canvas->format();
-        if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32_Premultiplied) canvas = nullptr;
-    }
-    const QTransform toDevice = painter.deviceTransform();
-    if (toDevice.type() > QTransform::TxScale || !wholeRatio) canvas = nullptr;
-    // Taken once: each scanLine() of the canvas would check for a copy to detach.
-    uchar* canvasBits = canvas != nullptr ? canvas->bits() : nullptr;
-    const qsizetype canvasStride = canvas != nullptr ? canvas->bytesPerLine() : 0;
-    if (canvasBits != nullptr && canvasBits != hugeCanvas_) {
-        hugeCanvas_ = canvasBits;
-        AskForHugePages(canvasBits, static_cast<std::size_t>(canvas->sizeInBytes()));
-    }
+    // At a fractional scale a part's edges need not fall on device pixels; there a die is drawn
+    // whole under the dirty region's own clip.
+    const qreal ratio = devicePixelRatioF();
+    const bool wholeRatio = std::abs(ratio - std::round(ratio)) < 1e-9;
     for (int i = 0; i < shown_; ++i) {
         const Die& d = dice_[static_cast<std::size_t>(i)];
         const std::vector<QRect>& dieParts = parts[static_cast<std::size_t>(i)];
@@ -264,38 +341,14 @@ void BoardArea::paintEvent(QPaintEvent* event) {
         const QSizeF own = picture.deviceIndependentSize();
         const bool ownSize = std::abs(own.width() - d.rect.width()) < 0.01 &&
                              std::abs(own.height() - d.rect.height()) < 0.01;
-        const QImage& image = d.marked ? pictures_.LockedImage(d.image) : d.image;
-        if (ownSize && canvas != nullptr && image.format() == QImage::Format_RGB32 &&
-            image.size() == picture.size()) {
-            const int scale = qRound(ratio);
-            const uchar* imageBits = image.constBits();
-            const qsizetype imageStride = image.bytesPerLine();
+        if (ownSize && wholeRatio) {
+            // Clipped to one rectangle the painter copies the pixels straight, where under the
+            // dirty region's many rectangles it would blend them span by span.
             for (const QRect& part : dieParts) {
-                const QRect to = toDevice.mapRect(QRectF(part)).toAlignedRect();
-                const QPoint from((part.left() - d.rect.left()) * scale,
-                                  (part.top() - d.rect.top()) * scale);
-                const QRect copy = to.intersected(canvas->rect())
-                                       .intersected(QRect(to.topLeft() - from, image.size()));
-                if (copy.isEmpty()) continue;
-                const QPoint at = copy.topLeft() - to.topLeft() + from;
-                const auto bytes = static_cast<std::size_t>(copy.width()) * 4;
-                uchar* toLine = canvasBits + copy.top() * canvasStride + copy.left() * 4;
-                const uchar* fromLine = imageBits + at.y() * imageStride + at.x() * 4;
-                for (int y = 0; y < copy.height(); ++y) {
-                    std::memcpy(toLine, fromLine, bytes);
-                    toLine += canvasStride;
-                    fromLine += imageStride;
-                }
+                painter.setClipRect(part);
+                painter.drawPixmap(d.rect.topLeft(), picture);
             }
-        } else if (ownSize && wholeRatio) {
             painter.setClipping(false);
-            for (const QRect& part : dieParts) {
-                const QRect source(QPoint(qRound((part.left() - d.rect.left()) * ratio),
-                                          qRound((part.top() - d.rect.top()) * ratio)),
-                                   part.size() * qRound(ratio));
-                painter.drawPixmap(part, picture, source);
-            }
-            painter.setClipping(true);
         } else if (ownSize) {
             painter.drawPixmap(d.rect.topLeft(), picture);
         } else {
@@ -303,6 +356,13 @@ void BoardArea::paintEvent(QPaintEvent* event) {
             painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
             painter.drawPixmap(d.rect, picture);
             painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        }
+    }
+
+    if (!texts_.empty()) {
+        painter.setPen(palette().color(QPalette::WindowText));
+        for (const Text& t : texts_) {
+            if (dirty.intersects(t.rect)) painter.drawText(t.rect, Qt::AlignCenter, t.text);
         }
     }
 
@@ -353,6 +413,10 @@ void BoardArea::IndexDice() {
         }
     }
     diceRegionValid_ = true;
+}
+
+void BoardArea::ActivateDie(int die) {
+    if (DieShown(die)) emit DieActivated(die);
 }
 
 void BoardArea::mousePressEvent(QMouseEvent* event) {

@@ -2,6 +2,7 @@
 #pragma once
 // The board: the main window's client area, where the dice stand.
 
+#include <QHash>
 #include <QPixmap>
 #include <QRegion>
 #include <QWidget>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "core/roll.h"
+#include "ui/board/dice_model.h"
 #include "ui/board/die_pictures.h"
 
 namespace velmora::ui {
@@ -24,6 +26,12 @@ class BoardArea : public QWidget {
     explicit BoardArea(QWidget* parent = nullptr);
     ~BoardArea() override;
 
+    // The dice the board paints and speaks for; it follows their changes from now on. A die
+    // takes its picture when it rolls, so a later change of a face's picture reaches it only with
+    // its next roll.
+    void SetModel(const DiceModel* model);
+    const DiceModel* Model() const { return model_; }
+
     // The face pictures; the board shows them through ShowFace.
     DiePictures& Pictures() { return pictures_; }
     const DiePictures& Pictures() const { return pictures_; }
@@ -37,44 +45,47 @@ class BoardArea : public QWidget {
     // The shown die under a point of the board, or -1.
     int DieAt(const QPoint& point) const;
 
-    // Die i shows face's picture as the cache holds it now; a later change of the cache reaches
-    // the die only with its next face. A face without a picture changes nothing.
-    void ShowFace(int die, int face);
-    // Asks at once for the repaint of the faces shown since the last call; a roll calls it
-    // before its event pump, else it runs from the event loop.
-    void FlushUpdates();
     // The face die i shows, -1 for none; and its picture (null for none).
     int FaceValue(int die) const;
     const QPixmap& Picture(int die) const;
 
-    // The locks of the dice; a locked die carries the lock mark.
-    const DiceLocks& Locks() const { return locks_; }
-    DiceLocks& Locks() { return locks_; }
-    // Repaints the dice whose mark no longer follows their lock; a change of the lock of a die
-    // is also told to assistive technology.
-    void ShowLockMarks();
+    // Whether the model holds die i locked; a locked die carries the lock mark.
+    bool DieLocked(int die) const;
+    // What assistive technology calls die i; empty for a die that shows nothing.
+    QString DieName(int die) const;
     // Whether die i is painted with the lock mark.
     bool LockMarkShown(int die) const {
-        return die >= 0 && die < kDiceSlots && dice_[static_cast<std::size_t>(die)].marked;
+        return die >= 0 && die < kBoardDice && dice_[static_cast<std::size_t>(die)].marked;
     }
+
+    // Texts the board shows beside the dice (an expression's constants and operators), in the
+    // board's font; none for the table.
+    struct Text {
+        QRect rect;
+        QString text;
+        bool operator==(const Text&) const = default;
+    };
+    void SetTexts(const std::vector<Text>& texts);
+    const std::vector<Text>& Texts() const { return texts_; }
 
     // The die with the focus ring while the board has the keyboard focus.
     int FocusedDie() const { return focused_; }
     void SetFocusedDie(int die);
 
     // The last stopped result ("3, [4], 6 = 13"), the board's accessible description and that
-    // of its focused die; SetResult tells assistive technology that the description changed.
-    const QString& Result() const { return result_; }
-    void SetResult(const QString& text);
+    // of its focused die; each new one is told to assistive technology.
+    const QString& Result() const;
 
     // Drawn under the dice on every repaint; made once per rebuild.
     void SetPersistent(const QPixmap& pixmap);
 
-    // Assistive technology's handle of die i, made when first asked for (see accessibility.h).
-    std::array<unsigned, kDiceSlots>& AccessibleIds() { return accessibleIds_; }
+    // What a click on die i does, asked for by assistive technology: DieActivated(die) for a
+    // shown die, nothing for another.
+    void ActivateDie(int die);
 
   signals:
-    // A left click on die i, a double click's second press or Return or Enter on the focused die.
+    // A left click on die i, a double click's second press, Return or Enter on the focused die, or
+    // ActivateDie.
     void DieActivated(int die);
 
   protected:
@@ -89,28 +100,48 @@ class BoardArea : public QWidget {
     struct Die {
         QRect rect;
         QPixmap picture;
-        QImage image;  // the same pixels, copied straight into the window's backing store
         int face = -1;
-        bool marked = false;  // painted with the lock mark
+        std::uint32_t roll = 0;  // the model's ShownRoll when the die took its face
+        bool marked = false;     // painted with the lock mark
     };
+    // Takes the model's new faces and locks and asks for their repaint.
+    void FollowModel();
+    void FollowStop();
+    // Die i shows face's picture as the cache holds it now; a face without a picture changes
+    // nothing.
+    void ShowFace(int die, int face);
+    // Die i shows an expression's die as it looks.
+    void ShowLook(int die, const DieLook& look);
+    void ShowPicture(int die, const QPixmap& picture, int face);
+    // Asks at once for the repaint of the faces shown since the last call.
+    void FlushUpdates();
+    // Repaints the dice whose mark no longer follows their lock; a change of the lock of a die
+    // is also told to assistive technology.
+    void ShowLockMarks();
     // The focus ring stands in the gap around the die, over no pixel of it.
     QRect FocusRing(int die) const;
     int Neighbour(int die, int key) const;
     void NotifyFocus();
 
     DiePictures pictures_;
-    std::array<Die, kDiceSlots> dice_{};
+    std::array<Die, kBoardDice> dice_{};
+    std::vector<Text> texts_;
+    // An expression's pictures by look, made once for the die size.
+    QHash<QString, QPixmap> looks_;
     int shown_ = 1;
-    DiceLocks locks_;
+    const DiceModel* model_ = nullptr;
     int focused_ = 0;
-    QString result_;
     QPixmap persistent_;
     // The shown dice with an opaque picture, which need nothing painted under them.
     QRegion diceRegion_;
-    const uchar* hugeCanvas_ = nullptr;      // the backing store last asked for huge pages
     std::vector<std::vector<QRect>> parts_;  // paintEvent's dirty parts of each die
-    std::vector<QRegion> pending_;           // what ShowFace changed, not yet asked to be repainted
-    bool flushPosted_ = false;
+    // What ShowFace changed, not yet asked to be repainted, by the top of its die's row.
+    struct Damage {
+        int row;
+        QRect rect;
+    };
+    std::vector<Damage> pending_;
+    std::vector<QRect> band_;  // FlushUpdates' rectangles of one row
     bool diceRegionValid_ = false;
     // The dice by square cells of the largest die's side, to find the dice a rectangle touches.
     void IndexDice();
@@ -120,7 +151,6 @@ class BoardArea : public QWidget {
     int cellSide_ = 1;
     int cellColumns_ = 1;
     int cellRows_ = 1;
-    std::array<unsigned, kDiceSlots> accessibleIds_{};
 };
 
 }  // namespace velmora::ui

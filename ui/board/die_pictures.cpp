@@ -44,7 +44,6 @@ void DiePictures::Prepare(const DiceSettings& s, int side, qreal devicePixelRati
     ratio_ = devicePixelRatio;
     differences_.clear();
     locked_.clear();
-    lockedImages_.clear();
     for (int v = 0; v < kFaceValues; ++v) {
         const auto at = static_cast<std::size_t>(v);
         if (v < low || v > high) {
@@ -70,18 +69,6 @@ const QPixmap& DiePictures::Picture(int face) const {
     static const QPixmap none;
     if (face < 0 || face >= kFaceValues) return none;
     return picture_[static_cast<std::size_t>(face)];
-}
-
-const QImage& DiePictures::Image(int face) const {
-    static const QImage none;
-    if (face < 0 || face >= kFaceValues) return none;
-    return image_[static_cast<std::size_t>(face)];
-}
-
-const QImage& DiePictures::LockedImage(const QImage& image) const {
-    const qint64 key = image.cacheKey();
-    if (const auto it = lockedImages_.constFind(key); it != lockedImages_.cend()) return *it;
-    return *lockedImages_.insert(key, MarkLocked(image, image.devicePixelRatio()));
 }
 
 const QRegion& DiePictures::Difference(int from, int to) const {

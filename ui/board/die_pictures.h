@@ -34,11 +34,8 @@ class DiePictures {
     // of another: what a die must repaint when it turns from one to the other. Both faces must
     // have a picture.
     const QRegion& Difference(int from, int to) const;
-    // The same as an image, which the board copies from (null like Picture).
-    const QImage& Image(int face) const;
-    // The locked look of a picture that Picture or Image gave, made once per picture.
+    // The locked look of a picture that Picture gave, made once per picture.
     const QPixmap& Locked(const QPixmap& picture) const;
-    const QImage& LockedImage(const QImage& image) const;
 
   private:
     // The picture of each face as loaded; null for the built-in one, filled in when asked for.
@@ -47,7 +44,6 @@ class DiePictures {
     std::array<QPixmap, kFaceValues> picture_;
     mutable QHash<int, QRegion> differences_;  // from * kFaceValues + to
     mutable QHash<qint64, QPixmap> locked_;    // by the unlocked picture's cache key
-    mutable QHash<qint64, QImage> lockedImages_;
     qreal ratio_ = 1.0;
 };
 

@@ -2,14 +2,19 @@
 #include "ui/desktop/event_sound.h"
 
 #include <canberra.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <QByteArray>
 #include <QEvent>
 #include <QLibrary>
 #include <QLoggingCategory>
 #include <QMetaObject>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <utility>
@@ -104,23 +109,22 @@ struct EventSound::Canberra {
     }
 };
 
-// Tells the constructing thread that fallbacks are due. A queued signal without arguments: a
-// queued functor or argument would be built on the worker and read on the receiving thread
-// through Qt's event queue, a hand-off that ThreadSanitizer cannot see.
-class FallbackRelay : public QObject {
-    Q_OBJECT
-  signals:
-    void Due();
-};
-
 EventSound::EventSound(std::function<void()> fallback, Opening opening)
     : fallback_(std::move(fallback)),
-      relay_(std::make_unique<FallbackRelay>()),
       eager_(opening == Opening::Now),
       open_(opening == Opening::Now) {
-    QObject::connect(
-        relay_.get(), &FallbackRelay::Due, relay_.get(), [this] { RunDueFallbacks(); },
-        Qt::QueuedConnection);
+    // An event counter rather than a queued call: anything queued through Qt's event queue is
+    // made on the worker and freed on this thread behind locks that ThreadSanitizer cannot see,
+    // while it follows a write and a read of a file descriptor.
+    wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (wakeFd_ >= 0) {
+        notifier_ = std::make_unique<QSocketNotifier>(wakeFd_, QSocketNotifier::Read);
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(),
+                         [this] { RunDueFallbacks(); });
+    } else {
+        qCWarning(lcSound, "no event counter (%s); fallbacks are queued as calls",
+                  std::strerror(errno));
+    }
     worker_ = std::thread([this] { Run(); });
 }
 
@@ -174,6 +178,8 @@ EventSound::~EventSound() {
     }
     wake_.notify_all();
     worker_.join();
+    notifier_.reset();
+    if (wakeFd_ >= 0) ::close(wakeFd_);
 }
 
 void EventSound::Beep() {
@@ -196,10 +202,21 @@ bool EventSound::WaitUntilStarted(std::chrono::milliseconds timeout) const {
 void EventSound::FallBack() {
     if (!fallback_) return;
     fallbacksDue_.fetch_add(1, std::memory_order_release);
-    emit relay_->Due();
+    if (wakeFd_ < 0) {
+        QMetaObject::invokeMethod(
+            &anchor_, [this] { RunDueFallbacks(); }, Qt::QueuedConnection);
+        return;
+    }
+    const std::uint64_t one = 1;
+    // Only a counter at its limit refuses; it is read and reset before that.
+    [[maybe_unused]] const ssize_t written = ::write(wakeFd_, &one, sizeof one);
 }
 
 void EventSound::RunDueFallbacks() {
+    if (wakeFd_ >= 0) {
+        std::uint64_t count = 0;
+        [[maybe_unused]] const ssize_t got = ::read(wakeFd_, &count, sizeof count);
+    }
     for (int due = fallbacksDue_.exchange(0, std::memory_order_acquire); due > 0; --due) {
         fallback_();
     }
@@ -305,5 +322,3 @@ void EventSound::Run() {
 }
 
 }  // namespace velmora::ui
-
-#include "event_sound.moc"

@@ -11,11 +11,10 @@
 #include <mutex>
 #include <thread>
 
+class QSocketNotifier;
 class QWidget;
 
 namespace velmora::ui {
-
-class FallbackRelay;
 
 // Plays the sound theme's "bell" on a worker thread, so that a roll never waits for the sound
 // server. When it opens, the worker looks for a sound server and, only where one answers, loads
@@ -65,10 +64,12 @@ class EventSound {
     void RunDueFallbacks();
 
     std::function<void()> fallback_;  // called on the constructing thread only
-    // The worker counts the fallbacks it owes here and signals the relay, which lives on the
-    // constructing thread; the queued signal carries no data, so nothing but this count crosses.
+    // The worker counts the fallbacks it owes here and wakes the constructing thread through the
+    // event counter wakeFd_, whose notifier lives there; nothing but this count crosses.
     std::atomic<int> fallbacksDue_{0};
-    std::unique_ptr<FallbackRelay> relay_;
+    int wakeFd_ = -1;
+    std::unique_ptr<QSocketNotifier> notifier_;
+    QObject anchor_;  // lives on the constructing thread; used where there is no event counter
     std::atomic<State> state_{State::Starting};
     std::atomic<long> plays_{0};
     mutable std::mutex mutex_;

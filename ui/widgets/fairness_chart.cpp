@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/widgets/fairness_chart.h"
 
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QPainter>
 #include <QStyle>
@@ -18,10 +19,23 @@ constexpr int kMargin = 4;
 constexpr QRgb kBarColour = 0x3b6fb6;
 constexpr QRgb kExpectedColour = 0xd0342c;
 
+// A plain widget would read as a filler.
+QAccessibleInterface* ChartAccessible(const QString& /*className*/, QObject* object) {
+    if (auto* chart = qobject_cast<FairnessChart*>(object)) {
+        return new QAccessibleWidget(chart, QAccessible::Chart);
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 FairnessChart::FairnessChart(const FaceTally& tally, QWidget* parent)
     : QWidget(parent), tally_(tally) {
+    static const bool installed = [] {
+        QAccessible::installFactory(ChartAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
     setAccessibleName(QStringLiteral("Fairness chart"));
     // Reached by Tab, it is read by its description: the counts and how fair they are.
     setFocusPolicy(Qt::TabFocus);

@@ -18,6 +18,26 @@ int HistoryModel::rowCount(const QModelIndex& parent) const {
 QVariant HistoryModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() < 0 || index.row() >= rowCount()) return {};
     const RollRecord& record = history_.Newest(static_cast<std::size_t>(index.row()));
+    if (record.text != 0) {
+        const ExpressionRow row = expressionRows_.value(record.text);
+        const QString time = QString::fromStdString(FormatTime(record.secondOfDay));
+        switch (role) {
+            case Qt::DisplayRole:
+            case Qt::AccessibleTextRole:
+                return time + QLatin1Char(' ') + row.text;
+            case TimeRole:
+                return time;
+            case TotalRole:
+                return static_cast<qlonglong>(row.total);
+            case FacesRole: {
+                // The delegate shows the total ahead: the text form without its " = total".
+                const qsizetype equals = row.text.lastIndexOf(QStringLiteral(" = "));
+                return equals < 0 ? row.text : row.text.left(equals);
+            }
+            default:
+                return {};
+        }
+    }
     switch (role) {
         case Qt::DisplayRole:
         case Qt::AccessibleTextRole:
@@ -39,6 +59,7 @@ void HistoryModel::Add(const RollRecord& record) {
     if (history_.Capacity() == 0) return;
     const int size = static_cast<int>(history_.Size());
     if (history_.Size() == history_.Capacity()) {
+        expressionRows_.remove(history_.Newest(history_.Size() - 1).text);
         beginRemoveRows(QModelIndex(), size - 1, size - 1);
         hidden_ = 1;
         endRemoveRows();
@@ -49,6 +70,25 @@ void HistoryModel::Add(const RollRecord& record) {
     endInsertRows();
     tally_.AddDrawn(record);
     emit TallyChanged();
+}
+
+void HistoryModel::AddExpression(std::int32_t secondOfDay, const notation::RollResult& roll,
+                                 const QString& result) {
+    if (history_.Capacity() == 0 || !roll.expression) return;
+    RollRecord record;
+    record.secondOfDay = secondOfDay;
+    record.total = static_cast<std::int16_t>(std::clamp<std::int64_t>(roll.total, -32768, 32767));
+    record.count = 0;
+    if (nextText_ == 0) nextText_ = 1;  // 0 marks the table's rows
+    record.text = nextText_++;
+    expressionRows_.insert(record.text, {result, roll.total});
+    ++totals_[QString::fromStdString(roll.expression->Source())][roll.total];
+    Add(record);
+}
+
+const std::map<std::int64_t, std::int64_t>* HistoryModel::Totals(const QString& source) const {
+    const auto found = totals_.constFind(source);
+    return found == totals_.cend() ? nullptr : &*found;
 }
 
 void HistoryModel::UseFaceRange(int lo, int hi) {
@@ -72,6 +112,7 @@ QString HistoryModel::TextOfRows(QList<int> rows) const {
 QString HistoryModel::LastResultText() const {
     if (history_.Size() == 0) return {};
     const RollRecord& last = history_.Newest(0);
+    if (last.text != 0) return expressionRows_.value(last.text).text;
     return QString::fromStdString(FormatResult(last.faces, last.count, last.total));
 }
 
@@ -83,7 +124,8 @@ constexpr char kFaceCharacters[] = "0123456789, []";
 }  // namespace
 
 HistoryRowDelegate::Columns HistoryRowDelegate::ColumnsOf(const QRect& rect,
-                                                          const QFontMetrics& metrics, int total) {
+                                                          const QFontMetrics& metrics,
+                                                          qlonglong total) {
     const int space = metrics.horizontalAdvance(QLatin1Char(' '));
     const int timeWidth = metrics.horizontalAdvance(QStringLiteral("00:00:00"));
     // Room for every total 100 dice can show, right-aligned, then " = ".
@@ -110,7 +152,7 @@ void HistoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 
     const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
     const QFontMetrics& metrics = opt.fontMetrics;
-    const int total = index.data(HistoryModel::TotalRole).toInt();
+    const qlonglong total = index.data(HistoryModel::TotalRole).toLongLong();
     const Columns c = ColumnsOf(textRect, metrics, total);
 
     QString faces = index.data(HistoryModel::FacesRole).toString();

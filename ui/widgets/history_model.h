@@ -4,10 +4,13 @@
 // delegate that draws a row with its time and total ahead of its faces.
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QList>
 #include <QStyledItemDelegate>
+#include <map>
 
 #include "core/fairness.h"
+#include "core/notation.h"
 #include "core/roll_history.h"
 
 namespace velmora::ui {
@@ -29,6 +32,12 @@ class HistoryModel : public QAbstractListModel {
     // Adds a stopped roll as row 0, dropping the last row when the history is full, and counts
     // the faces it drew.
     void Add(const RollRecord& record);
+    // Adds the stopped roll of an expression as row 0, shown by its text form (result, as
+    // "4d6kh3: 5, 3, 6, (1) = 14"), and counts its total among the totals of that expression.
+    void AddExpression(std::int32_t secondOfDay, const notation::RollResult& roll,
+                       const QString& result);
+    // How often each total of an expression came up, by the expression's text.
+    const std::map<std::int64_t, std::int64_t>* Totals(const QString& source) const;
     // The tally starts afresh when the face range differs from the one it counts.
     void UseFaceRange(int lo, int hi);
     const RollHistory& History() const { return history_; }
@@ -42,7 +51,14 @@ class HistoryModel : public QAbstractListModel {
     void TallyChanged();
 
   private:
+    struct ExpressionRow {
+        QString text;  // the whole text form
+        std::int64_t total = 0;
+    };
     RollHistory history_;
+    QHash<std::uint32_t, ExpressionRow> expressionRows_;
+    std::uint32_t nextText_ = 1;
+    QHash<QString, std::map<std::int64_t, std::int64_t>> totals_;
     FaceTally tally_;
     int hidden_ = 0;  // the oldest row, while its removal is being announced
 };
@@ -64,7 +80,7 @@ class HistoryRowDelegate : public QStyledItemDelegate {
     struct Columns {
         QRect time, total, faces;
     };
-    static Columns ColumnsOf(const QRect& rect, const QFontMetrics& metrics, int total);
+    static Columns ColumnsOf(const QRect& rect, const QFontMetrics& metrics, qlonglong total);
 };
 
 }  // namespace velmora::ui

@@ -253,8 +253,6 @@ void frmCustum::DispData() {
             files::TrimSpaces(QString::fromStdString(s.FaceIcon[static_cast<std::size_t>(i)]));
         LoadPicToImgBox(static_cast<std::int16_t>(i), IconPath(name));
     }
-    // Paint and timers only: input waits until the dialog is up.
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 std::int16_t frmCustum::GetData() {

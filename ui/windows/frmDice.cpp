@@ -3,17 +3,14 @@
 
 #include <QAccessible>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
+#include <QTime>
 #include <QVBoxLayout>
 #include <algorithm>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 #include <new>
 #include <stdexcept>
 
@@ -27,6 +24,7 @@
 #include "ui/placement/KeepOnScreen.h"
 #include "ui/placement/device_pixels.h"
 #include "ui/widgets/controls.h"
+#include "ui/widgets/key_preview.h"
 #include "ui/windows/frmCustum.h"
 #include "ui/windows/frmSaveFile.h"
 #include "ui/windows/frmSelectFile.h"
@@ -68,13 +66,17 @@ frmDice::frmDice(AppContext& context)
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                Qt::WindowCloseButtonHint),
       ctx_(context),
-      twips_(Twips::ForScreen(QGuiApplication::primaryScreen())),
-      animation_(*this) {
+      twips_(Twips::ForScreen(QGuiApplication::primaryScreen())) {
     setObjectName(QStringLiteral("frmDice"));
     setWindowTitle(QStringLiteral("Dice"));
     setWindowIcon(QIcon(QPixmap::fromImage(assets::DieSixPicture())));
     setFont(JapaneseFont(FontFace::Gothic, 9));
     InstallAccessibility();
+
+    tmrDice_ = new QTimer(this);
+    tmrDice_->setObjectName(QStringLiteral("tmrDice"));
+    model_ = new DiceModel(ctx_.state, ctx_.random, *this, *this, this);
+    model_->setObjectName(QStringLiteral("diceModel"));
 
     // The client area: the board under the roll button and the total. They stand beside the
     // board, not in it, so that keys a control leaves unused (Return on the roll button) never
@@ -134,12 +136,19 @@ frmDice::frmDice(AppContext& context)
     // Tab and Shift+Tab go between the roll button and the board.
     setTabOrder(cmdStop_, client_);
     connect(client_, &BoardArea::DieActivated, this, &frmDice::imgDice_Click);
+    // An expression's dice stand where its layout puts them before the board paints them.
+    connect(model_, &DiceModel::changed, this, &frmDice::PlaceExpressionDice);
+    client_->SetModel(model_);
+    connect(model_, &DiceModel::changed, this, &frmDice::ShowTotal);
+    connect(model_, &DiceModel::stopped, this, &frmDice::DiceStopped);
 
-    tmrDice_.setTimerType(Qt::PreciseTimer);
-    tmrDice_.setInterval(50);
-    connect(&tmrDice_, &QTimer::timeout, this, &frmDice::tmrDice_Timer);
+    tmrDice_->setTimerType(Qt::PreciseTimer);
+    tmrDice_->setInterval(50);
+    connect(tmrDice_, &QTimer::timeout, this, &frmDice::tmrDice_Timer);
 
-    qApp->installEventFilter(this);
+    // The window's key preview: Space and Escape whatever control has the focus.
+    new KeyPreview(
+        this, [this](QWidget* receiver, QEvent* event) { return PreviewEvent(receiver, event); });
 
     BuildTableFeatures();
 
@@ -148,7 +157,7 @@ frmDice::frmDice(AppContext& context)
     DiceIni();
     ctx_.state.CurrentSettings = ctx_.state.DefaultSettings;
     FormRefresh();
-    animation_.Reset();
+    model_->Reset();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect s = screen->geometry();
         const double left = (twips_.ToTwipsX(s.width()) - outerWidth_) / 2.0;
@@ -157,25 +166,7 @@ frmDice::frmDice(AppContext& context)
     }
 }
 
-frmDice::~frmDice() {
-    qApp->removeEventFilter(this);
-}
-
-QPushButton* frmDice::StopButton() const {
-    return cmdStop_;
-}
-
-const QImage& frmDice::CachedSource(int face) const {
-    return client_->Pictures().Source(face);
-}
-
-const QPixmap& frmDice::CachedPicture(int face) const {
-    return client_->Pictures().Picture(face);
-}
-
-const DiceLocks& frmDice::Locks() const {
-    return client_->Locks();
-}
+frmDice::~frmDice() = default;
 
 void frmDice::DiceIni() {
     // The board stretches every die's picture to the die.
@@ -183,6 +174,11 @@ void frmDice::DiceIni() {
 }
 
 void frmDice::FormRefresh() {
+    if (model_->UsingExpression()) {
+        RebuildForExpression();
+        return;
+    }
+    client_->SetTexts({});
     // Every step is guarded on its own: a failing step is skipped and the next one runs.
     const DiceSettings& s = ctx_.state.CurrentSettings;
     try {
@@ -212,21 +208,25 @@ void frmDice::FormRefresh() {
     DrawTitleSeparator();
     ctx_.random.SeedFromClock();
     try {
-        RebuildRoll();
+        model_->RebuildRoll();
     } catch (const std::runtime_error& error) {  // settings outside the dice or the faces
         qCWarning(lcMainWindow) << "the first roll failed:" << error.what();
         return;  // the rebuild ends with the failed roll
     }
-    NotifyStopped();
-#ifdef __GLIBC__
-    // The old pictures and the decoded icon files lie freed among the new ones; glibc keeps
-    // such pages resident until asked to give them back.
-    malloc_trim(0);
-#endif
+}
+
+DiceSettings frmDice::PictureSettings() const {
+    DiceSettings s = ctx_.state.CurrentSettings;
+    // An expression's dice may show any face that has a picture.
+    if (model_->UsingExpression()) {
+        s.MinFace = 0;
+        s.MaxFace = kFaceValues - 1;
+    }
+    return s;
 }
 
 void frmDice::LoadFacePictures() {
-    const DiceSettings& s = ctx_.state.CurrentSettings;
+    const DiceSettings s = PictureSettings();
     const int wanted =
         static_cast<int>(std::lround(twips_.X(DieSizeFor(s.SizeCode)) * devicePixelRatioF()));
     client_->Pictures().Load(ctx_.folder, s, wanted);
@@ -234,97 +234,60 @@ void frmDice::LoadFacePictures() {
 
 void frmDice::PrepareFacePictures() {
     // Only the faces a roll can draw get a picture at the die size.
-    const DiceSettings& s = ctx_.state.CurrentSettings;
+    const DiceSettings s = PictureSettings();
     client_->Pictures().Prepare(s, twips_.X(DieSizeFor(s.SizeCode)), devicePixelRatioF(),
                                 palette().color(QPalette::Window));
 }
 
-void frmDice::RollDice() {
-    lastRollComplete_ = false;
-    velmora::RollDice(ctx_.state, faces_, ctx_.random, *this, client_->Locks());
-    lastRollComplete_ = true;
+void frmDice::SetOn(bool on) {
+    if (on) {
+        tmrDice_->start();
+    } else {
+        tmrDice_->stop();
+    }
+}
+
+bool frmDice::IsOn() const {
+    return tmrDice_->isActive();
 }
 
 void frmDice::Beep() {
     if (ctx_.beep) ctx_.beep();
 }
 
-void frmDice::ShowFace(int die, int face) {
-    if (die < 0 || die >= kDiceSlots || face < 0 || face >= kFaceValues) return;
-    client_->ShowFace(die, face);
-}
-
-void frmDice::SetTotalText(const std::string& text) {
-    lblTotal_->setText(QString::fromStdString(text));
-}
-
 void frmDice::PumpEvents() {
-    client_->FlushUpdates();
-    QCoreApplication::processEvents();
-}
-
-void frmDice::SetTimerOn(bool on) {
-    if (on) {
-        if (!tmrDice_.isActive()) tmrDice_.start();  // a running timer keeps its schedule
-        return;
-    }
-    if (!tmrDice_.isActive()) return;  // the load's reset: nothing was rolling
-    tmrDice_.stop();
-    NotifyStopped();
-}
-
-void frmDice::Roll() {
-    RollDice();
+    // The board asked for one repaint of its dice as the model changed. What waits in the queue
+    // (a release, Escape, a menu command) runs in the event loop once the tick has returned,
+    // never nested inside it: a dialog opened from the menu cannot run its own loop in the
+    // middle of a roll.
 }
 
 void frmDice::Quit() {
     if (ctx_.quit) ctx_.quit();
 }
 
-void frmDice::RollFailed(const char* what) {
-    qCWarning(lcMainWindow) << "a roll failed and the dice stopped:" << what;
+std::int32_t frmDice::SecondOfDay() {
+    return QTime::currentTime().msecsSinceStartOfDay() / 1000;
 }
 
-void frmDice::NotifyStopped() {
+void frmDice::ShowTotal() {
+    // The label keeps its caption until the first roll completes.
+    if (!model_->TotalText().isEmpty()) lblTotal_->setText(model_->TotalText());
+}
+
+void frmDice::DiceStopped() {
     RecordStop();
-    ++stopNotifications_;
     AnnounceResult();
 }
 
 void frmDice::AnnounceResult() {
-    if (!lastRollComplete_) return;  // a failed roll left no result
-    const DiceSettings& s = ctx_.state.CurrentSettings;
-    // The history's line without its time: the faces, a locked one in brackets, and the total.
-    const std::string line =
-        FormatRecord(MakeRecord(0, faces_, Locks(), s.DiceCount, ctx_.state.RollTotal));
-    const QString text = QString::fromStdString(line.substr(line.find(' ') + 1));
+    if (!model_->LastRollComplete()) return;  // a failed roll left no result
     // Named at the stop, the total label tells nothing of the faces it shows while rolling.
     lblTotal_->setAccessibleName(lblTotal_->text());
-    client_->SetResult(text);
-}
-
-void frmDice::RebuildRoll() {
-    // The rebuild ends every lock, so the marks go even when its roll fails.
-    struct MarksFollowLocks {
-        BoardArea* board;
-        ~MarksFollowLocks() { board->ShowLockMarks(); }
-    } marks{client_};
-    lastRollComplete_ = false;
-    velmora::RebuildRoll(ctx_.state, faces_, client_->Locks(), ctx_.random, *this);
-    lastRollComplete_ = true;
 }
 
 void frmDice::imgDice_Click(int die) {
-    DiceLocks& locks = client_->Locks();
-    if (!locks.Locked(die)) {
-        // Locked at the face it shows, also in the middle of a roll; a die that shows no face
-        // has nothing to keep.
-        const int face = client_->FaceValue(die);
-        if (face < 0) return;
-        faces_[static_cast<std::size_t>(die)] = static_cast<std::uint8_t>(face);
-    }
-    locks.Toggle(die);
-    client_->ShowLockMarks();
+    model_->ToggleLock(die);
 }
 
 void frmDice::SetOuterSize(int widthTwips, int heightTwips) {
@@ -343,8 +306,10 @@ void frmDice::ApplyOuterSize() {
     const double scale = DeviceScale(this);
     const int width = twips_.DeviceX(outerWidth_, scale) - frame.left() - frame.right();
     const int height = twips_.DeviceY(outerHeight_, scale) - frame.top() - frame.bottom();
+    // The notation line, once asked for, stands below the board.
+    const int line = NotationLineHeight();
     const QSize inner(std::max(1, LogicalLengthFor(width, scale)),
-                      std::max(1, LogicalLengthFor(height, scale)));
+                      std::max(1, LogicalLengthFor(height, scale) + line));
     if (size() != inner || minimumSize() != inner || maximumSize() != inner) setFixedSize(inner);
     ResizeRule();
 }
@@ -376,18 +341,17 @@ void frmDice::DrawTitleSeparator() {
     client_->SetPersistent(pixmap);
 }
 
-bool frmDice::eventFilter(QObject* watched, QEvent* event) {
+bool frmDice::PreviewEvent(QWidget* widget, QEvent* event) {
     const QEvent::Type type = event->type();
     if (type == QEvent::ContextMenu) {
-        return BoardContextMenu(watched, static_cast<QContextMenuEvent*>(event));
+        return BoardContextMenu(widget, static_cast<QContextMenuEvent*>(event));
     }
-    if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (widget == nullptr) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     if (BoardMenuEscape(widget, *key)) return true;
     if (widget->window() != this) return false;
     if (QApplication::activeModalWidget() != nullptr) return false;
+    // The notation line's keys are a text field's: Space types, Escape closes the line.
+    if (InNotationLine(widget)) return false;
     if (type == QEvent::KeyPress && IsBoardMenuKey(*key)) {
         ShowBoardMenu(KeyboardMenuPlace());
         HighlightFirstItem(boardMenu_);
@@ -398,15 +362,15 @@ bool frmDice::eventFilter(QObject* watched, QEvent* event) {
         // that closed a message box or the History, or ended another program that had the
         // focus, must not end this one too.
         if (type == QEvent::KeyPress && !key->isAutoRepeat()) escapePressedHere_ = true;
-        if (escapePressedHere_) animation_.QuitRequested();
+        if (escapePressedHere_) model_->QuitRequested();
         if (type == QEvent::KeyRelease && !key->isAutoRepeat()) escapePressedHere_ = false;
         return true;
     }
     if (key->key() == Qt::Key_Space) {
         if (type == QEvent::KeyPress) {
-            animation_.Press();  // key repeat presses again, which changes nothing
+            model_->Press();  // key repeat presses again, which changes nothing
         } else if (!key->isAutoRepeat()) {
-            animation_.Release();  // X11 sends release/press pairs while a key is held
+            model_->Release();  // X11 sends release/press pairs while a key is held
         }
         return true;
     }
@@ -433,11 +397,6 @@ void frmDice::ReapplyOuterSizeIfFrameChanged() {
     if (DeviceFrameMargins(this) != appliedMargins_) ApplyOuterSize();
 }
 
-void frmDice::closeEvent(QCloseEvent* event) {
-    QCoreApplication::processEvents();
-    event->accept();
-}
-
 bool frmDice::event(QEvent* event) {
     // A modal dialog takes the keyboard and the mouse: the release of the key or button that
     // holds the dice would reach the dialog, so the hold ends here.
@@ -446,9 +405,9 @@ bool frmDice::event(QEvent* event) {
 }
 
 void frmDice::EndHold() {
-    if (animation_.Held() == 0) return;
+    if (model_->Animation().Held() == 0) return;
     cmdStop_->setDown(false);
-    animation_.Release();  // the dice roll out and stop
+    model_->Release();  // the dice roll out and stop
 }
 
 void frmDice::changeEvent(QEvent* event) {
@@ -460,15 +419,15 @@ void frmDice::changeEvent(QEvent* event) {
 }
 
 void frmDice::cmdStop_MouseDown() {
-    animation_.Press();
+    model_->Press();
 }
 
 void frmDice::cmdStop_MouseUp() {
-    animation_.Release();
+    model_->Release();
 }
 
 void frmDice::tmrDice_Timer() {
-    animation_.Tick();
+    model_->Tick();
 }
 
 void frmDice::menuLoad_Click() {

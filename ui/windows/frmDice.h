@@ -13,6 +13,8 @@
 #include "core/board_layout.h"
 #include "core/roll.h"
 #include "core/roll_animation.h"
+#include "files/notation_files.h"
+#include "ui/board/dice_model.h"
 #include "ui/placement/twips.h"
 #include "ui/windows/app_context.h"
 
@@ -24,6 +26,7 @@ class QMenu;
 namespace velmora::ui {
 
 class BoardArea;
+class NotationBar;
 class HistoryModel;
 class frmHistory;
 
@@ -43,62 +46,34 @@ class RollButton : public QPushButton {
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 };
 
-class frmDice : public QMainWindow, private RollView, private AnimationPlatform {
+class frmDice : public QMainWindow, private DiceTimer, private DiceFeedback {
     Q_OBJECT
   public:
     // Runs the start-up sequence; the caller shows the window.
     explicit frmDice(AppContext& context);
     ~frmDice() override;
 
+    // Rebuilds the board from the current settings; the start-up and the dialogs that changed
+    // them run it.
     void FormRefresh();
-    void RollDice();
     void DiceIni();
 
-    // The board: the dice, their pictures, faces and locks.
-    BoardArea* Board() const { return client_; }
-    QLabel* TotalLabel() const { return lblTotal_; }
-    QPushButton* StopButton() const;
-    const RollAnimation& Animation() const { return animation_; }
-    const FaceArray& Faces() const { return faces_; }
-    const QTimer& Timer() const { return tmrDice_; }
-    // The picture held for face v (0..20), as loaded (the built-in one at first), and the same
-    // made for the die size (null for a face outside the range).
-    const QImage& CachedSource(int face) const;
-    const QPixmap& CachedPicture(int face) const;
-    // Outer width and height in twips as last set by the board layout.
-    int OuterWidthTwips() const { return outerWidth_; }
-    int OuterHeightTwips() const { return outerHeight_; }
-    // How many times a roll stopped (an accessibility notification each).
-    int StopNotifications() const { return stopNotifications_; }
-
-    // Locked dice keep their face through the rolls until unlocked or the next rebuild.
-    const DiceLocks& Locks() const;
-    // The stopped rolls of this run and the tally of their faces.
-    const HistoryModel& History() const { return *history_; }
-    // The board's context menu, and the History window once it has been opened.
-    QMenu* BoardMenu() const { return boardMenu_; }
-    frmHistory* HistoryWindow() const { return historyWindow_; }
-
   protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
   private:
-    // RollView
+    // DiceTimer
+    void SetOn(bool on) override;
+    bool IsOn() const override;
+    // DiceFeedback
     void Beep() override;
-    void ShowFace(int die, int face) override;
-    void SetTotalText(const std::string& text) override;
     void PumpEvents() override;
-    // AnimationPlatform
-    void SetTimerOn(bool on) override;
-    void Roll() override;
     void Quit() override;
-    void RollFailed(const char* what) override;
+    std::int32_t SecondOfDay() override;
 
     void LoadFacePictures();
     void PrepareFacePictures();
@@ -107,7 +82,9 @@ class frmDice : public QMainWindow, private RollView, private AnimationPlatform 
     void ReapplyOuterSizeIfFrameChanged();
     void ResizeRule();
     void DrawTitleSeparator();
-    void NotifyStopped();
+    // The model's faces reach the total label, a stop the history and assistive technology.
+    void ShowTotal();
+    void DiceStopped();
     // The focused object's accessible description becomes the result just stopped.
     void AnnounceResult();
     // Ends a hold of the roll button or Space as their release would.
@@ -122,10 +99,11 @@ class frmDice : public QMainWindow, private RollView, private AnimationPlatform 
 
     // Locked dice, the board's context menu, copying and the history.
     void BuildTableFeatures();
-    void RebuildRoll();
     void imgDice_Click(int die);
     void RecordStop();
-    bool BoardContextMenu(QObject* watched, QContextMenuEvent* event);
+    // The window's key preview: the key and context-menu events of its widgets, ahead of them.
+    bool PreviewEvent(QWidget* widget, QEvent* event);
+    bool BoardContextMenu(QWidget* widget, QContextMenuEvent* event);
     bool BoardMenuEscape(const QWidget* widget, const QKeyEvent& key);
     static bool IsBoardMenuKey(const QKeyEvent& key);
     QPoint KeyboardMenuPlace() const;
@@ -138,23 +116,48 @@ class frmDice : public QMainWindow, private RollView, private AnimationPlatform 
     void KeepInSightAfterRebuild();
     static void HighlightFirstItem(QMenu* menu);
 
+    // The notation line, presets and the board of an expression.
+    void BuildNotationFeatures();
+    DiceSettings PictureSettings() const;
+    void RebuildForExpression();
+    void PlaceExpressionDice();
+    void RecordExpressionStop();
+    int NotationLineHeight() const;
+    bool InNotationLine(const QWidget* widget) const;
+    void ShowNotationLine();
+    void CloseNotationLine();
+    void NotationSubmitted(const QString& text);
+    // Puts the expression on the board and rolls it once; false (with the fault shown at the
+    // line) for a bad one.
+    bool UseExpressionText(const QString& text);
+    void menuBackToTable_Click();
+    void LoadPresets();
+    void StorePresets();
+    void FillPresetsMenu();
+    void SaveAsPreset(const QString& text);
+    void ManagePresets();
+
     AppContext& ctx_;
     Twips twips_;
     BoardArea* client_ = nullptr;
     RollButton* cmdStop_ = nullptr;
     QLabel* lblTotal_ = nullptr;
-    QTimer tmrDice_;
-    RollAnimation animation_;
-    FaceArray faces_{};
+    QTimer* tmrDice_ = nullptr;
+    DiceModel* model_ = nullptr;
     int outerWidth_ = 0;
     int outerHeight_ = 0;
     QMargins appliedMargins_{-1, -1, -1, -1};  // the frame, in device pixels, last sized for
     QPixmap separator_;
-    int stopNotifications_ = 0;
-    bool lastRollComplete_ = false;
     HistoryModel* history_ = nullptr;
     QMenu* boardMenu_ = nullptr;
     QAction* menuUnlockAll_ = nullptr;
+    NotationBar* notation_ = nullptr;
+    QAction* menuNotation_ = nullptr;
+    QAction* menuBackToTable_ = nullptr;
+    QMenu* menuPresets_ = nullptr;
+    std::vector<files::Preset> presets_;
+    bool presetsLoaded_ = false;
+    bool notationHistoryLoaded_ = false;
     frmHistory* historyWindow_ = nullptr;
     bool menuTookEscape_ = false;     // the menu closed on an Escape press not yet released
     bool escapePressedHere_ = false;  // this window had the press of the Escape still down

@@ -6,7 +6,6 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QTime>
 #include <algorithm>
 
 #include "ui/board/board_area.h"
@@ -19,6 +18,7 @@ namespace velmora::ui {
 
 void frmDice::BuildTableFeatures() {
     history_ = new HistoryModel(this);
+    history_->setObjectName(QStringLiteral("historyModel"));
 
     boardMenu_ = new QMenu(this);
     boardMenu_->setObjectName(QStringLiteral("mnuBoard"));
@@ -37,24 +37,28 @@ void frmDice::BuildTableFeatures() {
         connect(action, &QAction::triggered, this, item.run);
     }
     menuUnlockAll_ = boardMenu_->actions().back();
+    BuildNotationFeatures();
 }
 
 void frmDice::RecordStop() {
-    if (!lastRollComplete_) return;  // a failed roll left no result
-    const DiceSettings& s = ctx_.state.CurrentSettings;
-    const auto [low, high] = DrawnFaceRange(s.MinFace, s.MaxFace);
+    if (!model_->LastRollComplete()) return;  // a failed roll left no result
+    if (model_->UsingExpression()) {
+        RecordExpressionStop();
+        return;
+    }
+    const auto [low, high] = model_->DrawnRange();
     history_->UseFaceRange(low, high);
-    const int second = QTime::currentTime().msecsSinceStartOfDay() / 1000;
-    history_->Add(MakeRecord(second, faces_, Locks(), s.DiceCount, ctx_.state.RollTotal));
+    history_->Add(model_->LastRecord());
 }
 
-bool frmDice::BoardContextMenu(QObject* watched, QContextMenuEvent* event) {
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (widget == nullptr || widget->window() != this) return false;
+bool frmDice::BoardContextMenu(QWidget* widget, QContextMenuEvent* event) {
+    if (widget->window() != this) return false;
     // The keys open the menu on their own press; a second opening from the platform is dropped.
     if (event->reason() == QContextMenuEvent::Keyboard) return true;
     // Every mouse button on the roll button rolls; it has no menu.
     if (widget == cmdStop_) return true;
+    // The notation line keeps its own menu.
+    if (InNotationLine(widget)) return false;
     if (widget != centralWidget() && !centralWidget()->isAncestorOf(widget)) return false;
     ShowBoardMenu(event->globalPos());
     return true;
@@ -87,7 +91,7 @@ QPoint frmDice::KeyboardMenuPlace() const {
 void frmDice::ShowBoardMenu(const QPoint& globalPos) {
     // The menu takes the keys while open, so a held Space would never see its release.
     EndHold();
-    menuUnlockAll_->setEnabled(Locks().Any());
+    menuUnlockAll_->setEnabled(model_->Locks().Any());
     boardMenu_->popup(globalPos);
 }
 
@@ -95,8 +99,8 @@ void frmDice::menuHistory_Click() {
     if (historyWindow_ == nullptr) {
         historyWindow_ = new frmHistory(*history_, this);
         // Space in History is the roll button's press and release, as in this window.
-        connect(historyWindow_, &frmHistory::RollPressed, this, [this] { animation_.Press(); });
-        connect(historyWindow_, &frmHistory::RollReleased, this, [this] { animation_.Release(); });
+        connect(historyWindow_, &frmHistory::RollPressed, this, [this] { model_->Press(); });
+        connect(historyWindow_, &frmHistory::RollReleased, this, [this] { model_->Release(); });
     }
     historyWindow_->ShowBeside(this, outerWidth_);
 }
@@ -126,14 +130,11 @@ void frmDice::menuCopy_Click() {
         QGuiApplication::clipboard()->setText(last);
         return;
     }
-    const DiceSettings& s = ctx_.state.CurrentSettings;
-    QGuiApplication::clipboard()->setText(
-        QString::fromStdString(FormatResult(faces_, s.DiceCount, ctx_.state.RollTotal)));
+    QGuiApplication::clipboard()->setText(QString::fromStdString(model_->CurrentResult()));
 }
 
 void frmDice::menuUnlockAll_Click() {
-    client_->Locks().Clear();
-    client_->ShowLockMarks();
+    model_->UnlockAll();
 }
 
 }  // namespace velmora::ui

@@ -2,6 +2,7 @@
 #include "ui/windows/frmHistory.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -15,6 +16,7 @@
 #include "ui/placement/KeepOnScreen.h"
 #include "ui/widgets/fairness_chart.h"
 #include "ui/widgets/history_model.h"
+#include "ui/widgets/key_preview.h"
 
 namespace velmora::ui {
 
@@ -67,6 +69,14 @@ class HistoryList : public QListView {
     }
 };
 
+// A plain widget would read as a filler: the History tool window is a window.
+QAccessibleInterface* HistoryAccessible(const QString& /*className*/, QObject* object) {
+    if (auto* history = qobject_cast<frmHistory*>(object)) {
+        return new QAccessibleWidget(history, QAccessible::Window);
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 frmHistory::frmHistory(HistoryModel& model, QWidget* mainWindow)
@@ -78,6 +88,11 @@ frmHistory::frmHistory(HistoryModel& model, QWidget* mainWindow)
     setWindowTitle(QStringLiteral("History"));
     setFont(JapaneseFont(FontFace::Gothic, 9));
     InstallAccessibility();
+    static const bool installed = [] {
+        QAccessible::installFactory(HistoryAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
 
     auto* list = new HistoryList(this);
     list->setObjectName(QStringLiteral("lstHistory"));
@@ -117,11 +132,14 @@ frmHistory::frmHistory(HistoryModel& model, QWidget* mainWindow)
     const QSize client = twips_.Size(kClientWidth, kClientHeight);
     setMinimumSize(client);
     resize(client);
-    qApp->installEventFilter(this);
-}
-
-frmHistory::~frmHistory() {
-    qApp->removeEventFilter(this);
+    // Ahead of the focused control, as the main window takes its keys: the list would take
+    // Space to select a row.
+    new KeyPreview(this, [this](QWidget* receiver, QEvent* event) {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
+        if (receiver->window() != this) return false;
+        return RollKey(*static_cast<QKeyEvent*>(event));
+    });
 }
 
 void frmHistory::ShowBeside(QWidget* mainWindow, int mainOuterWidthTwips) {
@@ -183,16 +201,6 @@ bool frmHistory::RollKey(const QKeyEvent& key) {
         emit RollReleased();  // X11 sends release/press pairs while a key is held
     }
     return true;
-}
-
-bool frmHistory::eventFilter(QObject* watched, QEvent* event) {
-    // Ahead of the focused control, as the main window takes its keys: the list would take
-    // Space to select a row.
-    const QEvent::Type type = event->type();
-    if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (widget == nullptr || widget->window() != this) return false;
-    return RollKey(*static_cast<QKeyEvent*>(event));
 }
 
 void frmHistory::changeEvent(QEvent* event) {

@@ -20,7 +20,6 @@ class frmHistory : public QWidget {
     // Shows model, which must outlive the window. The window belongs to mainWindow; it takes
     // the focus when the user opens it (ShowBeside), never when the history grows.
     frmHistory(HistoryModel& model, QWidget* mainWindow);
-    ~frmHistory() override;
 
     // Places the window beside the main window, kept on the screen and off the main window,
     // shows it and gives the focus to its list, on the newest row.
@@ -41,7 +40,6 @@ class frmHistory : public QWidget {
     void RollReleased();
 
   protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
   private:

@@ -42,12 +42,10 @@ frmSelectFile::frmSelectFile(AppContext& context, QWidget* mainWindow)
     controls_.lstFile->setFocus();
     PlaceDialog(this, mainWindow, 300, 650);
     setFileList();
-    QCoreApplication::processEvents();
 }
 
 void frmSelectFile::setFileList() {
     controls_.lstFile->SetFiles(ctx_.folder.ListDat());
-    QCoreApplication::processEvents();
 }
 
 void frmSelectFile::lstFile_DblClick() {
@@ -59,7 +57,6 @@ void frmSelectFile::cmdReadMap_Click() {
     if (entry == nullptr) return;
     // The reader trims the listed name itself and reports a failure itself.
     const std::int16_t status = files::LoadDiceFile(*entry, ctx_.state, ctx_.folder, ctx_.feedback);
-    QCoreApplication::processEvents();
     if (status != files::kStatusOk) return;
     accept();
 }

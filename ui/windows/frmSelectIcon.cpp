@@ -66,13 +66,11 @@ frmSelectIcon::frmSelectIcon(AppContext& context, QWidget* mainWindow, QWidget* 
         }
     }
     controls_.lstFile->setFocus();
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void frmSelectIcon::setFileList() {
     // Missing or empty icons folders give an empty list.
     controls_.lstFile->SetFiles(ctx_.folder.ListIcons());
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void frmSelectIcon::ShowSample(const std::optional<files::NativePath>& path) {

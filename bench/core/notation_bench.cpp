@@ -1,0 +1,174 @@
+// SPDX-License-Identifier: MIT
+// The dice notation: roll and parse speed, the time of the exact odds, and whether a million
+// seeded rolls fit those odds. Each figure is printed with its target.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/fairness.h"
+#include "core/notation.h"
+#include "core/odds.h"
+#include "timed_loop.h"
+
+namespace velmora::notation {
+namespace {
+
+Expression MustParse(const std::string& text) {
+    ParseResult r = Parse(text);
+    if (!r) {
+        std::fprintf(stderr, "%s: %s\n", text.c_str(), r.error.Message().c_str());
+        std::abort();
+    }
+    return *r.expression;
+}
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// A million rolls of 4d6kh3, parsed once, against 0.15 s.
+void BM_MillionRolls4d6kh3(benchmark::State& state) {
+    const Expression e = MustParse("4d6kh3");
+    DiceRng rng(1);
+    RollResult result;
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < 1'000'000; ++i) {
+            Roll(e, rng, result);
+            benchmark::DoNotOptimize(result.total);
+        }
+        seconds = Seconds(start);
+    }
+    char label[120];
+    std::snprintf(label, sizeof label, "1,000,000 rolls of 4d6kh3: %.3f s = %.0f %% of 0.15 s",
+                  seconds, 100.0 * seconds / 0.15);
+    state.SetLabel(label);
+}
+BENCHMARK(BM_MillionRolls4d6kh3)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_RollsPerSecond(benchmark::State& state, const char* text) {
+    const Expression e = MustParse(text);
+    DiceRng rng(2);
+    RollResult result;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        Roll(e, rng, result);
+        benchmark::DoNotOptimize(result.total);
+    }
+    const double perRoll = Seconds(start) / static_cast<double>(state.iterations());
+    char label[120];
+    std::snprintf(label, sizeof label, "%s: %.2f million rolls a second", text, 1e-6 / perRoll);
+    state.SetLabel(label);
+}
+BENCHMARK_CAPTURE(BM_RollsPerSecond, 2d6_plus_3, "2d6+3");
+BENCHMARK_CAPTURE(BM_RollsPerSecond, 4d6kh3, "4d6kh3");
+BENCHMARK_CAPTURE(BM_RollsPerSecond, 10d10_explode, "10d10!");
+BENCHMARK_CAPTURE(BM_RollsPerSecond, 100d20, "100d20");
+
+// 1,000 characters of every kind of piece: 78 dice with keep, rerolls and explosions,
+// constants, all four operators and parentheses.
+std::string LongExpression() {
+    std::string text;
+    while (text.size() + 25 < kMaxLength) text += "2d6kh1r1!>5+(123-45)*6/7-";
+    // Fill up with "1+1+...", starting with "11" when the count is even.
+    text += (kMaxLength - text.size()) % 2 == 0 ? "11" : "1";
+    while (text.size() < kMaxLength) text += "+1";
+    return text;
+}
+
+void BM_Parse(benchmark::State& state, const std::string& text, bool valid) {
+    if (static_cast<bool>(Parse(text)) != valid) std::abort();
+    char what[80];
+    std::snprintf(what, sizeof what, "Parse of %zu characters (%s)", text.size(),
+                  valid ? "valid" : "refused");
+    bench::TimedLoop(state, what, 50e3, "50 us", 1, [&] {
+        ParseResult r = Parse(text);
+        benchmark::DoNotOptimize(r);
+    });
+}
+BENCHMARK_CAPTURE(BM_Parse, 1000_characters, LongExpression(), true);
+BENCHMARK_CAPTURE(BM_Parse, 1000_digits, std::string(1000, '9'), false);
+std::string FailingAtTheEnd() {
+    std::string text = LongExpression();
+    text.back() = 'x';
+    return text;
+}
+BENCHMARK_CAPTURE(BM_Parse, 1000_characters_failing_at_the_end, FailingAtTheEnd(), false);
+
+void BM_Odds(benchmark::State& state, const char* text, double targetMs) {
+    const Expression e = MustParse(text);
+    Odds odds;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        odds = ComputeOdds(e);
+        benchmark::DoNotOptimize(odds);
+    }
+    const double ms = 1e3 * Seconds(start) / static_cast<double>(state.iterations());
+    if (!odds.Computed()) std::abort();
+    char label[160];
+    std::snprintf(label, sizeof label,
+                  "ComputeOdds %s: %.3f ms = %.1f %% of %.0f ms, %zu totals, missing %.2g", text,
+                  ms, 100.0 * ms / targetMs, targetMs, odds.totals.size(), odds.missing);
+    state.SetLabel(label);
+}
+BENCHMARK_CAPTURE(BM_Odds, 100d20, "100d20", 20)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Odds, 10d10kh3, "10d10kh3", 20)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Odds, 100d_from_0_to_20, "100d[0..20]", 50)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Odds, 3d6_explode, "3d6!", 20)->Unit(benchmark::kMillisecond);
+
+// A million rolls with a fixed seed against the exact odds: Pearson's chi-square over the
+// totals, neighbouring totals merged until each bin expects at least 5.
+void BM_Fairness(benchmark::State& state, const char* text) {
+    const Expression e = MustParse(text);
+    const Odds odds = ComputeOdds(e);
+    constexpr int kRolls = 1'000'000;
+    double p = 0;
+    int bins = 0;
+    for (auto _ : state) {
+        std::map<std::int64_t, std::int64_t> seen;
+        DiceRng rng(20261226);
+        RollResult result;
+        for (int i = 0; i < kRolls; ++i) {
+            Roll(e, rng, result);
+            ++seen[result.total];
+        }
+        double chi = 0;
+        double expected = 0;
+        double observed = 0;
+        bins = 0;
+        std::size_t left = odds.totals.size();
+        for (const auto& [total, probability] : odds.totals) {
+            expected += probability * kRolls;
+            observed += static_cast<double>(seen[total]);
+            --left;
+            // Close a bin once it expects 5, unless what is left would expect less.
+            double rest = 0;
+            for (std::size_t k = odds.totals.size() - left; k < odds.totals.size() && rest < 5;
+                 ++k) {
+                rest += odds.totals[k].second * kRolls;
+            }
+            if (expected >= 5 && (left == 0 || rest >= 5)) {
+                chi += (observed - expected) * (observed - expected) / expected;
+                expected = observed = 0;
+                ++bins;
+            }
+        }
+        p = ChiSquarePValue(chi, bins - 1);
+    }
+    char label[160];
+    std::snprintf(label, sizeof label,
+                  "%s: %d rolls, %d bins, chi-square p = %.4f (above 1e-4: %s)", text, kRolls, bins,
+                  p, p > 1e-4 ? "met" : "MISSED");
+    state.SetLabel(label);
+}
+BENCHMARK_CAPTURE(BM_Fairness, 4d6kh3, "4d6kh3")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_Fairness, 2d20kl1, "2d20kl1")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_Fairness, 3d6, "3d6")->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+}  // namespace velmora::notation

@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: MIT
+// Parse on any bytes; every expression it takes is rolled, its text form and bounds checked, and
+// small ones get their odds checked against the roll.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/notation.h"
+#include "core/odds.h"
+
+namespace {
+
+using namespace velmora::notation;
+
+// Few dice with few faces: odds that take microseconds.
+bool Small(const Expression& e) {
+    if (e.DiceCount() > 12) return false;
+    for (const DiceTerm& t : e.Terms()) {
+        if (t.high - t.low > 40) return false;
+    }
+    return true;
+}
+
+void CheckRoll(const Expression& e, const RollResult& r, bool held) {
+    if (!held && (r.total < e.Minimum() || r.total > e.Maximum())) std::abort();
+    if (r.terms.size() != e.Terms().size()) std::abort();
+    const std::string text = r.Text();
+    const std::string end = " = " + std::to_string(r.total);
+    if (text.rfind(e.Source() + ": ", 0) != 0) std::abort();
+    if (text.size() < end.size() || text.compare(text.size() - end.size(), end.size(), end) != 0) {
+        std::abort();
+    }
+    for (const DieRecord& d : r.dice) {
+        // Each roll a compounding die takes has rerolls of its own.
+        if (d.rolls < 1 || d.rolls > kMaxExplosions + 1) std::abort();
+        if (d.previousCount > kMaxRerolls * d.rolls) std::abort();
+        if (d.firstPrevious + d.previousCount > r.previousFaces.size()) std::abort();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const ParseResult parsed = Parse(text);
+    if (!parsed) {
+        const ParseError& error = parsed.error;
+        if (error.column < 1 || error.reason.empty()) std::abort();
+        if (static_cast<std::size_t>(error.column) > size + 1) std::abort();
+        return 0;
+    }
+    const Expression& e = *parsed.expression;
+    if (e.Minimum() > e.Maximum()) std::abort();
+    if (e.DiceCount() < 0 || e.DiceCount() > kMaxDice) std::abort();
+    if (e.Source().find(' ') != std::string::npos) std::abort();
+
+    // The text without its spaces reads back as the same expression.
+    const ParseResult again = Parse(e.Source());
+    if (!again || again.expression->Minimum() != e.Minimum() ||
+        again.expression->Maximum() != e.Maximum()) {
+        std::abort();
+    }
+
+    DiceRng rng(size);
+    const RollResult r = Roll(e, rng);
+    CheckRoll(e, r, false);
+    // Every second die held at its lowest face, which may lie outside the bounds: a held die
+    // does not explode.
+    std::vector<std::optional<std::int64_t>> held(static_cast<std::size_t>(e.DiceCount()));
+    for (const DiceTerm& t : e.Terms()) {
+        for (int i = 0; i < t.count; i += 2) held[static_cast<std::size_t>(t.firstDie + i)] = t.low;
+    }
+    const RollResult h = Roll(e, rng, held);
+    CheckRoll(e, h, true);
+
+    if (!Small(e)) return 0;
+    const Odds odds = ComputeOdds(e);
+    if (!odds.Computed()) return 0;
+    double sum = odds.missing;
+    for (const auto& [total, p] : odds.totals) {
+        if (!(p > 0) || total < e.Minimum() || total > e.Maximum()) std::abort();
+        sum += p;
+    }
+    if (std::abs(sum - 1) > 1e-9) std::abort();
+    if (odds.status == Odds::Status::Exact) {
+        if (odds.Probability(r.total) <= 0) std::abort();
+        // The extreme totals of rerolled dice can be too unlikely for a double (5d5r: 5^-505).
+        if (!e.HasRerollsOrExplosions() &&
+            (odds.Minimum() != e.Minimum() || odds.Maximum() != e.Maximum())) {
+            std::abort();
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,468 @@
+// SPDX-License-Identifier: MIT
+#include "ui/board/dice_model.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace velmora::ui {
+namespace {
+
+// Gives the queued values, then 0.
+class QueuedRandom : public RandomSource {
+  public:
+    float Next() override {
+        if (values.empty()) return 0.0f;
+        const float r = values.front();
+        values.pop_front();
+        return r;
+    }
+    void SeedFromClock() override {}
+    std::deque<float> values;
+};
+
+class FakeTimer : public DiceTimer {
+  public:
+    void SetOn(bool on) override {
+        on_ = on;
+        ++switches;
+    }
+    bool IsOn() const override { return on_; }
+    int switches = 0;
+
+  private:
+    bool on_ = false;
+};
+
+class FakeFeedback : public DiceFeedback {
+  public:
+    void Beep() override { ++beeps; }
+    void PumpEvents() override {
+        ++pumps;
+        if (onPump) onPump();
+    }
+    void Quit() override { ++quits; }
+    std::int32_t SecondOfDay() override { return 3723; }  // 01:02:03
+    int beeps = 0;
+    int pumps = 0;
+    int quits = 0;
+    std::function<void()> onPump;
+};
+
+class DiceModelTest : public testing::Test {
+  protected:
+    DiceModelTest() : model(app, random, timer, feedback) {
+        QObject::connect(&model, &DiceModel::changed, [this] { ++changes; });
+        QObject::connect(&model, &DiceModel::stopped, [this] { ++stops; });
+    }
+
+    void Use(int lo, int hi, int count, int sound = 0) {
+        DiceSettings& s = app.CurrentSettings;
+        s = BuiltInDefaults();
+        s.MinFace = static_cast<std::int16_t>(lo);
+        s.MaxFace = static_cast<std::int16_t>(hi);
+        s.DiceCount = static_cast<std::int16_t>(count);
+        s.Sound = static_cast<std::int16_t>(sound);
+    }
+
+    // Queues the draws that give these faces for the bounds lo..hi.
+    void Draw(const std::vector<int>& faces) {
+        const DiceSettings& s = app.CurrentSettings;
+        const int span = s.MaxFace - s.MinFace + 1;
+        for (int f : faces) {
+            random.values.push_back(static_cast<float>((f - s.MinFace + 0.5) / span));
+        }
+    }
+
+    // B rebuild roll, P press, R release, T tick, U unlock all, a digit: toggle that die's lock.
+    void Run(const std::string& script) {
+        for (char c : script) {
+            switch (c) {
+                case 'B':
+                    model.RebuildRoll();
+                    break;
+                case 'P':
+                    model.Press();
+                    break;
+                case 'R':
+                    model.Release();
+                    break;
+                case 'T':
+                    model.Tick();
+                    break;
+                case 'U':
+                    model.UnlockAll();
+                    break;
+                default:
+                    model.ToggleLock(c - '0');
+            }
+        }
+    }
+
+    AppState app;
+    QueuedRandom random;
+    FakeTimer timer;
+    FakeFeedback feedback;
+    DiceModel model;
+    int changes = 0;
+    int stops = 0;
+};
+
+// Eleven ticks after the release, the last of which stops the dice.
+const std::string kRollOut(11, 'T');
+
+struct TableCase {
+    const char* name;
+    int lo, hi, count;
+    std::vector<int> first;  // drawn first; the rolls between draw the lowest face
+    std::string script;
+    std::vector<int> last;  // drawn by the script's last step
+    const char* result;     // the last stopped result
+    const char* total;      // the total text
+    int stops;
+};
+
+class DiceModelTableTest : public DiceModelTest, public testing::WithParamInterface<TableCase> {};
+
+TEST_P(DiceModelTableTest, RollsLocksAndStopsAsTheTableDoes) {
+    const TableCase& c = GetParam();
+    Use(c.lo, c.hi, c.count);
+    Draw(c.first);
+    Run(c.script.substr(0, c.script.size() - 1));
+    Draw(c.last);
+    Run(c.script.substr(c.script.size() - 1));
+    EXPECT_EQ(model.Result().toStdString(), c.result);
+    EXPECT_EQ(model.TotalText().toStdString(), c.total);
+    EXPECT_EQ(stops, c.stops);
+    EXPECT_EQ(model.Stops(), c.stops);
+    EXPECT_FALSE(timer.IsOn());
+    EXPECT_TRUE(random.values.empty()) << "the last roll drew once for each unlocked die";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DiceModelTableTest,
+    testing::Values(
+        TableCase{"Defaults", 1, 6, 2, {}, "B", {3, 5}, "3, 5 = 8", "8", 1},
+        TableCase{"SameBounds", 5, 5, 3, {}, "B", {5, 5, 5}, "5, 5, 5 = 15", "15", 1},
+        TableCase{"TotalZero", 0, 0, 2, {}, "B", {0, 0}, "0, 0 = 0", "0", 1},
+        TableCase{"NoDice", 1, 6, 0, {}, "B", {}, " = 0", "0", 1},
+        TableCase{"PressAndRollOut", 1, 6, 2, {}, "BPTR" + kRollOut, {6, 6}, "6, 6 = 12", "12", 2},
+        TableCase{"LockedDieKeepsItsFace",
+                  1,
+                  6,
+                  3,
+                  {3, 4, 6},
+                  "B1PR" + kRollOut,
+                  {2, 5},
+                  "2, [4], 5 = 11",
+                  "11",
+                  2},
+        TableCase{"LockedInTheMiddleOfARoll",
+                  1,
+                  6,
+                  2,
+                  {3, 4, 2, 6},
+                  "BPT1R" + kRollOut,
+                  {5},
+                  "5, [6] = 11",
+                  "11",
+                  2},
+        TableCase{"UnlockedAgainDrawsAgain",
+                  1,
+                  6,
+                  2,
+                  {3, 4},
+                  "B11PR" + kRollOut,
+                  {2, 5},
+                  "2, 5 = 7",
+                  "7",
+                  2},
+        TableCase{"UnlockAll", 1, 6, 2, {3, 4}, "B01UPR" + kRollOut, {2, 5}, "2, 5 = 7", "7", 2},
+        TableCase{"RebuildEndsTheLocks", 1, 6, 2, {3, 4}, "B0B", {6, 6}, "6, 6 = 12", "12", 2},
+        TableCase{"DieNotInUseCannotLock", 1, 6, 2, {3, 4}, "B5B", {6, 6}, "6, 6 = 12", "12", 2}),
+    [](const testing::TestParamInfo<TableCase>& info) { return std::string(info.param.name); });
+
+TEST_F(DiceModelTest, AFaceRangeOffTheBoundsDrawsTheSpansFaces) {
+    const struct {
+        int lo, hi;
+        float r;
+        int face;
+    } cases[] = {
+        {10, 20, 1.0f - 0x1p-24f, 20},  // the largest draw stays below 21
+        {4, 3, 0.7f, 4},                // span 0
+        {6, 1, 0.5f, 4},                // high to low: hi + 1..lo - 1
+    };
+    for (const auto& c : cases) {
+        Use(c.lo, c.hi, 1);
+        random.values = {c.r};
+        model.RebuildRoll();
+        EXPECT_EQ(model.Face(0), c.face) << c.lo << ".." << c.hi;
+        EXPECT_EQ(model.Faces()[0], c.face);
+    }
+}
+
+TEST_F(DiceModelTest, StoppedComesOnceAStopAfterTheLastRollOutTick) {
+    Use(1, 6, 2);
+    model.RebuildRoll();
+    EXPECT_EQ(stops, 1) << "the rebuild's roll is a stop";
+    model.Reset();
+    EXPECT_EQ(stops, 1) << "a reset with the timer off stops nothing";
+
+    model.Press();
+    model.Press();  // key repeat
+    EXPECT_TRUE(timer.IsOn());
+    EXPECT_EQ(timer.switches, 1) << "a running timer keeps its schedule";
+    model.Tick();
+    model.Release();
+    for (int k = 1; k <= 10; ++k) {
+        model.Tick();
+        EXPECT_EQ(stops, 1) << "still rolling out after tick " << k;
+    }
+    const int changesBefore = changes;
+    model.Tick();
+    EXPECT_EQ(stops, 2);
+    EXPECT_EQ(changes, changesBefore + 1) << "one change a roll";
+    EXPECT_FALSE(timer.IsOn());
+    model.Tick();  // a tick already queued when the timer went off
+    EXPECT_EQ(stops, 2);
+}
+
+TEST_F(DiceModelTest, AReleaseInsideTheRollsPumpGivesARollOutOfTenTicks) {
+    Use(1, 6, 1);
+    model.Press();
+    feedback.onPump = [this] {
+        model.Release();
+        feedback.onPump = nullptr;
+    };
+    int ticks = 0;
+    while (timer.IsOn() && ticks < 100) {
+        model.Tick();
+        ++ticks;
+    }
+    EXPECT_EQ(ticks, 10);
+    EXPECT_EQ(stops, 1);
+}
+
+TEST_F(DiceModelTest, AStopWritesTheRecordForTheHistoryWithItsLocksAndTime) {
+    Use(1, 6, 3, 1);
+    Draw({3, 4, 6, 2, 5});
+    model.RebuildRoll();
+    model.ToggleLock(1);
+    model.Press();
+    model.Release();
+    for (int k = 0; k < 11; ++k) {
+        if (k > 0) Draw({2, 5});
+        model.Tick();
+    }
+    const RollRecord& record = model.LastRecord();
+    EXPECT_EQ(FormatRecord(record), "01:02:03 2, [4], 5 = 11");
+    EXPECT_EQ(record.count, 3);
+    EXPECT_TRUE(record.locked.Locked(1));
+    EXPECT_EQ(model.DrawnRange().low, 1);
+    EXPECT_EQ(model.DrawnRange().high, 6);
+    EXPECT_EQ(model.CurrentResult(), "2, 4, 5 = 11");
+    EXPECT_EQ(feedback.beeps, 12) << "one beep a roll, with Sound 1";
+}
+
+TEST_F(DiceModelTest, ALockTakesTheFaceShownAndADieNeverShownHasNone) {
+    Use(1, 6, 2);
+    EXPECT_FALSE(model.ToggleLock(0)) << "nothing shown yet";
+    EXPECT_FALSE(model.ToggleLock(-1));
+    EXPECT_FALSE(model.ToggleLock(kDiceSlots));
+    Draw({3, 4});
+    model.RebuildRoll();
+    const int before = changes;
+    EXPECT_TRUE(model.ToggleLock(0));
+    EXPECT_EQ(changes, before + 1);
+    EXPECT_TRUE(model.Locks().Locked(0));
+    model.UnlockAll();
+    model.UnlockAll();  // nothing left to unlock
+    EXPECT_EQ(changes, before + 2);
+}
+
+TEST_F(DiceModelTest, AFailedRollKeepsTheDiceBeforeItAndLeavesNoResult) {
+    // A hand-edited file: 101 dice, and then faces without a picture.
+    Use(1, 6, 101);
+    EXPECT_THROW(model.RebuildRoll(), RollError);
+    EXPECT_EQ(changes, 1) << "the dice drawn before the failure are shown";
+    EXPECT_EQ(stops, 0) << "a failed rebuild has not stopped";
+    EXPECT_EQ(model.Face(99), 1);
+    EXPECT_TRUE(model.TotalText().isEmpty()) << "the total text is not written";
+    EXPECT_FALSE(model.LastRollComplete());
+
+    Use(21, 21, 2);
+    model.Press();
+    model.Tick();  // the animation stops on the failure and the program goes on
+    EXPECT_FALSE(timer.IsOn());
+    EXPECT_EQ(stops, 1);
+    EXPECT_TRUE(model.Result().isEmpty()) << "no result from a failed roll";
+    EXPECT_EQ(model.Face(0), 1) << "no face beyond 20 is shown";
+}
+
+notation::Expression Parsed(const char* text) {
+    notation::ParseResult parsed = notation::Parse(text);
+    if (!parsed) ADD_FAILURE() << text << ": " << parsed.error.Message();
+    return *parsed.expression;
+}
+
+// The sum of the dice that count, as the board shows them.
+std::int64_t KeptSum(const DiceModel& model) {
+    std::int64_t sum = 0;
+    for (int i = 0; i < model.ShownDice(); ++i) {
+        if (!model.Look(i).dropped) sum += model.Look(i).face;
+    }
+    return sum;
+}
+
+struct ExpressionCase {
+    const char* name;
+    const char* text;
+    std::function<void(const DiceModel&)> check;  // after each of many rolls
+};
+
+class DiceModelExpressionTest : public DiceModelTest,
+                                public testing::WithParamInterface<ExpressionCase> {};
+
+TEST_P(DiceModelExpressionTest, RollsTheExpressionAndShowsItsDice) {
+    const ExpressionCase& c = GetParam();
+    Use(1, 6, 2);
+    model.SeedExpressionDice(20261226);
+    model.UseExpression(Parsed(c.text));
+    for (int roll = 0; roll < 50; ++roll) {
+        SCOPED_TRACE(roll);
+        model.RebuildRoll();
+        ASSERT_TRUE(model.LastRollComplete());
+        EXPECT_EQ(model.TotalText(), QString::number(model.ExpressionRoll().total));
+        EXPECT_TRUE(model.Result().startsWith(QString::fromLatin1(c.text) + QStringLiteral(": ")))
+            << model.Result().toStdString();
+        EXPECT_TRUE(model.Result().endsWith(QStringLiteral(" = ") + model.TotalText()));
+        c.check(model);
+    }
+    EXPECT_EQ(stops, 50);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Expressions, DiceModelExpressionTest,
+    testing::Values(ExpressionCase{"KeepHighest", "4d6kh3",
+                                   [](const DiceModel& m) {
+                                       ASSERT_EQ(m.ShownDice(), 4);
+                                       int dropped = 0;
+                                       for (int i = 0; i < 4; ++i) dropped += m.Look(i).dropped;
+                                       EXPECT_EQ(dropped, 1);
+                                       EXPECT_EQ(KeptSum(m), m.ExpressionRoll().total);
+                                   }},
+                    ExpressionCase{"Constant", "2d6+3",
+                                   [](const DiceModel& m) {
+                                       ASSERT_EQ(m.ShownDice(), 2);
+                                       EXPECT_EQ(KeptSum(m) + 3, m.ExpressionRoll().total);
+                                   }},
+                    ExpressionCase{"Fudge", "4dF",
+                                   [](const DiceModel& m) {
+                                       ASSERT_EQ(m.ShownDice(), 4);
+                                       for (int i = 0; i < 4; ++i) {
+                                           EXPECT_TRUE(m.Look(i).fudge);
+                                           EXPECT_GE(m.Look(i).face, -1);
+                                           EXPECT_LE(m.Look(i).face, 1);
+                                       }
+                                   }},
+                    ExpressionCase{"Percentile", "d%",
+                                   [](const DiceModel& m) {
+                                       ASSERT_EQ(m.ShownDice(), 1);
+                                       EXPECT_FALSE(m.Look(0).fudge);
+                                       EXPECT_GE(m.Look(0).face, 1);
+                                       EXPECT_LE(m.Look(0).face, 100);
+                                   }},
+                    ExpressionCase{"Explode", "3d6!",
+                                   [](const DiceModel& m) {
+                                       ASSERT_GE(m.ShownDice(), 3);
+                                       int sixes = 0;
+                                       int sparks = 0;
+                                       for (int i = 0; i < m.ShownDice(); ++i) {
+                                           sixes += m.Look(i).face == 6;
+                                           sparks += m.Look(i).spark;
+                                       }
+                                       EXPECT_EQ(sparks, sixes) << "every six added a die";
+                                       EXPECT_EQ(m.ShownDice(), 3 + sparks);
+                                   }},
+                    ExpressionCase{"Successes", "6d10>=8",
+                                   [](const DiceModel& m) {
+                                       ASSERT_EQ(m.ShownDice(), 6);
+                                       int rings = 0;
+                                       for (int i = 0; i < 6; ++i) {
+                                           EXPECT_EQ(m.Look(i).ring, m.Look(i).face >= 8);
+                                           rings += m.Look(i).ring;
+                                       }
+                                       EXPECT_EQ(rings, m.ExpressionRoll().total);
+                                   }}),
+    [](const testing::TestParamInfo<ExpressionCase>& info) {
+        return std::string(info.param.name);
+    });
+
+TEST_F(DiceModelTest, ALockedDieOfAnExpressionKeepsItsFaceAndKeepOrDropIsDecidedAgain) {
+    Use(1, 6, 2);
+    model.SeedExpressionDice(7);
+    model.UseExpression(Parsed("4d6kh3"));
+    model.RebuildRoll();
+    ASSERT_TRUE(model.ToggleLock(2));
+    const std::int64_t face = model.Look(2).face;
+    bool droppedOnce = false;
+    bool keptOnce = false;
+    for (int roll = 0; roll < 200; ++roll) {
+        model.Roll();
+        ASSERT_EQ(model.Look(2).face, face);
+        EXPECT_TRUE(model.DieLocked(2));
+        int dropped = 0;
+        for (int i = 0; i < 4; ++i) dropped += model.Look(i).dropped;
+        EXPECT_EQ(dropped, 1);
+        (model.Look(2).dropped ? droppedOnce : keptOnce) = true;
+    }
+    EXPECT_TRUE((droppedOnce && keptOnce) || face == 6 || face == 1)
+        << "a locked die counts or not by the faces around it";
+    EXPECT_TRUE(model.DieName(2).endsWith(QStringLiteral(", locked")));
+    model.UseTable();
+    EXPECT_FALSE(model.Locks().Any()) << "the table starts without locks";
+    EXPECT_FALSE(model.UsingExpression());
+}
+
+TEST_F(DiceModelTest, AnExplosionsDieFollowsItsDieAndCannotBeLocked) {
+    Use(1, 6, 2);
+    model.SeedExpressionDice(3);
+    model.UseExpression(Parsed("1d2!"));
+    for (int roll = 0; roll < 100 && model.ShownDice() < 2; ++roll) model.RebuildRoll();
+    ASSERT_GE(model.ShownDice(), 2) << "a 2 explodes half the time";
+    EXPECT_TRUE(model.Look(1).spark);
+    EXPECT_FALSE(model.ToggleLock(1));
+    EXPECT_TRUE(model.ToggleLock(0));
+
+    // However far a hundred dice explode, the board shows at most its own dice.
+    model.UseExpression(Parsed("100d2!"));
+    for (int roll = 0; roll < 20; ++roll) {
+        model.RebuildRoll();
+        EXPECT_LE(model.ShownDice(), kBoardDice);
+        EXPECT_GE(model.ShownDice(), std::min<int>(kBoardDice, model.ExpressionRoll().dice.size()));
+    }
+}
+
+TEST_F(DiceModelTest, AnExpressionStopsOnceAfterItsRollOut) {
+    Use(1, 6, 2);
+    model.UseExpression(Parsed("2d6"));
+    model.Press();
+    model.Tick();
+    model.Release();
+    for (int k = 0; k < 11; ++k) model.Tick();
+    EXPECT_EQ(stops, 1);
+    EXPECT_FALSE(timer.IsOn());
+    EXPECT_EQ(model.LastRecord().secondOfDay, 3723) << "the history's time of the stop";
+}
+
+TEST_F(DiceModelTest, EscapeQuitsThroughTheFeedback) {
+    model.QuitRequested();
+    EXPECT_EQ(feedback.quits, 1);
+}
+
+}  // namespace
+}  // namespace velmora::ui

@@ -1,0 +1,177 @@
+// SPDX-License-Identifier: MIT
+// The notation line of the main window: typing, rolling, a bad expression, a preset and the way
+// back to the table, all by the keys a player presses.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+
+#include "gui_fixture.h"
+#include "main_window_parts.h"
+#include "ui/widgets/notation_bar.h"
+#include "ui/windows/frmDice.h"
+
+namespace velmora::test {
+namespace {
+
+class NotationTest : public GuiFixture {
+  protected:
+    ui::frmDice& Open() {
+        state_.DefaultSettings.ShowTotal = 1;
+        ui::frmDice& w = OpenMain();
+        w.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+        return w;
+    }
+    ui::NotationBar* Bar() { return Main().findChild<ui::NotationBar*>("notationBar"); }
+    QLineEdit* Line() { return Bar()->Line(); }
+    QWidget* Focus() { return QApplication::focusWidget(); }
+    // Ctrl+L, typed where the focus is, then the text and Return.
+    void Type(const QString& text) {
+        QTest::keyClick(Focus(), Qt::Key_L, Qt::ControlModifier);
+        ASSERT_TRUE(Bar()->isVisible());
+        ASSERT_EQ(Focus(), Line());
+        QTest::keyClicks(Line(), text);
+        QTest::keyClick(Line(), Qt::Key_Return);
+    }
+    QMenu* OpenMenu() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
+    // The board's menu from the keyboard, then keys in it.
+    void MenuKeys(const QList<Qt::Key>& keys) {
+        QTest::keyClick(Focus(), Qt::Key_Menu);
+        for (const Qt::Key key : keys) {
+            QMenu* menu = OpenMenu();
+            ASSERT_NE(menu, nullptr);
+            QTest::keyClick(menu, key);
+            QApplication::processEvents();
+        }
+    }
+    bool WaitForStop() {
+        return SpinUntil([this] { return !TimerOf(Main()).isActive(); }, 5000);
+    }
+};
+
+TEST_F(NotationTest, ReturnRollsTheExpressionAndSpaceRollsItAgain) {
+    ui::frmDice& w = Open();
+    const QSize tableSize = w.size();
+    const QString tableCaption = w.windowTitle();
+    Type(QStringLiteral("2d6 + 3"));
+    const ui::DiceModel& dice = DiceOf(w);
+    ASSERT_TRUE(dice.UsingExpression());
+    EXPECT_EQ(dice.Source(), QStringLiteral("2d6+3"));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("2d6+3"));
+    EXPECT_EQ(BoardOf(w)->DiceShown(), 2);
+    ASSERT_EQ(BoardOf(w)->Texts().size(), 1u);
+    EXPECT_EQ(BoardOf(w)->Texts()[0].text, QStringLiteral(" + 3"));
+    EXPECT_GT(BoardOf(w)->Texts()[0].rect.left(), BoardOf(w)->DieRect(1).right())
+        << "the constant follows its row";
+    const qint64 total = dice.ExpressionRoll().total;
+    EXPECT_EQ(TotalLabelOf(w)->text(), QString::number(total));
+    EXPECT_TRUE(dice.Result().startsWith(QStringLiteral("2d6+3: {")))
+        << dice.Result().toStdString();
+    EXPECT_TRUE(dice.Result().endsWith(QStringLiteral(" + 3 = ") + QString::number(total)));
+    ASSERT_EQ(HistoryOf(w).rowCount(), 2) << "the table's first roll and the expression's";
+    EXPECT_TRUE(HistoryOf(w)
+                    .data(HistoryOf(w).index(0), Qt::DisplayRole)
+                    .toString()
+                    .endsWith(dice.Result()));
+    EXPECT_EQ(HistoryOf(w).LastResultText(), dice.Result()) << "Copy gives the same text";
+    EXPECT_GT(w.size().width(), tableSize.width()) << "the constant widens the board";
+    EXPECT_GT(w.size().height(), tableSize.height()) << "the line stands below the board";
+
+    // Escape closes the line and gives the focus back to the board; the program goes on.
+    QTest::keyClick(Line(), Qt::Key_Escape);
+    EXPECT_FALSE(Bar()->isVisible());
+    EXPECT_EQ(Focus(), BoardOf(w));
+    EXPECT_EQ(w.size().height(), tableSize.height());
+    EXPECT_EQ(quits_, 0);
+    EXPECT_NE(w.windowTitle(), tableCaption);
+
+    QTest::keyPress(BoardOf(w), Qt::Key_Space);
+    EXPECT_TRUE(TimerOf(w).isActive());
+    QTest::keyRelease(BoardOf(w), Qt::Key_Space);
+    ASSERT_TRUE(WaitForStop());
+    EXPECT_EQ(HistoryOf(w).rowCount(), 3);
+    EXPECT_EQ(TotalLabelOf(w)->text(), QString::number(dice.ExpressionRoll().total));
+
+    // The expression typed is kept for the next run, newest first.
+    EXPECT_EQ(Bar()->History().value(0), QStringLiteral("2d6 + 3"));
+    QFile kept(Root() + QStringLiteral("/notation-history.txt"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("2d6 + 3\n"));
+}
+
+TEST_F(NotationTest, ABadExpressionShowsItsFaultAndLeavesTheBoardAndTheText) {
+    ui::frmDice& w = Open();
+    const QString caption = w.windowTitle();
+    const int rows = HistoryOf(w).rowCount();
+    Type(QStringLiteral("2d6 + x"));
+    EXPECT_FALSE(DiceOf(w).UsingExpression());
+    EXPECT_EQ(w.windowTitle(), caption);
+    EXPECT_EQ(HistoryOf(w).rowCount(), rows);
+    EXPECT_EQ(Line()->text(), QStringLiteral("2d6 + x"));
+    EXPECT_TRUE(Bar()->ErrorText().startsWith(QStringLiteral("column 7")))
+        << Bar()->ErrorText().toStdString();
+    EXPECT_EQ(Line()->selectedText(), QStringLiteral("x")) << "the column is marked";
+    EXPECT_TRUE(Bar()->History().isEmpty()) << "a bad expression is not kept";
+}
+
+TEST_F(NotationTest, APresetFromTheMenuRollsAndDropsTheLowerDie) {
+    ui::frmDice& w = Open();
+    EXPECT_FALSE(QFile::exists(Root() + QStringLiteral("/presets.txt")));
+    // History, Copy, (Unlock all is off), Notation…, Presets, and into its first entry.
+    MenuKeys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Return});
+    const ui::DiceModel& dice = DiceOf(w);
+    ASSERT_TRUE(dice.UsingExpression());
+    EXPECT_EQ(dice.Source(), QStringLiteral("2d20kh1"));
+    ASSERT_EQ(dice.ShownDice(), 2);
+    EXPECT_NE(dice.Look(0).dropped, dice.Look(1).dropped) << "one of the two is dropped";
+    EXPECT_TRUE(QFile::exists(Root() + QStringLiteral("/presets.txt"))) << "shipped on first use";
+}
+
+TEST_F(NotationTest, BackToTheTableGivesTheSettingsDiceAgain) {
+    ui::frmDice& w = Open();
+    const QSize tableSize = w.size();
+    const QString caption = w.windowTitle();
+    Type(QStringLiteral("12d6"));
+    QTest::keyClick(Line(), Qt::Key_Escape);
+    EXPECT_EQ(BoardOf(w)->DiceShown(), 12);
+    EXPECT_GT(w.size().height(), tableSize.height()) << "two rows of ten";
+    // Up from the first item wraps round to the last.
+    MenuKeys({Qt::Key_Up, Qt::Key_Return});
+    EXPECT_FALSE(DiceOf(w).UsingExpression());
+    EXPECT_EQ(w.windowTitle(), caption);
+    EXPECT_EQ(w.size(), tableSize);
+    EXPECT_EQ(BoardOf(w)->DiceShown(), 2);
+    EXPECT_TRUE(BoardOf(w)->Texts().empty());
+    EXPECT_EQ(HistoryOf(w).LastResultText().count(QLatin1Char(',')), 1) << "two dice again";
+}
+
+TEST_F(NotationTest, ALockedDieOfAnExpressionKeepsItsFaceWhileKeepAndDropAreDecidedAgain) {
+    ui::frmDice& w = Open();
+    Type(QStringLiteral("4d6kh3"));
+    QTest::keyClick(Line(), Qt::Key_Escape);
+    const ui::DiceModel& dice = DiceOf(w);
+    const std::int64_t face = dice.Look(0).face;
+    QTest::mouseClick(BoardOf(w), Qt::LeftButton, {}, BoardOf(w)->DieRect(0).center());
+    ASSERT_TRUE(dice.DieLocked(0));
+    EXPECT_TRUE(BoardOf(w)->LockMarkShown(0));
+    EXPECT_TRUE(dice.DieName(0).endsWith(QStringLiteral(", locked")));
+    for (int roll = 0; roll < 3; ++roll) {
+        QTest::keyPress(BoardOf(w), Qt::Key_Space);
+        QTest::keyRelease(BoardOf(w), Qt::Key_Space);
+        ASSERT_TRUE(WaitForStop());
+        EXPECT_EQ(dice.Look(0).face, face);
+        int dropped = 0;
+        for (int i = 0; i < 4; ++i) dropped += dice.Look(i).dropped;
+        EXPECT_EQ(dropped, 1);
+        EXPECT_TRUE(dice.Result().contains(QLatin1Char('['))) << "the held die in brackets";
+    }
+}
+
+}  // namespace
+}  // namespace velmora::test

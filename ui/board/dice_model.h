@@ -1,0 +1,180 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// The dice: what is rolled, the faces, the locks, the total, the animation and the record of
+// every stop. The board paints it and the main window wires it to its controls.
+
+#include <QObject>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/notation.h"
+#include "core/roll.h"
+#include "core/roll_animation.h"
+#include "core/roll_history.h"
+
+namespace velmora::ui {
+
+// An expression's result in its text form ("4d6kh3: 5, 3, 6, (1) = 14"), saying so where an
+// explosion or a reroll reached its cap.
+std::string ResultText(const notation::RollResult& roll);
+
+// The 50 ms timer whose ticks the owner hands to DiceModel::Tick.
+class DiceTimer {
+  public:
+    virtual ~DiceTimer() = default;
+    // Switching the timer on while it runs leaves it on its schedule.
+    virtual void SetOn(bool on) = 0;
+    virtual bool IsOn() const = 0;
+};
+
+// What a roll gives off beyond the dice themselves.
+class DiceFeedback {
+  public:
+    virtual ~DiceFeedback() = default;
+    virtual void Beep() = 0;
+    // Runs the pending events; a release or a menu command may run inside a roll from here.
+    virtual void PumpEvents() = 0;
+    // Ends the program at once.
+    virtual void Quit() = 0;
+    // The local time of a stop, for its record: 0..86399.
+    virtual std::int32_t SecondOfDay() = 0;
+};
+
+// The dice a board shows: the table's 100, or an expression's 100 and as many dice of its
+// explosions again.
+inline constexpr int kBoardDice = 2 * kDiceSlots;
+
+// How an expression's die looks.
+struct DieLook {
+    std::int64_t face = 0;
+    bool fudge = false;    // shows -, blank or +
+    bool dropped = false;  // keep or drop left it out of the total
+    bool spark = false;    // an explosion added it
+    bool ring = false;     // a success
+    int term = 0;          // the expression's dice term it belongs to
+    bool operator==(const DieLook&) const = default;
+};
+
+// Rolls either the table of app.CurrentSettings, DiceCount dice of MinFace..MaxFace drawn as
+// RandomFace draws them, or a dice expression. changed() follows every roll (before its event pump,
+// also when the roll failed part way) and every change of a lock; stopped() follows every stop of
+// the dice, once.
+class DiceModel : public QObject, private RollView, private AnimationPlatform {
+    Q_OBJECT
+  public:
+    DiceModel(AppState& app, RandomSource& random, DiceTimer& timer, DiceFeedback& feedback,
+              QObject* parent = nullptr);
+
+    // The animation's events; Tick is the timer's.
+    void Press() { animation_.Press(); }
+    void Release() { animation_.Release(); }
+    void QuitRequested() { animation_.QuitRequested(); }
+    void Tick() { animation_.Tick(); }
+    // Nothing held and the timer off, as after the window's start-up.
+    void Reset() { animation_.Reset(); }
+    const RollAnimation& Animation() const { return animation_; }
+
+    // One roll of every unlocked die. Throws RollError or OverflowError outside the settings'
+    // invariants, after changed(); the dice rolled before the failure keep their new faces.
+    void Roll() override;
+    // The roll that ends a rebuild of the board: every lock ends, every die takes a new face,
+    // then the dice have stopped. Throws as Roll does, and then nothing has stopped.
+    void RebuildRoll();
+
+    // What is rolled: an expression from now on, or the table again. Either ends every lock;
+    // neither rolls.
+    void UseExpression(const notation::Expression& expression);
+    void UseTable();
+    bool UsingExpression() const { return expression_.has_value(); }
+    // The expression as written (without its spaces); empty for the table.
+    QString Source() const;
+    const notation::RollResult& ExpressionRoll() const { return roll_; }
+    // The expression's dice come from their own generator; a test seeds it.
+    void SeedExpressionDice(std::uint64_t seed) { diceRandom_ = notation::DiceRng(seed); }
+
+    // The dice on the board: the table's in use, or the expression's last roll (at most
+    // kBoardDice), and how die i looks (the table's dice are plain faces).
+    int ShownDice() const;
+    DieLook Look(int die) const;
+    bool DieLocked(int die) const;
+    // Die i for assistive technology: "4", "4, locked", "1, dropped", "6, exploded",
+    // "3, rerolled from 1"; empty for a die that shows nothing.
+    QString DieName(int die) const;
+
+    // Locks an unlocked die at the face it shows, or unlocks a locked one; a die that shows no
+    // face has nothing to keep, nor has a die an explosion added (it follows its die). Returns
+    // whether the lock changed.
+    bool ToggleLock(int die);
+    void UnlockAll();
+    const DiceLocks& Locks() const { return locks_; }
+
+    // The face each die was given last, as the roll stored it (Faces) and as shown (Face: -1 for
+    // a die never shown). ShownRoll(die) changes each time the die is shown a face, so that a
+    // view takes a new picture only for a die that rolled.
+    const FaceArray& Faces() const { return faces_; }
+    int Face(int die) const;
+    std::uint32_t ShownRoll(int die) const;
+    // The dice in use, 0..100.
+    int DiceInUse() const;
+    // The total text of the last roll that completed ("0", "13"); empty before the first.
+    const QString& TotalText() const { return totalText_; }
+    // The faces a fair roll draws, which the tally of the stopped rolls counts.
+    FaceRange DrawnRange() const;
+
+    // Whether the last roll completed; a failed one leaves no result and no record.
+    bool LastRollComplete() const { return lastRollComplete_; }
+    // The last stopped result ("3, [4], 6 = 13") and its record for the history; both are
+    // made at a stop after a complete roll.
+    const QString& Result() const { return result_; }
+    const RollRecord& LastRecord() const { return lastRecord_; }
+    // The result of the faces as they stand ("3, 4, 6 = 13"), stopped or not.
+    std::string CurrentResult() const;
+    // How many times the dice stopped.
+    int Stops() const { return stops_; }
+
+  signals:
+    void changed();
+    void stopped();
+
+  private:
+    // RollView
+    void Beep() override;
+    void ShowFace(int die, int face) override;
+    void SetTotalText(const std::string& text) override;
+    void PumpEvents() override;
+    // AnimationPlatform
+    void SetTimerOn(bool on) override;
+    void RollFailed(const char* what) override;
+    void Quit() override;
+
+    void Stopped();
+    void RollExpression();
+
+    AppState& app_;
+    RandomSource& random_;
+    DiceTimer& timer_;
+    DiceFeedback& feedback_;
+    RollAnimation animation_;
+    FaceArray faces_{};
+    std::array<std::int8_t, kDiceSlots> shown_{};
+    std::array<std::uint32_t, kBoardDice> shownRoll_{};
+    std::optional<notation::Expression> expression_;
+    notation::DiceRng diceRandom_;
+    notation::RollResult roll_;
+    std::array<std::int64_t, kDiceSlots> heldFaces_{};  // by the expression's die slot
+    std::vector<std::optional<std::int64_t>> held_;
+    std::uint32_t rolls_ = 0;
+    DiceLocks locks_;
+    QString totalText_;
+    bool rolling_ = false;  // a roll runs and has not reached its event pump
+    bool lastRollComplete_ = false;
+    QString result_;
+    RollRecord lastRecord_;
+    int stops_ = 0;
+};
+
+}  // namespace velmora::ui
