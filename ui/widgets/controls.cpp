@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -65,7 +66,11 @@ namespace detail {
 
 QWidget* MakeControl(ControlKind kind, const char* name, const char* caption, QWidget* parent,
                      const QRect& rect, const QFont& font) {
-    QWidget* w = Make(kind, QString::fromUtf8(caption), parent);
+    // The captions are the program's Japanese; a translation installed for an English desktop
+    // gives them in English.
+    QWidget* w =
+        Make(kind, *caption == '\0' ? QString() : QCoreApplication::translate("Controls", caption),
+             parent);
     w->setObjectName(QString::fromUtf8(name));
     w->setFont(font);
     w->setGeometry(rect);
