@@ -41,6 +41,9 @@ TEST(Language, TheEnglishTranslationGivesEnglishCaptionsAndWithoutItTheJapaneseS
     EXPECT_EQ(QCoreApplication::translate("Controls", "セット"), QStringLiteral("Set"));
     EXPECT_EQ(QCoreApplication::translate("Controls", "最小値（0～20）"),
               QStringLiteral("Lowest (0-20)"));
+    // A screen reader's words: Japanese sources, English in the translation.
+    EXPECT_EQ(QCoreApplication::translate("Accessibility", ", ロック"), QStringLiteral(", locked"));
+    EXPECT_EQ(QCoreApplication::translate("Accessibility", "ロック解除"), QStringLiteral("Unlock"));
     QCoreApplication::removeTranslator(&english);
     EXPECT_EQ(QCoreApplication::translate("Controls", "セット"), QStringLiteral("セット"));
 }

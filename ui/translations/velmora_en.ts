@@ -95,4 +95,47 @@
         <translation>Roll</translation>
     </message>
 </context>
+<context>
+    <name>Accessibility</name>
+    <message>
+        <source>, ロック</source>
+        <translation>, locked</translation>
+    </message>
+    <message>
+        <source>, ロック解除</source>
+        <translation>, unlocked</translation>
+    </message>
+    <message>
+        <source>ロック</source>
+        <translation>Lock</translation>
+    </message>
+    <message>
+        <source>ロック解除</source>
+        <translation>Unlock</translation>
+    </message>
+    <message>
+        <source>サイコロ</source>
+        <translation>Dice</translation>
+    </message>
+    <message>
+        <source>公平さのグラフ</source>
+        <translation>Fairness chart</translation>
+    </message>
+    <message>
+        <source>, 除外</source>
+        <translation>, dropped</translation>
+    </message>
+    <message>
+        <source>, 追加</source>
+        <translation>, exploded</translation>
+    </message>
+    <message>
+        <source>, 成功</source>
+        <translation>, success</translation>
+    </message>
+    <message>
+        <source>, 振り直し前 </source>
+        <translation>, rerolled from </translation>
+    </message>
+</context>
 </TS>

@@ -2,6 +2,7 @@
 #include "ui/widgets/fairness_chart.h"
 
 #include <QAccessibleWidget>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QPainter>
 #include <QStyle>
@@ -36,7 +37,7 @@ FairnessChart::FairnessChart(const FaceTally& tally, QWidget* parent)
         return true;
     }();
     Q_UNUSED(installed);
-    setAccessibleName(QStringLiteral("Fairness chart"));
+    setAccessibleName(QCoreApplication::translate("Accessibility", "公平さのグラフ"));
     // Reached by Tab, it is read by its description: the counts and how fair they are.
     setFocusPolicy(Qt::TabFocus);
     Refresh();

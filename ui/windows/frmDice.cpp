@@ -85,7 +85,7 @@ frmDice::frmDice(AppContext& context)
     client->setObjectName(QStringLiteral("client"));
     auto* board = new BoardArea(client);
     board->setObjectName(QStringLiteral("board"));
-    board->setAccessibleName(QStringLiteral("Dice"));
+    board->setAccessibleName(QCoreApplication::translate("Accessibility", "サイコロ"));
     auto* fill = new QVBoxLayout(client);
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(board);
