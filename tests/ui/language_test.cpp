@@ -4,7 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
 #include <QTranslator>
+#include <memory>
+
+#include "ui/widgets/controls.h"
 
 namespace velmora::test {
 namespace {
@@ -46,6 +51,35 @@ TEST(Language, TheEnglishTranslationGivesEnglishCaptionsAndWithoutItTheJapaneseS
     EXPECT_EQ(QCoreApplication::translate("Accessibility", "ロック解除"), QStringLiteral("Unlock"));
     QCoreApplication::removeTranslator(&english);
     EXPECT_EQ(QCoreApplication::translate("Controls", "セット"), QStringLiteral("セット"));
+}
+
+TEST(Language, AnEnglishCaptionThatDoesNotFitIsCutAndGivenWholeAsItsTooltip) {
+    const char* caption = "ﾀﾞﾌﾞﾙｸﾘｯｸでｱｲｺﾝ変更";
+    const QString english = QStringLiteral("Double-click: change icon");
+    QWidget window;
+    const QFont font = window.font();
+    const auto make = [&](int width) {
+        return static_cast<QLabel*>(ui::detail::MakeControl(
+            ui::ControlKind::Label, "Label1", caption, &window, QRect(0, 0, width, 20), font));
+    };
+    // The program's own caption is never cut, however narrow its place.
+    QLabel* japanese = make(10);
+    EXPECT_EQ(japanese->text(), QString::fromUtf8(caption));
+    EXPECT_TRUE(japanese->toolTip().isEmpty());
+
+    QTranslator translation;
+    ASSERT_TRUE(translation.load(QStringLiteral(VELMORA_ENGLISH_QM)));
+    QCoreApplication::installTranslator(&translation);
+    const int whole = QFontMetrics(font).horizontalAdvance(english);
+    QLabel* fits = make(whole + 4);
+    EXPECT_EQ(fits->text(), english);
+    EXPECT_TRUE(fits->toolTip().isEmpty());
+    QLabel* cut = make(whole / 2);
+    EXPECT_TRUE(cut->text().endsWith(QChar(0x2026))) << cut->text().toStdString();
+    EXPECT_LE(QFontMetrics(font).horizontalAdvance(cut->text()), whole / 2);
+    EXPECT_EQ(cut->toolTip(), english);
+    EXPECT_EQ(cut->accessibleName(), english);
+    QCoreApplication::removeTranslator(&translation);
 }
 
 }  // namespace
