@@ -46,6 +46,10 @@ TEST(Language, TheEnglishTranslationGivesEnglishCaptionsAndWithoutItTheJapaneseS
     EXPECT_EQ(QCoreApplication::translate("Controls", "セット"), QStringLiteral("Set"));
     EXPECT_EQ(QCoreApplication::translate("Controls", "最小値（0～20）"),
               QStringLiteral("Lowest (0-20)"));
+    // Messages keep their line break.
+    EXPECT_EQ(QCoreApplication::translate(
+                  "Messages", "セーブされませんでした。\r\nﾌｧｲﾙ名等を確認してください。"),
+              QStringLiteral("Not saved.\r\nCheck the file name."));
     // A screen reader's words: Japanese sources, English in the translation.
     EXPECT_EQ(QCoreApplication::translate("Accessibility", ", ロック"), QStringLiteral(", locked"));
     EXPECT_EQ(QCoreApplication::translate("Accessibility", "ロック解除"), QStringLiteral("Unlock"));

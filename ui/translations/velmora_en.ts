@@ -138,4 +138,48 @@
         <translation>, rerolled from </translation>
     </message>
 </context>
+<context>
+    <name>Messages</name>
+    <message>
+        <source>上書きしますか？</source>
+        <translation>Overwrite it?</translation>
+    </message>
+    <message>
+        <source>セーブされませんでした。&#xd;
+ﾌｧｲﾙ名等を確認してください。</source>
+        <translation>Not saved.&#xd;
+Check the file name.</translation>
+    </message>
+    <message>
+        <source>設定ﾌｧｲﾙ読み込み時ｴﾗｰ</source>
+        <translation>Error reading the settings file</translation>
+    </message>
+    <message>
+        <source>保存ファイル名を入力してください。</source>
+        <translation>Enter a name to save under.</translation>
+    </message>
+    <message>
+        <source>セーブしました。</source>
+        <translation>Saved.</translation>
+    </message>
+    <message>
+        <source>このﾌｧｲﾙを削除しますか？</source>
+        <translation>Delete this file?</translation>
+    </message>
+    <message>
+        <source>このﾌｧｲﾙは削除できませんでした。</source>
+        <translation>This file could not be deleted.</translation>
+    </message>
+</context>
+<context>
+    <name>Titles</name>
+    <message>
+        <source>ｱｲｺﾝの選択</source>
+        <translation>Choose an icon</translation>
+    </message>
+    <message>
+        <source>バージョン ： 20070521版</source>
+        <translation>Version: 20070521</translation>
+    </message>
+</context>
 </TS>

@@ -2,6 +2,7 @@
 #include "ui/windows/frmSelectFile.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QPushButton>
 
 #include "files/settings_file.h"
@@ -64,11 +65,14 @@ void frmSelectFile::cmdReadMap_Click() {
 void frmSelectFile::cmdDelete_Click() {
     const files::ListedFile* entry = controls_.lstFile->SelectedFile();
     if (entry == nullptr) return;
-    if (!ctx_.feedback.AskOkCancel(QStringLiteral("このﾌｧｲﾙを削除しますか？"))) return;
+    if (!ctx_.feedback.AskOkCancel(
+            QCoreApplication::translate("Messages", "このﾌｧｲﾙを削除しますか？")))
+        return;
     // A file that is already gone is what the user asked for; one that stays (read-only folder,
     // locked, immutable) is reported, and the list shows what the folder holds either way.
     if (!ctx_.folder.RemoveDatFile(*entry))
-        ctx_.feedback.Tell(QStringLiteral("このﾌｧｲﾙは削除できませんでした。"));
+        ctx_.feedback.Tell(
+            QCoreApplication::translate("Messages", "このﾌｧｲﾙは削除できませんでした。"));
     setFileList();
 }
 

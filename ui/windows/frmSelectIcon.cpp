@@ -2,6 +2,7 @@
 #include "ui/windows/frmSelectIcon.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QStyle>
@@ -33,7 +34,8 @@ constexpr ControlRow<C> kRows[] = {
 }  // namespace
 
 frmSelectIcon::frmSelectIcon(AppContext& context, QWidget* mainWindow, QWidget* owner)
-    : DialogBase(owner != nullptr ? owner : mainWindow, QStringLiteral("ｱｲｺﾝの選択"), 2595, 3360,
+    : DialogBase(owner != nullptr ? owner : mainWindow,
+                 QCoreApplication::translate("Titles", "ｱｲｺﾝの選択"), 2595, 3360,
                  QColor(192, 192, 192)),
       ctx_(context) {
     setObjectName(QStringLiteral("frmSelectIcon"));
