@@ -3,13 +3,25 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
 #include <QTranslator>
 #include <memory>
 
+#include "gui_fixture.h"
 #include "ui/widgets/controls.h"
+#include "ui/windows/frmCustum.h"
+#include "ui/windows/frmDice.h"
+#include "ui/windows/frmSaveFile.h"
+#include "ui/windows/frmSelectFile.h"
+#include "ui/windows/frmSelectIcon.h"
+#include "ui/windows/frmVer.h"
 
 namespace velmora::test {
 namespace {
@@ -83,6 +95,52 @@ TEST(Language, AnEnglishCaptionThatDoesNotFitIsCutAndGivenWholeAsItsTooltip) {
     EXPECT_LE(QFontMetrics(font).horizontalAdvance(cut->text()), whole / 2);
     EXPECT_EQ(cut->toolTip(), english);
     EXPECT_EQ(cut->accessibleName(), english);
+    QCoreApplication::removeTranslator(&translation);
+}
+
+// Every window in English: each caption either fits its control or is cut with an ellipsis and
+// carries the whole text as its tooltip.
+class EnglishWindowsTest : public GuiFixture {};
+
+TEST_F(EnglishWindowsTest, NoCaptionIsCutWithoutItsTooltip) {
+    QTranslator translation;
+    ASSERT_TRUE(translation.load(QStringLiteral(VELMORA_ENGLISH_QM)));
+    QCoreApplication::installTranslator(&translation);
+    ui::frmDice& main = OpenMain();
+    EXPECT_EQ(main.findChild<QPushButton*>(QStringLiteral("cmdStop"))->text(),
+              QStringLiteral("Roll"));
+    std::vector<std::unique_ptr<QWidget>> windows;
+    windows.emplace_back(std::make_unique<ui::frmCustum>(ctx_, &main));
+    windows.emplace_back(std::make_unique<ui::frmSaveFile>(ctx_, &main));
+    windows.emplace_back(std::make_unique<ui::frmSelectFile>(ctx_, &main));
+    windows.emplace_back(std::make_unique<ui::frmSelectIcon>(ctx_, &main, nullptr));
+    windows.emplace_back(std::make_unique<ui::frmVer>(ctx_, &main));
+    for (const std::unique_ptr<QWidget>& window : windows) {
+        for (QWidget* w : window->findChildren<QWidget*>()) {
+            QString text;
+            int room = w->width();
+            const QStyle* style = w->style();
+            if (auto* label = qobject_cast<QLabel*>(w); label != nullptr && !label->wordWrap()) {
+                text = label->text();
+            } else if (auto* check = qobject_cast<QCheckBox*>(w)) {
+                text = check->text();
+                room -= style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, w);
+            } else if (auto* option = qobject_cast<QRadioButton*>(w)) {
+                text = option->text();
+                room -= style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, w);
+            } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+                text = button->text();
+            } else if (auto* frame = qobject_cast<QGroupBox*>(w)) {
+                text = frame->title();
+            }
+            if (text.isEmpty()) continue;
+            SCOPED_TRACE(window->objectName().toStdString() + " " + w->objectName().toStdString());
+            const bool fits = QFontMetrics(w->font()).horizontalAdvance(text) <= room;
+            const bool cut = text.endsWith(QChar(0x2026)) && !w->toolTip().isEmpty();
+            EXPECT_TRUE(fits || cut) << text.toStdString();
+        }
+    }
+    windows.clear();
     QCoreApplication::removeTranslator(&translation);
 }
 
