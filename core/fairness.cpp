@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <vector>
 
 namespace velmora {
 
@@ -108,6 +109,78 @@ std::string FaceTally::Text(std::string_view glue) const {
     char p[32];
     const auto end = std::to_chars(p, p + sizeof p, PValue(), std::chars_format::fixed, 3).ptr;
     return text + ", chi-square p" + g + "=" + g + std::string(p, end);
+}
+
+namespace {
+
+std::string Fixed(double value, int digits) {
+    // to_chars, not printf: the point stays a point whatever locale the program runs in.
+    char text[64];
+    const auto end =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, digits).ptr;
+    return std::string(text, end);
+}
+
+}  // namespace
+
+TotalsFit FitTotals(const TotalCounts& observed, const notation::Odds& odds) {
+    TotalsFit fit;
+    for (const auto& [total, count] : observed) fit.rolls += count;
+    if (!odds.Computed() || fit.rolls == 0) return fit;
+    const double n = static_cast<double>(fit.rolls);
+    struct Bin {
+        double expected = 0;
+        std::int64_t observed = 0;
+    };
+    std::vector<Bin> bins;
+    Bin open;
+    std::int64_t counted = 0;
+    for (const auto& [total, p] : odds.totals) {
+        open.expected += n * p;
+        if (const auto found = observed.find(total); found != observed.end()) {
+            open.observed += found->second;
+            counted += found->second;
+        }
+        if (open.expected >= FaceTally::kLeastExpected) {
+            bins.push_back(open);
+            open = {};
+        }
+    }
+    // What truncation left out, and any total the odds do not list, go with the rest.
+    open.expected += n * odds.missing;
+    open.observed += fit.rolls - counted;
+    if (bins.empty()) return fit;
+    bins.back().expected += open.expected;
+    bins.back().observed += open.observed;
+    fit.bins = static_cast<int>(bins.size());
+    for (const Bin& bin : bins) {
+        const double d = static_cast<double>(bin.observed) - bin.expected;
+        fit.statistic += d * d / bin.expected;
+    }
+    if (fit.HasPValue()) fit.pValue = ChiSquarePValue(fit.statistic, fit.bins - 1);
+    return fit;
+}
+
+std::string TotalLine(std::int64_t total, const notation::Odds& odds, std::string_view glue) {
+    if (!odds.Computed()) return {};
+    double below = 0;
+    for (const auto& [t, p] : odds.totals) {
+        if (t < total) below += p;
+    }
+    const std::string g(glue);
+    return std::to_string(total) + ":" + g + Fixed(100.0 * odds.Probability(total), 1) + g +
+           "%, higher than " + Fixed(100.0 * below, 0) + g + "% of rolls";
+}
+
+std::string TotalsText(const std::string& source, const TotalCounts& observed,
+                       const notation::Odds& odds, std::string_view glue) {
+    const std::string g(glue);
+    const TotalsFit fit = FitTotals(observed, odds);
+    std::string text =
+        source + ":" + g + std::to_string(fit.rolls) + g + (fit.rolls == 1 ? "roll" : "rolls");
+    if (!odds.Computed()) return text + ", no exact odds (" + odds.reason + ")";
+    if (!fit.HasPValue()) return text + ", too few rolls yet for a p-value";
+    return text + ", chi-square p" + g + "=" + g + Fixed(fit.pValue, 3);
 }
 
 }  // namespace velmora

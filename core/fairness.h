@@ -4,10 +4,12 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 
 #include "core/dice_settings.h"
+#include "core/odds.h"
 #include "core/roll_history.h"
 
 namespace velmora {
@@ -56,5 +58,30 @@ class FaceTally {
     std::array<std::int64_t, kFaceValues> counts_{};
     std::int64_t total_ = 0;
 };
+
+// How often each total of one dice expression came up.
+using TotalCounts = std::map<std::int64_t, std::int64_t>;
+
+// The observed totals of an expression against its exact odds: a chi-square over neighbouring
+// totals merged, lowest first, until each bin expects at least FaceTally::kLeastExpected rolls
+// (a short rest joins the last bin, with the probability the odds left out by truncation).
+struct TotalsFit {
+    std::int64_t rolls = 0;
+    int bins = 0;
+    double statistic = 0;
+    double pValue = 1;
+    // Two bins or more: enough rolls for the p-value to mean something.
+    bool HasPValue() const { return bins >= 2; }
+};
+TotalsFit FitTotals(const TotalCounts& observed, const notation::Odds& odds);
+
+// The chance of one total and the share of rolls below it, for example
+// "14: 12.3 %, higher than 61 % of rolls"; empty where the odds were not computed.
+std::string TotalLine(std::int64_t total, const notation::Odds& odds, std::string_view glue = " ");
+
+// One line for the window and screen readers: "4d6kh3: 120 rolls, chi-square p = 0.683", a note
+// in place of p while there are too few rolls, or why there are no odds to test against.
+std::string TotalsText(const std::string& source, const TotalCounts& observed,
+                       const notation::Odds& odds, std::string_view glue = " ");
 
 }  // namespace velmora

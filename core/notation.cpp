@@ -164,6 +164,8 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// A recursive-descent parser of our own: the core uses the standard library alone, and the
+// grammar is small enough that its messages can name the exact column of each fault.
 class Parser {
   public:
     explicit Parser(std::string_view text) : s_(text) {}
@@ -562,8 +564,13 @@ class Parser {
                 break;
             }
         }
-        if (std::isalpha(static_cast<unsigned char>(Peek())) || Peek() == '!') {
-            return Fail(pos_, std::string("'") + Peek() + "' is not a modifier of these dice");
+        const char after = Peek();
+        if (t.success && (after == 'r' || after == '!' || after == 'k' || after == 'd' ||
+                          after == '=' || after == '<' || after == '>')) {
+            return Fail(pos_, "a success count comes after the other modifiers");
+        }
+        if (std::isalpha(static_cast<unsigned char>(after)) || after == '!') {
+            return Fail(pos_, std::string("'") + after + "' is not a modifier of these dice");
         }
 
         if (hasReroll) {

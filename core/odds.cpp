@@ -15,6 +15,8 @@ namespace {
 // the odds are refused rather than computed for seconds or gigabytes.
 constexpr std::int64_t kMaxSpan = std::int64_t{1} << 23;
 constexpr double kMaxWork = 4e8;
+// Beyond this many multiply-adds, plain dice are summed by running sums instead.
+constexpr double kDirectWork = 5e7;
 
 // Where one die's explosions are cut off: the dice of an expression, 100 at most, then leave out
 // less than Odds::kTruncation together.
@@ -54,6 +56,8 @@ std::int64_t NonZero(const Dist& d) {
     return std::count_if(d.p.begin(), d.p.end(), [](double x) { return x != 0; });
 }
 
+// Our own arithmetic of distributions: the core uses the standard library alone, and no
+// library we could use computes the order statistics of dice.
 class Calculator {
   public:
     explicit Calculator(const Expression& expr) : expr_(expr) {}
@@ -128,6 +132,34 @@ class Calculator {
         Dist out = die;
         for (int i = 1; i < n && !Failed(); ++i) out = Conv(out, die);
         return out;
+    }
+
+    // The sum of n dice of the faces lo..hi, each added by running sums over the one before:
+    // n times the span instead of the span times the faces, for the large dice that direct
+    // convolution cannot afford. Each value is a difference of two prefix sums in long double.
+    Dist UniformPower(std::int64_t lo, std::int64_t hi, int n) {
+        const std::int64_t m = hi - lo + 1;
+        const std::int64_t span = n * (m - 1) + 1;
+        if (!Affordable(span, static_cast<double>(n) * static_cast<double>(span))) return {};
+        std::vector<double> sums{1.0};
+        std::vector<long double> prefix;
+        const long double each = 1.0L / static_cast<long double>(m);
+        for (int i = 0; i < n; ++i) {
+            prefix.assign(sums.size() + 1, 0.0L);
+            for (std::size_t k = 0; k < sums.size(); ++k) prefix[k + 1] = prefix[k] + sums[k];
+            std::vector<double> next(sums.size() + static_cast<std::size_t>(m) - 1);
+            for (std::size_t k = 0; k < next.size(); ++k) {
+                const std::size_t from =
+                    k + 1 > static_cast<std::size_t>(m) ? k + 1 - static_cast<std::size_t>(m) : 0;
+                const std::size_t to = std::min(k + 1, sums.size());
+                next[k] = static_cast<double>(std::max(0.0L, (prefix[to] - prefix[from]) * each));
+            }
+            // The sums are symmetric, and the low half, a difference of small prefix sums, is
+            // the exact one in its tail: the high half takes its values.
+            for (std::size_t k = 0; k < next.size() / 2; ++k) next[next.size() - 1 - k] = next[k];
+            sums = std::move(next);
+        }
+        return {lo * n, std::move(sums)};
     }
 
     static Dist Reverse(Dist d) {
@@ -472,6 +504,12 @@ class Calculator {
             const int count =
                 static_cast<int>(std::min<std::int64_t>(t.keepCount, 100 * (kMaxExplosions + 1)));
             return KeepOfExploded(t, roll, count, dropping, highest, weight);
+        }
+        const bool plain = t.reroll == RerollRule::None && t.explode == ExplodeRule::None &&
+                           !t.success && kept >= t.count;
+        const double faces = static_cast<double>(roll.Size());
+        if (plain && faces * faces * t.count * t.count / 2 > kDirectWork) {
+            return UniformPower(t.low, t.high, t.count);
         }
         Dist die = roll;
         if (t.explode == ExplodeRule::Compound) die = Chain(t, roll, value);

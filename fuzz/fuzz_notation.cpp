@@ -17,11 +17,15 @@ namespace {
 
 using namespace velmora::notation;
 
-// Few dice with few faces: odds that take microseconds.
+// Few dice with few faces that seldom explode: odds that take milliseconds at most.
 bool Small(const Expression& e) {
     if (e.DiceCount() > 12) return false;
     for (const DiceTerm& t : e.Terms()) {
         if (t.high - t.low > 40) return false;
+        if (t.explode == ExplodeRule::None) continue;
+        std::int64_t matching = 0;
+        for (std::int64_t f = t.low; f <= t.high; ++f) matching += t.explodeAt.Matches(f) ? 1 : 0;
+        if (2 * matching > t.high - t.low + 1) return false;
     }
     return true;
 }

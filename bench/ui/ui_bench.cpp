@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "core/board_layout.h"
+#include "core/notation.h"
 #include "core/roll.h"
 #include "files/user_feedback.h"
 #include "main_window_parts.h"
@@ -687,6 +688,19 @@ int Run(int argc, char** argv) {
         for (auto _ : s) RollAndPaint(window);
         LockEverySecondDie(window, false);
     }));
+    // The same board rolling an expression of 100 dice, as the notation line puts it there, and
+    // one that drops half of them (each die's look is made once, then reused).
+    const auto expressionTicks = [&](const char* text) {
+        return [&window, text](benchmark::State& s) {
+            DiceOf(window).UseExpression(*notation::Parse(text).expression);
+            window.FormRefresh();
+            for (auto _ : s) RollAndPaint(window);
+            DiceOf(window).UseTable();
+            window.FormRefresh();
+        };
+    };
+    shape(benchmark::RegisterBenchmark("BM_TickExpression", expressionTicks("100d6")));
+    shape(benchmark::RegisterBenchmark("BM_TickExpressionKeep", expressionTicks("100d6kh50")));
     CapturingReporter reporter(isatty(STDOUT_FILENO) != 0
                                    ? benchmark::ConsoleReporter::OO_ColorTabular
                                    : benchmark::ConsoleReporter::OO_Tabular);
@@ -713,6 +727,22 @@ int Run(int argc, char** argv) {
     PrintTick("  window.repaint() alone", reporter.Figure("BM_FullRepaint"), false);
     PrintTick("tick (100 dice, x4, every second die locked by a click)",
               reporter.Figure("BM_TickHalfLocked"), true);
+    {
+        // Timings of one run scatter by a few per cent: "no more than" allows 10 %.
+        const double table = reporter.Figure("BM_Tick");
+        const double plain = reporter.Figure("BM_TickExpression");
+        std::printf(
+            "tick of the expression 100d6 (x4): %.3f ms = %.0f %% of the table's %.3f ms "
+            "(target: no more than the table's, within 10 %%) %s\n",
+            plain, table > 0 ? 100.0 * plain / table : 0.0, table,
+            Verdict(table > 0 && plain >= 0 && plain <= table * 1.10));
+        // Dropped dice change their marked picture whole, so more of the board is painted.
+        const double keep = reporter.Figure("BM_TickExpressionKeep");
+        std::printf(
+            "  the expression 100d6kh50, half its dice greyed: %.3f ms = %.0f %% of the "
+            "table's\n",
+            keep, table > 0 ? 100.0 * keep / table : 0.0);
+    }
     std::printf(
         "  single ticks (500): median %.3f ms, 99th percentile %.3f ms, longest %.3f ms; "
         "inside the widgets' paint events: median %.3f ms\n",

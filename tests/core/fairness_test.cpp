@@ -117,5 +117,53 @@ TEST(FaceTally, EvenCountsFitAndLopsidedCountsDoNot) {
     EXPECT_LT(loaded.PValue(), 1e-6);
 }
 
+notation::Odds OddsOf(const char* text) {
+    return notation::ComputeOdds(*notation::Parse(text).expression);
+}
+
+// n rolls of the expression falling exactly as its odds say.
+TotalCounts AsExpected(const notation::Odds& odds, std::int64_t n) {
+    TotalCounts counts;
+    for (const auto& [total, p] : odds.totals) {
+        counts[total] = std::llround(p * static_cast<double>(n));
+    }
+    return counts;
+}
+
+TEST(TotalsFit, TotalsAsTheOddsSayFitAndLopsidedOnesDoNot) {
+    const notation::Odds odds = OddsOf("2d6");
+    const TotalsFit exact = FitTotals(AsExpected(odds, 3600), odds);
+    EXPECT_EQ(exact.rolls, 3600);
+    EXPECT_EQ(exact.bins, 11) << "every total expects at least 5";
+    EXPECT_NEAR(exact.statistic, 0.0, 1e-9);
+    EXPECT_NEAR(exact.pValue, 1.0, 1e-9);
+
+    TotalCounts sevens = AsExpected(odds, 3600);
+    sevens[7] += 400;
+    EXPECT_LT(FitTotals(sevens, odds).pValue, 1e-6);
+}
+
+TEST(TotalsFit, RareTotalsMergeUntilEachBinExpectsFive) {
+    const notation::Odds odds = OddsOf("2d6");
+    // 36 rolls expect 1, 2, 3, 4, 5, 6, 5, 4, 3, 2, 1: bins 2-4, 5-6, 7, 8 and 9-10, which 11
+    // and 12 join.
+    const TotalsFit fit = FitTotals(AsExpected(odds, 36), odds);
+    EXPECT_EQ(fit.bins, 5);
+    EXPECT_NEAR(fit.statistic, 0.0, 1e-9);
+    // Too few for two bins: no p-value.
+    TotalCounts few{{7, 3}};
+    EXPECT_FALSE(FitTotals(few, odds).HasPValue());
+    EXPECT_EQ(TotalsText("2d6", few, odds), "2d6: 3 rolls, too few rolls yet for a p-value");
+}
+
+TEST(TotalsFit, TheLastTotalsChanceAndShareBelowInWords) {
+    const notation::Odds odds = OddsOf("4d6kh3");
+    // 160 of 1296 rolls give 14, and 836 give less.
+    EXPECT_EQ(TotalLine(14, odds), "14: 12.3 %, higher than 65 % of rolls");
+    EXPECT_EQ(TotalLine(3, odds, "_"), "3:_0.1_%, higher than 0_% of rolls");
+    const std::string text = TotalsText("4d6kh3", AsExpected(odds, 12960), odds);
+    EXPECT_EQ(text, "4d6kh3: 12960 rolls, chi-square p = 1.000");
+}
+
 }  // namespace
 }  // namespace velmora

@@ -274,6 +274,10 @@ INSTANTIATE_TEST_SUITE_P(
         Bad{"TwoExplosions", "1d6!!!", "column 6: the dice already explode"},
         Bad{"TwoKeeps", "4d6kh3dl1", "column 7: the dice already have a keep or drop"},
         Bad{"DropWithoutSide", "4d6d1", "column 4: a drop needs 'h' or 'l' after 'd'"},
+        Bad{"SuccessBeforeKeep", "10d6>=5kh3",
+            "column 8: a success count comes after the other modifiers"},
+        Bad{"TwoSuccessCounts", "6d10>=8<2",
+            "column 8: a success count comes after the other modifiers"},
         Bad{"UnknownModifier", "4d6x", "column 4: 'x' is not a modifier of these dice"},
         Bad{"CompareWithoutNumber", "6d10>=", "column 7: expected a number after the compare sign"},
         Bad{"OpenParenthesis", "(2d6+1", "column 1: '(' without its ')'"},
@@ -509,6 +513,27 @@ TEST(Odds, RefusesWhatItCannotComputeAndSaysWhy) {
     const Odds huge = ComputeOdds(MustParse("1d1000000*1d1000000"));
     EXPECT_EQ(huge.status, Odds::Status::TooLarge);
     EXPECT_FALSE(huge.reason.empty());
+}
+
+TEST(Odds, LargePlainDiceAreSummedByRunningSums) {
+    const Odds odds = ComputeOdds(MustParse("2d1000000+1"));
+    ASSERT_EQ(odds.status, Odds::Status::Exact) << odds.reason;
+    EXPECT_EQ(odds.totals.size(), 1999999u);
+    EXPECT_EQ(odds.Minimum(), 3);
+    EXPECT_NEAR(odds.Mean(), 1000002, 1e-6);
+    // The triangle: n - 1 ways to make n + 1 out of two dice, for n up to a million.
+    for (const std::int64_t total : {3, 4, 500001, 1000001, 1500001, 2000000, 2000001}) {
+        const double ways = static_cast<double>(std::min(total - 2, 2000002 - total));
+        EXPECT_NEAR(odds.Probability(total) / (ways * 1e-12), 1.0, 1e-9) << total;
+    }
+}
+
+TEST(Odds, LargePlainDiceKeepTheirTailsExact) {
+    const Odds odds = ComputeOdds(MustParse("3d1000000"));
+    ASSERT_EQ(odds.status, Odds::Status::Exact) << odds.reason;
+    EXPECT_NEAR(odds.Probability(3) / 1e-18, 1.0, 1e-9);
+    EXPECT_NEAR(odds.Probability(3000000) / 1e-18, 1.0, 1e-9);
+    EXPECT_NEAR(odds.Probability(2999999) / 3e-18, 1.0, 1e-9);
 }
 
 TEST(Odds, LargeDiceStayExact) {

@@ -6,15 +6,20 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 
 #include "gui_fixture.h"
 #include "main_window_parts.h"
+#include "modal_driver.h"
+#include "ui/widgets/fairness_chart.h"
 #include "ui/widgets/notation_bar.h"
 #include "ui/windows/frmDice.h"
+#include "ui/windows/frmHistory.h"
 
 namespace velmora::test {
 namespace {
@@ -41,8 +46,8 @@ class NotationTest : public GuiFixture {
     }
     QMenu* OpenMenu() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
     // The board's menu from the keyboard, then keys in it.
-    void MenuKeys(const QList<Qt::Key>& keys) {
-        QTest::keyClick(Focus(), Qt::Key_Menu);
+    void MenuKeys(const QList<Qt::Key>& keys, QWidget* at = nullptr) {
+        QTest::keyClick(at != nullptr ? at : Focus(), Qt::Key_Menu);
         for (const Qt::Key key : keys) {
             QMenu* menu = OpenMenu();
             ASSERT_NE(menu, nullptr);
@@ -133,6 +138,55 @@ TEST_F(NotationTest, APresetFromTheMenuRollsAndDropsTheLowerDie) {
     EXPECT_TRUE(QFile::exists(Root() + QStringLiteral("/presets.txt"))) << "shipped on first use";
 }
 
+TEST_F(NotationTest, ADamagedPresetsFileGivesItsGoodEntriesAndSaysWhichLinesWereSkipped) {
+    {
+        QFile file(Root() + QStringLiteral("/presets.txt"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Mine\t3d6\nno tab\n\xff\t1d4\nOther\t1d8\n");
+    }
+    ui::frmDice& w = Open();
+    // History, Copy, Notation…, Presets, and into it.
+    MenuKeys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right});
+    QMenu* presets = OpenMenu();
+    ASSERT_NE(presets, nullptr);
+    QStringList names;
+    for (QAction* action : presets->actions()) names << action->text();
+    EXPECT_EQ(names, (QStringList{"Mine", "Other", "", "Manage presets…",
+                                  "presets.txt: skipped line 2, 3"}));
+    EXPECT_TRUE(feedback_.calls.isEmpty()) << "no message box over the open menu";
+    QTest::keyClick(presets, Qt::Key_Return);
+    EXPECT_EQ(DiceOf(w).Source(), QStringLiteral("3d6"));
+}
+
+TEST_F(NotationTest, SaveAsPresetNamesTheTypedExpressionAndTheMenuOffersIt) {
+    ui::frmDice& w = Open();
+    Type(QStringLiteral("3d6 + 1"));
+    auto* save = Bar()->findChild<QPushButton*>(QStringLiteral("cmdSavePreset"));
+    ASSERT_NE(save, nullptr);
+    ASSERT_TRUE(WhileModal<QInputDialog>([&] { QTest::mouseClick(save, Qt::LeftButton); },
+                                         [](QInputDialog& dialog) {
+                                             auto* name = dialog.findChild<QLineEdit*>();
+                                             ASSERT_NE(name, nullptr);
+                                             TypeInto(name, QStringLiteral("Mine"));
+                                             QTest::keyClick(name, Qt::Key_Return);
+                                         }));
+    QFile file(Root() + QStringLiteral("/presets.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(
+        file.readAll().endsWith("Advantage\t2d20kh1\nDisadvantage\t2d20kl1\n"
+                                "Ability score\t4d6kh3\nFudge\t4dF\nPercentile\td%\n"
+                                "Mine\t3d6 + 1\n"))
+        << "after the shipped presets";
+    QTest::keyClick(Line(), Qt::Key_Escape);
+    MenuKeys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right}, BoardOf(w));
+    QMenu* presets = OpenMenu();
+    ASSERT_NE(presets, nullptr);
+    QStringList names;
+    for (QAction* action : presets->actions()) names << action->text();
+    EXPECT_EQ(names.value(5), QStringLiteral("Mine"));
+    presets->close();
+}
+
 TEST_F(NotationTest, BackToTheTableGivesTheSettingsDiceAgain) {
     ui::frmDice& w = Open();
     const QSize tableSize = w.size();
@@ -149,6 +203,34 @@ TEST_F(NotationTest, BackToTheTableGivesTheSettingsDiceAgain) {
     EXPECT_EQ(BoardOf(w)->DiceShown(), 2);
     EXPECT_TRUE(BoardOf(w)->Texts().empty());
     EXPECT_EQ(HistoryOf(w).LastResultText().count(QLatin1Char(',')), 1) << "two dice again";
+}
+
+TEST_F(NotationTest, HistoryChartsTheExpressionsTotalsAgainstItsOddsAndFollowsTheBoard) {
+    ui::frmDice& w = Open();
+    Type(QStringLiteral("4d6kh3"));
+    QTest::keyClick(Line(), Qt::Key_Escape);
+    MenuKeys({Qt::Key_Return});  // History, the first item
+    ui::frmHistory* history = HistoryWindowOf(w);
+    ASSERT_NE(history, nullptr);
+    auto* chart = history->findChild<ui::FairnessChart*>(QStringLiteral("picChart"));
+    auto* words = history->findChild<QLabel*>(QStringLiteral("lblFairness"));
+    ASSERT_TRUE(chart != nullptr && words != nullptr);
+    EXPECT_TRUE(chart->ShowingTotals());
+    const std::int64_t total = DiceOf(w).ExpressionRoll().total;
+    EXPECT_GT(chart->TotalBarRect(total).height(), 0) << "the roll's bar";
+    EXPECT_GE(chart->TotalExpectedY(total), 0) << "the exact odds' line";
+    const QString text = chart->accessibleDescription();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("4d6kh3: 1 roll, too few rolls yet for a p-value")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\n%1: ").arg(total))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("% of rolls")));
+    EXPECT_EQ(QString(words->text()).replace(QChar(0x00a0), u' '), text)
+        << "the words say what screen readers hear";
+
+    // Back on the table, the chart counts its faces again.
+    MenuKeys({Qt::Key_Up, Qt::Key_Return}, BoardOf(w));
+    EXPECT_FALSE(DiceOf(w).UsingExpression());
+    EXPECT_FALSE(chart->ShowingTotals());
 }
 
 TEST_F(NotationTest, ALockedDieOfAnExpressionKeepsItsFaceWhileKeepAndDropAreDecidedAgain) {

@@ -119,25 +119,24 @@ void BoardArea::SetTexts(const std::vector<Text>& texts) {
 }
 
 void BoardArea::ShowLook(int die, const DieLook& look) {
+    const bool face = !look.fudge && look.face >= 0 && look.face < kFaceValues &&
+                      !pictures_.Picture(static_cast<int>(look.face)).isNull();
+    // A plain face is the table's own picture, repainted only where it differs.
+    if (face && !look.dropped && !look.spark && !look.ring) {
+        ShowFace(die, static_cast<int>(look.face));
+        return;
+    }
     const QRect rect = DieRect(die);
     const qreal ratio = devicePixelRatioF();
     const QColor background = palette().color(QPalette::Window);
-    const bool face = !look.fudge && look.face >= 0 && look.face < kFaceValues &&
-                      !pictures_.Picture(static_cast<int>(look.face)).isNull();
-    const QString key = QStringLiteral("%1 %2 %3%4%5 %6 %7 %8")
-                            .arg(look.face)
-                            .arg(look.fudge ? 'f'
-                                 : face     ? 'p'
-                                            : 'n')
-                            .arg(int{look.dropped})
-                            .arg(int{look.spark})
-                            .arg(int{look.ring})
-                            .arg(rect.width())
-                            .arg(ratio)
-                            .arg(face ? pictures_.Picture(static_cast<int>(look.face)).cacheKey()
-                                      : qint64{background.rgb()});
-    auto made = looks_.constFind(key);
-    if (made == looks_.cend()) {
+    const LookKey key{look.face,
+                      (look.fudge ? 1 : 0) | (face ? 2 : 0) | (look.dropped ? 4 : 0) |
+                          (look.spark ? 8 : 0) | (look.ring ? 16 : 0),
+                      rect.width(), qRound(ratio * 100),
+                      face ? pictures_.Picture(static_cast<int>(look.face)).cacheKey()
+                           : qint64{background.rgb()}};
+    auto made = looks_.find(key);
+    if (made == looks_.end()) {
         QImage image;
         if (face) {
             image = pictures_.Picture(static_cast<int>(look.face)).toImage();
@@ -151,9 +150,9 @@ void BoardArea::ShowLook(int die, const DieLook& look) {
         image = MarkDie(image, {look.dropped, look.spark, look.ring}, ratio);
         QPixmap picture = QPixmap::fromImage(image);
         picture.setDevicePixelRatio(ratio);
-        made = looks_.insert(key, picture);
+        made = looks_.emplace(key, picture).first;
     }
-    ShowPicture(die, *made,
+    ShowPicture(die, made->second,
                 look.face >= 0 && look.face < kFaceValues ? static_cast<int>(look.face) : -1);
 }
 

@@ -7,6 +7,7 @@
 #include <QRegion>
 #include <QWidget>
 #include <array>
+#include <unordered_map>
 #include <vector>
 
 #include "core/roll.h"
@@ -127,7 +128,20 @@ class BoardArea : public QWidget {
     std::array<Die, kBoardDice> dice_{};
     std::vector<Text> texts_;
     // An expression's pictures by look, made once for the die size.
-    QHash<QString, QPixmap> looks_;
+    struct LookKey {
+        std::int64_t face;
+        int flags;
+        int side;
+        int ratio;    // the device pixel ratio in hundredths
+        qint64 base;  // the face picture's cache key, or the background's colour
+        bool operator==(const LookKey&) const = default;
+    };
+    struct LookHash {
+        std::size_t operator()(const LookKey& k) const {
+            return qHashMulti(0, k.face, k.flags, k.side, k.ratio, k.base);
+        }
+    };
+    std::unordered_map<LookKey, QPixmap, LookHash> looks_;
     int shown_ = 1;
     const DiceModel* model_ = nullptr;
     int focused_ = 0;

@@ -10,9 +10,8 @@ namespace velmora::ui {
 Q_LOGGING_CATEGORY(lcDice, "velmora.ui.dice")
 
 std::string ResultText(const notation::RollResult& roll) {
-    std::string text = roll.Text();
-    if (roll.capped) text += " (capped)";
-    return text;
+    // The text form marks a die whose rerolls or explosions reached their cap itself.
+    return roll.Text();
 }
 
 DiceModel::DiceModel(AppState& app, RandomSource& random, DiceTimer& timer, DiceFeedback& feedback,

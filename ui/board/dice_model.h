@@ -18,8 +18,8 @@
 
 namespace velmora::ui {
 
-// An expression's result in its text form ("4d6kh3: 5, 3, 6, (1) = 14"), saying so where an
-// explosion or a reroll reached its cap.
+// An expression's result in its text form ("4d6kh3: 5, 3, 6, (1) = 14"), which marks a die
+// whose explosions or rerolls reached their cap.
 std::string ResultText(const notation::RollResult& roll);
 
 // The 50 ms timer whose ticks the owner hands to DiceModel::Tick.
@@ -90,6 +90,7 @@ class DiceModel : public QObject, private RollView, private AnimationPlatform {
     void UseExpression(const notation::Expression& expression);
     void UseTable();
     bool UsingExpression() const { return expression_.has_value(); }
+    const std::optional<notation::Expression>& Expression() const { return expression_; }
     // The expression as written (without its spaces); empty for the table.
     QString Source() const;
     const notation::RollResult& ExpressionRoll() const { return roll_; }

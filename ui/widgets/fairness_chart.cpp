@@ -4,8 +4,10 @@
 #include <QAccessibleWidget>
 #include <QEvent>
 #include <QPainter>
+#include <QPolygonF>
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "core/fairness.h"
 
@@ -39,8 +41,122 @@ FairnessChart::FairnessChart(const FaceTally& tally, QWidget* parent)
 }
 
 void FairnessChart::Refresh() {
+    if (totals_) return;
     setAccessibleDescription(QString::fromStdString(tally_.Text()));
     update();
+}
+
+void FairnessChart::ShowFaces() {
+    if (!totals_) return;
+    totals_.reset();
+    backdropKey_.clear();
+    Refresh();
+}
+
+void FairnessChart::ShowTotals(const TotalCounts& observed, const notation::Odds& odds,
+                               const QString& text) {
+    Totals t;
+    t.observed = observed;
+    t.odds = odds;
+    bool any = false;
+    const auto take = [&](std::int64_t total) {
+        t.lo = any ? std::min(t.lo, total) : total;
+        t.hi = any ? std::max(t.hi, total) : total;
+        any = true;
+    };
+    if (odds.Computed() && !odds.totals.empty()) {
+        take(odds.totals.front().first);
+        take(odds.totals.back().first);
+    }
+    for (const auto& [total, count] : observed) {
+        take(total);
+        t.rolls += count;
+    }
+    // At most this many bars: wider expressions share a bar among neighbouring totals.
+    constexpr std::int64_t kMostBars = 240;
+    const std::int64_t span = t.hi - t.lo + 1;
+    t.bucket = std::max<std::int64_t>(1, (span + kMostBars - 1) / kMostBars);
+    std::map<std::int64_t, double> bars;
+    std::map<std::int64_t, double> line;
+    for (const auto& [total, count] : observed) bars[(total - t.lo) / t.bucket] += count;
+    if (odds.Computed()) {
+        for (const auto& [total, p] : odds.totals) {
+            line[(total - t.lo) / t.bucket] += p * static_cast<double>(t.rolls);
+        }
+    }
+    double highest = 0;
+    for (const auto& [slot, v] : bars) highest = std::max(highest, v);
+    for (const auto& [slot, v] : line) highest = std::max(highest, v);
+    t.scale = std::max(1.0, highest * 1.1);
+    totals_ = std::move(t);
+    setAccessibleDescription(text);
+    update();
+}
+
+int FairnessChart::TotalSlots() const {
+    if (!totals_) return 0;
+    return static_cast<int>((totals_->hi - totals_->lo) / totals_->bucket + 1);
+}
+
+double FairnessChart::TotalSlotWidth() const {
+    return PlotArea().width() / std::max(1, TotalSlots());
+}
+
+QRectF FairnessChart::TotalBarRect(std::int64_t total) const {
+    if (!totals_ || total < totals_->lo || total > totals_->hi) return {};
+    const QRectF plot = PlotArea();
+    const std::int64_t slot = (total - totals_->lo) / totals_->bucket;
+    double count = 0;
+    for (const auto& [t, c] : totals_->observed) {
+        if ((t - totals_->lo) / totals_->bucket == slot) count += static_cast<double>(c);
+    }
+    const double width = TotalSlotWidth();
+    const double height = plot.height() * count / totals_->scale;
+    const double gap = width >= 4 ? std::max(1.0, width * 0.2) : 0;
+    return QRectF(plot.left() + width * static_cast<double>(slot) + gap / 2, plot.bottom() - height,
+                  std::max(1.0, width - gap), height);
+}
+
+qreal FairnessChart::TotalExpectedY(std::int64_t total) const {
+    if (!totals_ || !totals_->odds.Computed() || totals_->rolls == 0) return -1;
+    const std::int64_t slot = (total - totals_->lo) / totals_->bucket;
+    double expected = 0;
+    for (const auto& [t, p] : totals_->odds.totals) {
+        if ((t - totals_->lo) / totals_->bucket == slot) expected += p;
+    }
+    const QRectF plot = PlotArea();
+    return plot.bottom() -
+           plot.height() * expected * static_cast<double>(totals_->rolls) / totals_->scale;
+}
+
+void FairnessChart::PaintTotals(QPainter& painter) {
+    painter.fillRect(rect(), palette().color(QPalette::Base));
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    const QRectF plot = PlotArea();
+    painter.drawLine(plot.bottomLeft(), plot.bottomRight());
+    const Totals& t = *totals_;
+    const double width = TotalSlotWidth();
+    for (const auto& [total, count] : t.observed) {
+        painter.fillRect(TotalBarRect(total), QColor::fromRgb(kBarColour));
+    }
+    if (t.odds.Computed() && t.rolls > 0) {
+        // The exact odds: the count each total would have, one point a bar, joined.
+        QPolygonF points;
+        for (int slot = 0; slot < TotalSlots(); ++slot) {
+            const std::int64_t total = t.lo + slot * t.bucket;
+            points << QPointF(plot.left() + width * (slot + 0.5), TotalExpectedY(total));
+        }
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor::fromRgb(kExpectedColour), 2));
+        painter.drawPolyline(points);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+    }
+    // The lowest and highest total under the axis.
+    painter.setPen(palette().color(QPalette::Text));
+    const QRectF labels(plot.left(), plot.bottom() + 1, plot.width(), height() - plot.bottom() - 1);
+    painter.drawText(labels, Qt::AlignLeft | Qt::AlignTop, QString::number(t.lo));
+    painter.drawText(labels, Qt::AlignRight | Qt::AlignTop, QString::number(t.hi));
 }
 
 QRectF FairnessChart::PlotArea() const {
@@ -116,6 +232,11 @@ const QPixmap& FairnessChart::Backdrop() {
 }
 
 void FairnessChart::paintEvent(QPaintEvent*) {
+    if (totals_) {
+        QPainter painter(this);
+        PaintTotals(painter);
+        return;
+    }
     const QPixmap& backdrop = Backdrop();
     QPainter painter(this);
     painter.drawPixmap(0, 0, backdrop);

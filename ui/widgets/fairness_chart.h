@@ -4,10 +4,9 @@
 
 #include <QPixmap>
 #include <QWidget>
+#include <optional>
 
-namespace velmora {
-class FaceTally;
-}
+#include "core/fairness.h"
 
 namespace velmora::ui {
 
@@ -19,6 +18,16 @@ class FairnessChart : public QWidget {
 
     // Repaints and gives the accessible description the tally's text.
     void Refresh();
+    // Shows the totals of a dice expression instead, as bars, with its exact odds as a line over
+    // them (none where they were not computed); text is the chart's description. ShowFaces goes
+    // back to the tally.
+    void ShowTotals(const TotalCounts& observed, const notation::Odds& odds, const QString& text);
+    void ShowFaces();
+    bool ShowingTotals() const { return totals_.has_value(); }
+    // The bars and the odds line of the totals: where total's bar stands and the height of its
+    // expected count (-1 without odds), in the chart's coordinates.
+    QRectF TotalBarRect(std::int64_t total) const;
+    qreal TotalExpectedY(std::int64_t total) const;
     QSize sizeHint() const override { return {240, 120}; }
 
     // Where the bar of face value v stands, for tests and hit checks; empty outside the range.
@@ -37,7 +46,18 @@ class FairnessChart : public QWidget {
     // axis and the face values under it. Made once, so a new roll draws only bars and line.
     const QPixmap& Backdrop();
 
+    struct Totals {
+        TotalCounts observed;
+        notation::Odds odds;
+        std::int64_t lo = 0, hi = 0, bucket = 1, rolls = 0;
+        double scale = 1;
+    };
+    void PaintTotals(QPainter& painter);
+    int TotalSlots() const;
+    double TotalSlotWidth() const;
+
     const FaceTally& tally_;
+    std::optional<Totals> totals_;
     QPixmap backdrop_;
     QString backdropKey_;
 };

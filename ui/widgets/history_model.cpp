@@ -82,13 +82,49 @@ void HistoryModel::AddExpression(std::int32_t secondOfDay, const notation::RollR
     if (nextText_ == 0) nextText_ = 1;  // 0 marks the table's rows
     record.text = nextText_++;
     expressionRows_.insert(record.text, {result, roll.total});
-    ++totals_[QString::fromStdString(roll.expression->Source())][roll.total];
+    const QString source = QString::fromStdString(roll.expression->Source());
+    ++totals_[source][roll.total];
+    lastTotals_[source] = roll.total;
     Add(record);
 }
 
-const std::map<std::int64_t, std::int64_t>* HistoryModel::Totals(const QString& source) const {
+const TotalCounts* HistoryModel::Totals(const QString& source) const {
     const auto found = totals_.constFind(source);
     return found == totals_.cend() ? nullptr : &*found;
+}
+
+void HistoryModel::FollowExpression(const std::optional<notation::Expression>& expression) {
+    const QString source = expression ? QString::fromStdString(expression->Source()) : QString();
+    if (expression && !odds_.contains(source))
+        odds_.insert(source, notation::ComputeOdds(*expression));
+    if (source == followed_) return;
+    followed_ = source;
+    emit TallyChanged();
+}
+
+const notation::Odds* HistoryModel::OddsOf(const QString& source) const {
+    const auto found = odds_.constFind(source);
+    return found == odds_.cend() ? nullptr : &*found;
+}
+
+std::optional<std::int64_t> HistoryModel::LastTotal(const QString& source) const {
+    const auto found = lastTotals_.constFind(source);
+    if (found == lastTotals_.cend()) return std::nullopt;
+    return *found;
+}
+
+QString HistoryModel::FollowedText(std::string_view glue) const {
+    const notation::Odds* odds = OddsOf(followed_);
+    if (followed_.isEmpty() || odds == nullptr) return {};
+    static const TotalCounts none;
+    const TotalCounts* counts = Totals(followed_);
+    QString text = QString::fromStdString(
+        TotalsText(followed_.toStdString(), counts != nullptr ? *counts : none, *odds, glue));
+    if (const std::optional<std::int64_t> last = LastTotal(followed_)) {
+        const std::string line = TotalLine(*last, *odds, glue);
+        if (!line.empty()) text += QLatin1Char('\n') + QString::fromStdString(line);
+    }
+    return text;
 }
 
 void HistoryModel::UseFaceRange(int lo, int hi) {

@@ -8,6 +8,8 @@
 #include <QList>
 #include <QStyledItemDelegate>
 #include <map>
+#include <optional>
+#include <string_view>
 
 #include "core/fairness.h"
 #include "core/notation.h"
@@ -37,7 +39,17 @@ class HistoryModel : public QAbstractListModel {
     void AddExpression(std::int32_t secondOfDay, const notation::RollResult& roll,
                        const QString& result);
     // How often each total of an expression came up, by the expression's text.
-    const std::map<std::int64_t, std::int64_t>* Totals(const QString& source) const;
+    const TotalCounts* Totals(const QString& source) const;
+    // The expression whose totals the chart shows, the board's; empty for the table's faces.
+    // Its exact odds are computed once, the first time it is followed.
+    void FollowExpression(const std::optional<notation::Expression>& expression);
+    const QString& Followed() const { return followed_; }
+    // The exact odds of an expression followed before; null for another.
+    const notation::Odds* OddsOf(const QString& source) const;
+    // The last total rolled of an expression, if any.
+    std::optional<std::int64_t> LastTotal(const QString& source) const;
+    // The chart's words for the expression followed: the counts' fit and the last total's odds.
+    QString FollowedText(std::string_view glue = " ") const;
     // The tally starts afresh when the face range differs from the one it counts.
     void UseFaceRange(int lo, int hi);
     const RollHistory& History() const { return history_; }
@@ -58,7 +70,10 @@ class HistoryModel : public QAbstractListModel {
     RollHistory history_;
     QHash<std::uint32_t, ExpressionRow> expressionRows_;
     std::uint32_t nextText_ = 1;
-    QHash<QString, std::map<std::int64_t, std::int64_t>> totals_;
+    QHash<QString, TotalCounts> totals_;
+    QHash<QString, std::int64_t> lastTotals_;
+    QHash<QString, notation::Odds> odds_;
+    QString followed_;
     FaceTally tally_;
     int hidden_ = 0;  // the oldest row, while its removal is being announced
 };

@@ -276,6 +276,10 @@ void frmDice::ShowTotal() {
 }
 
 void frmDice::DiceStopped() {
+    if (model_->UsingExpression()) {
+        placedDice_.clear();  // the window fits the dice that stopped
+        PlaceExpressionDice();
+    }
     RecordStop();
     AnnounceResult();
 }

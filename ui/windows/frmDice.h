@@ -157,7 +157,9 @@ class frmDice : public QMainWindow, private DiceTimer, private DiceFeedback {
     QMenu* menuPresets_ = nullptr;
     std::vector<files::Preset> presets_;
     bool presetsLoaded_ = false;
+    QString presetsNote_;  // which lines of a damaged presets file were skipped
     bool notationHistoryLoaded_ = false;
+    std::vector<int> placedDice_;  // the dice of each term where the board last placed them
     frmHistory* historyWindow_ = nullptr;
     bool menuTookEscape_ = false;     // the menu closed on an Escape press not yet released
     bool escapePressedHere_ = false;  // this window had the press of the Escape still down

@@ -128,12 +128,14 @@ bool frmDice::UseExpressionText(const QString& text) {
     notation_->ClearError();
     EndHold();
     model_->UseExpression(*parsed.expression);
+    history_->FollowExpression(model_->Expression());
     menuBackToTable_->setEnabled(true);
     RebuildForExpression();
     return true;
 }
 
 void frmDice::RebuildForExpression() {
+    placedDice_.clear();  // the settings' die size and rows may have changed
     try {
         LoadFacePictures();
     } catch (const std::bad_alloc& error) {
@@ -151,6 +153,15 @@ void frmDice::RebuildForExpression() {
 void frmDice::PlaceExpressionDice() {
     if (!model_->UsingExpression()) return;
     const notation::RollResult& roll = model_->ExpressionRoll();
+    // Put on the board but not rolled yet: the rebuild's roll lays it out.
+    if (roll.dice.empty()) return;
+    // Most rolls keep the dice of every term where they stand; only explosions change them.
+    std::vector<int> placed;
+    placed.reserve(roll.terms.size() + 1);
+    placed.push_back(model_->ShownDice());
+    for (const notation::TermResult& term : roll.terms) placed.push_back(term.dieCount);
+    if (placed == placedDice_) return;
+    placedDice_ = placed;
     const DiceSettings& s = ctx_.state.CurrentSettings;
     const int size = DieSizeFor(s.SizeCode);
     const int pitch = size + kGap;
@@ -223,9 +234,14 @@ void frmDice::PlaceExpressionDice() {
     if (lastRowLeft >= 0) right = std::max(right, placeText(lastRowLeft, lastRowTop));
     client_->ShowDice(shown);
     client_->SetTexts(texts);
-    // The window fits the board as it fits the table's.
-    const int width = std::clamp(right + 1500, 3000, 32767);
-    const int height = std::clamp(top + 800, 1800, 32767);
+    // The window fits the board as it fits the table's. While the dice tumble it only grows, so
+    // that explosions coming and going do not shake it; the stop fits it again.
+    int width = std::clamp(right + 1500, 3000, 32767);
+    int height = std::clamp(top + 800, 1800, 32767);
+    if (tmrDice_->isActive()) {
+        width = std::max(width, outerWidth_);
+        height = std::max(height, outerHeight_);
+    }
     if (width != outerWidth_ || height != outerHeight_) SetOuterSize(width, height);
 }
 
@@ -237,6 +253,7 @@ void frmDice::RecordExpressionStop() {
 void frmDice::menuBackToTable_Click() {
     EndHold();
     model_->UseTable();
+    history_->FollowExpression(std::nullopt);
     menuBackToTable_->setEnabled(false);
     FormRefresh();
 }
@@ -246,21 +263,24 @@ void frmDice::LoadPresets() {
     presetsLoaded_ = true;
     files::PresetsRead read = files::ReadPresets(ctx_.folder);
     if (read.missing) {
-        // First use: the shipped presets, kept from now on.
+        // First use: the shipped presets, kept from now on. The menu opening is no time for a
+        // message; a failed write is tried again at the next change.
         presets_ = files::ShippedPresets();
-        StorePresets();
+        if (const std::error_code error = files::WritePresets(ctx_.folder, presets_)) {
+            qCWarning(lcMainWindow)
+                << "the shipped presets could not be kept:" << files::ReasonOf(error);
+        }
         return;
     }
     presets_ = std::move(read.presets);
     if (read.skipped.empty()) return;
+    // Said in the menu itself, which is open: a message box would close it.
     QStringList lines;
     for (const int line : read.skipped) lines << QString::number(line);
-    ctx_.feedback.Tell(read.skipped == std::vector<int>{0}
-                           ? QStringLiteral("The presets file could not be read; it holds no "
-                                            "presets now.")
-                           : QStringLiteral("The presets file has lines that hold no preset; "
-                                            "skipped line %1.")
-                                 .arg(lines.join(QStringLiteral(", "))));
+    presetsNote_ =
+        read.skipped == std::vector<int>{0}
+            ? QStringLiteral("presets.txt could not be read")
+            : QStringLiteral("presets.txt: skipped line %1").arg(lines.join(QStringLiteral(", ")));
 }
 
 void frmDice::StorePresets() {
@@ -289,6 +309,7 @@ void frmDice::FillPresetsMenu() {
     manage->setObjectName(QStringLiteral("menuManagePresets"));
     manage->setEnabled(!presets_.empty());
     connect(manage, &QAction::triggered, this, &frmDice::ManagePresets);
+    if (!presetsNote_.isEmpty()) menuPresets_->addAction(presetsNote_)->setEnabled(false);
 }
 
 void frmDice::SaveAsPreset(const QString& text) {
