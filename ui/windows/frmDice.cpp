@@ -311,9 +311,9 @@ void frmDice::ApplyOuterSize() {
     const int width = twips_.DeviceX(outerWidth_, scale) - frame.left() - frame.right();
     const int height = twips_.DeviceY(outerHeight_, scale) - frame.top() - frame.bottom();
     // The notation line, once asked for, stands below the board.
-    const int line = NotationLineHeight();
-    const QSize inner(std::max(1, LogicalLengthFor(width, scale)),
-                      std::max(1, LogicalLengthFor(height, scale) + line));
+    const int logicalWidth = std::max(1, LogicalLengthFor(width, scale));
+    const int line = NotationLineHeight(logicalWidth);
+    const QSize inner(logicalWidth, std::max(1, LogicalLengthFor(height, scale) + line));
     if (size() != inner || minimumSize() != inner || maximumSize() != inner) setFixedSize(inner);
     ResizeRule();
 }
