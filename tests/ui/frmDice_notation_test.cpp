@@ -273,7 +273,7 @@ TEST_F(NotationTest, ALockedDieOfAnExpressionKeepsItsFaceWhileKeepAndDropAreDeci
     QTest::mouseClick(BoardOf(w), Qt::LeftButton, {}, BoardOf(w)->DieRect(0).center());
     ASSERT_TRUE(dice.DieLocked(0));
     EXPECT_TRUE(BoardOf(w)->LockMarkShown(0));
-    EXPECT_TRUE(dice.DieName(0).endsWith(QStringLiteral(", locked")));
+    EXPECT_TRUE(dice.DieName(0).endsWith(QStringLiteral(", ロック")));
     for (int roll = 0; roll < 3; ++roll) {
         QTest::keyPress(BoardOf(w), Qt::Key_Space);
         QTest::keyRelease(BoardOf(w), Qt::Key_Space);

@@ -85,7 +85,7 @@ frmDice::frmDice(AppContext& context)
     client->setObjectName(QStringLiteral("client"));
     auto* board = new BoardArea(client);
     board->setObjectName(QStringLiteral("board"));
-    board->setAccessibleName(QStringLiteral("Dice"));
+    board->setAccessibleName(QCoreApplication::translate("Accessibility", "サイコロ"));
     auto* fill = new QVBoxLayout(client);
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(board);
@@ -127,7 +127,7 @@ frmDice::frmDice(AppContext& context)
     lblTotal_->setGeometry(twips_.Rect(4560, 180, kTotalWidth, kTotalHeight));
     lblTotal_->hide();
 
-    cmdStop_ = new RollButton(QStringLiteral("振る"), client);
+    cmdStop_ = new RollButton(tr("振る"), client);
     cmdStop_->setObjectName(QStringLiteral("cmdStop"));
     cmdStop_->setAutoDefault(false);
     cmdStop_->setGeometry(twips_.Rect(4560, 660, kButtonWidth, kButtonHeight));
