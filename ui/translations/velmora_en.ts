@@ -4,6 +4,10 @@
 <context>
     <name>Controls</name>
     <message>
+        <source>Cansel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
         <source>セット</source>
         <translation>Set</translation>
     </message>
@@ -61,7 +65,7 @@
     </message>
     <message>
         <source>標準</source>
-        <translation>Normal</translation>
+        <translation>×1</translation>
     </message>
     <message>
         <source>設定ﾌｧｲﾙ一覧</source>
@@ -81,7 +85,7 @@
     </message>
     <message>
         <source>ﾀﾞﾌﾞﾙｸﾘｯｸでｱｲｺﾝ変更</source>
-        <translation>Double-click: change icon</translation>
+        <translation>Double-click to edit</translation>
     </message>
     <message>
         <source>ﾌｧｲﾙ名</source>
