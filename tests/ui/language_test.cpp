@@ -71,7 +71,7 @@ TEST(Language, TheEnglishTranslationGivesEnglishCaptionsAndWithoutItTheJapaneseS
 
 TEST(Language, AnEnglishCaptionThatDoesNotFitIsCutAndGivenWholeAsItsTooltip) {
     const char* caption = "ﾀﾞﾌﾞﾙｸﾘｯｸでｱｲｺﾝ変更";
-    const QString english = QStringLiteral("Double-click: change icon");
+    const QString english = QStringLiteral("Double-click to edit");
     QWidget window;
     const QFont font = window.font();
     const auto make = [&](int width) {
