@@ -172,8 +172,10 @@ TEST_F(PresetsTest, DeletingEveryPresetLeavesAnEmptyFileAndADisabledManager) {
 // While the dice tumble the window only grows, so explosions coming and going do not shake it;
 // at the stop it fits the dice shown then, as a plain expression of that many dice does.
 TEST_F(PresetsTest, AfterAnExplodingRollTheWindowFitsTheDiceShownAtTheStop) {
-    state_.DefaultSettings.PerRow = 3;  // an explosion opens a row
     ui::frmDice& w = Open();
+    // Settings of three dice a row, taken up when the expression is put on the board: an
+    // explosion opens a row.
+    state_.CurrentSettings.PerRow = 3;
     ui::DiceModel& dice = DiceOf(w);
     dice.SeedExpressionDice(20261226);
     QSize tumbleMax;
@@ -201,7 +203,10 @@ TEST_F(PresetsTest, AfterAnExplodingRollTheWindowFitsTheDiceShownAtTheStop) {
         ASSERT_EQ(BoardOf(w)->DiceShown(), shown);
         const auto [at, added] = atStop.emplace(shown, w.size());
         EXPECT_EQ(at->second, w.size()) << "two stops with " << shown << " dice";
-        exploded = exploded || shown > 3;
+        if (shown > 3) {
+            exploded = true;
+            EXPECT_GT(BoardOf(w)->DieRect(3).top(), BoardOf(w)->DieRect(2).bottom());
+        }
         shrank = shrank || (tumbleMax.isValid() && tumbleMax != w.size());
     }
     ASSERT_TRUE(exploded) << "no roll exploded; try another seed";
