@@ -4,7 +4,7 @@
 # Orca's speech log: a stop's result once, with the focus on the board and on the roll button;
 # the die that Tab brings the focus onto; a lock and an unlock by Return, and none by Return on
 # the roll button; History opened from the board's menu, and a stop heard there.
-# Everything runs headless: Xvfb, openbox, a private session and accessibility bus, Orca in a
+# The program shows its English face, whose words the phrases are. Everything runs headless: Xvfb, openbox, a private session and accessibility bus, Orca in a
 # PID namespace of its own (it refuses to start beside another Orca of the same user).
 # Exits 77 (skipped), saying why, where Orca cannot run.
 #   orca_speech_test.sh <velmora executable>
@@ -51,7 +51,7 @@ session() {
       wait \$orca
     " sh "$DIR" & orca="$!"
     sleep 5
-    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb "$PROGRAM" >"$DIR/velmora.out" 2>&1 &
+    LANGUAGE=en QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb "$PROGRAM" >"$DIR/velmora.out" 2>&1 &
     velmora="$!"
     pids="$pids $velmora"
     timeout 30 xdotool search --sync --onlyvisible --pid "$velmora" >/dev/null 2>&1

@@ -122,7 +122,7 @@ class frmDice : public QMainWindow, private DiceTimer, private DiceFeedback {
     void RebuildForExpression();
     void PlaceExpressionDice();
     void RecordExpressionStop();
-    int NotationLineHeight() const;
+    int NotationLineHeight(int width) const;
     bool InNotationLine(const QWidget* widget) const;
     void ShowNotationLine();
     void CloseNotationLine();
