@@ -354,7 +354,10 @@ void frmDice::ManagePresets() {
         for (const files::Preset& p : presets_) {
             list->addItem(p.name + QStringLiteral(" — ") + p.expression);
         }
-        list->setCurrentRow(std::clamp(row, 0, static_cast<int>(presets_.size()) - 1));
+        // The row deleted is followed by the one after it, or the new last; none once empty.
+        if (!presets_.empty()) {
+            list->setCurrentRow(std::clamp(row, 0, static_cast<int>(presets_.size()) - 1));
+        }
     };
     fill();
     auto* rename = new QPushButton(QStringLiteral("Rename…"), &dialog);
