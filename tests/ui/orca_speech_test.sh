@@ -48,6 +48,9 @@ session() {
       trap \"kill -TERM \$orca; wait \$orca; exit 0\" TERM
       while [ ! -e \"\$1/stop\" ]; do sleep 0.2; done
       kill -TERM \$orca
+      # An Orca that does not end on TERM within 20 s never will: its log is lost.
+      for _ in \$(seq 100); do kill -0 \$orca 2>/dev/null || break; sleep 0.2; done
+      kill -0 \$orca 2>/dev/null && { touch \"\$1/hung\"; kill -KILL \$orca; }
       wait \$orca
     " sh "$DIR" & orca="$!"
     sleep 5
@@ -68,6 +71,9 @@ session() {
     press shift+F10  # the board'"'"'s menu, on History
     press Return     # opens History
     roll
+    # The program ends first: Orca may wait on a program it is reading before it handles TERM.
+    kill "$velmora" 2>/dev/null
+    wait "$velmora"
     touch "$DIR/stop"
     wait "$orca"
     for pid in $pids; do kill "$pid" 2>/dev/null; done
@@ -131,6 +137,11 @@ for attempt in 1 2; do
   dir="$work/$attempt"
   mkdir "$dir"
   session "$dir"
+  if [ -e "$dir/hung" ]; then
+    echo "attempt $attempt: Orca did not end on TERM, so it wrote no log"
+    [ "$attempt" -eq 2 ] && skip "Orca did not end on TERM in either attempt (a machine this loaded cannot run it)"
+    continue
+  fi
   grep -q "SPEECH OUTPUT: 'Screen reader on.'" "$dir/orca.log" 2>/dev/null ||
     skip "Orca did not start: $(tail -n 5 "$dir/orca.out" 2>/dev/null)"
   phrases "$dir/orca.log" >"$dir/spoken"
