@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "files/settings_file.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -46,18 +47,18 @@ constexpr qint64 kReadChunkBytes = 4096;
 constexpr std::chrono::milliseconds kLockWait{2000};
 
 const QString& OverwriteQuestion() {
-    static const QString text = QStringLiteral("上書きしますか？");
+    static const QString text = QCoreApplication::translate("Messages", "上書きしますか？");
     return text;
 }
 
 const QString& SaveFailedMessage() {
-    static const QString text =
-        QStringLiteral("セーブされませんでした。\r\nﾌｧｲﾙ名等を確認してください。");
+    static const QString text = QCoreApplication::translate(
+        "Messages", "セーブされませんでした。\r\nﾌｧｲﾙ名等を確認してください。");
     return text;
 }
 
 const QString& LoadFailedMessage() {
-    static const QString text = QStringLiteral("設定ﾌｧｲﾙ読み込み時ｴﾗｰ");
+    static const QString text = QCoreApplication::translate("Messages", "設定ﾌｧｲﾙ読み込み時ｴﾗｰ");
     return text;
 }
 

@@ -15,7 +15,7 @@ set -eu
 
 task="${1:-run}"
 RUN_PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-private-dev libgl-dev \
-libcanberra-dev libglib2.0-dev sound-theme-freedesktop fonts-ipafont-gothic"
+libcanberra-dev libglib2.0-dev sound-theme-freedesktop fonts-ipafont-gothic qt6-l10n-tools qt6-tools-dev"
 TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev clang-tidy \
 clang-format-14 libcanberra-pulse pulseaudio-utils gsettings-desktop-schemas qt6-wayland weston \
 xwayland x11-utils xvfb desktop-file-utils appstream dpkg-dev fakeroot file lintian orca \

@@ -13,6 +13,7 @@
 #include "core/notation.h"
 #include "core/odds.h"
 #include "ui/desktop/event_sound.h"
+#include "ui/desktop/language.h"
 #include "ui/desktop/session_bus.h"
 #include "ui/desktop/session_platform.h"
 #include "ui/windows/app_context.h"
@@ -196,6 +197,8 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(*platform));
     }
     QApplication app(argc, argv);
+    // English on an English desktop (LANGUAGE=en velmora); the program's Japanese elsewhere.
+    velmora::ui::InstallTranslation(app);
     // Names the user's data folder: ~/.local/share/velmora.
     QApplication::setApplicationName(QStringLiteral("velmora"));
     // Ties the windows to the desktop entry (the app id on Wayland, the icon in task lists).

@@ -422,7 +422,7 @@ TEST_F(DiceModelTest, ALockedDieOfAnExpressionKeepsItsFaceAndKeepOrDropIsDecided
     }
     EXPECT_TRUE((droppedOnce && keptOnce) || face == 6 || face == 1)
         << "a locked die counts or not by the faces around it";
-    EXPECT_TRUE(model.DieName(2).endsWith(QStringLiteral(", locked")));
+    EXPECT_TRUE(model.DieName(2).endsWith(QStringLiteral(", ロック")));
     model.UseTable();
     EXPECT_FALSE(model.Locks().Any()) << "the table starts without locks";
     EXPECT_FALSE(model.UsingExpression());

@@ -233,15 +233,77 @@ TEST_F(EditorTest, TabWalksTheControlsInTableOrderFromTheMinimum) {
             KeyOnWindow(&d, Qt::Key_Tab);
             visited << d.focusWidget()->objectName();
         }
-        // Tab enters the options at the one that is on; the arrow keys move inside them.
+        // Tab enters the options at the one that is on, and the cells at the highlighted one;
+        // the arrow keys move inside them.
         EXPECT_EQ(visited.join(u' '),
                   QStringLiteral("txtMin txtMax txtNum txtInLine optSize(1) chkTotal chkSound "
-                                 "cmdSet cmdCansel txtMin txtMax txtNum"));
+                                 "cmdSet cmdCansel lblNo(0) txtMin txtMax"));
         for (int i = 0; i < 7; ++i) KeyOnWindow(&d, Qt::Key_Backtab);
         EXPECT_EQ(d.focusWidget()->objectName(), QStringLiteral("optSize(1)"));
         KeyOnWindow(&d, Qt::Key_Down);
         EXPECT_EQ(d.focusWidget()->objectName(), QStringLiteral("optSize(3)"));
         EXPECT_TRUE(Find<QRadioButton>(d, QStringLiteral("optSize(3)"))->isChecked());
+        // Left by Tab and entered again, the options take it at the one now on, by the focus
+        // the toolkit gives itself (which a screen reader follows), not a second one.
+        KeyOnWindow(&d, Qt::Key_Tab);
+        KeyOnWindow(&d, Qt::Key_Backtab);
+        EXPECT_EQ(d.focusWidget()->objectName(), QStringLiteral("optSize(3)"));
+    });
+}
+
+TEST_F(EditorTest, EachNumberBoxIsReadByItsLabel) {
+    Edit([&](frmCustum& d) {
+        const struct {
+            const char* box;
+            const char* label;
+        } boxes[] = {{"txtMin", "最小値（0～20）"},
+                     {"txtMax", "最大値（0～20）"},
+                     {"txtNum", "何個振る?(1～100)"},
+                     {"txtInLine", "一列の個数(1～10)"}};
+        for (const auto& b : boxes) {
+            QAccessibleInterface* read = QAccessible::queryAccessibleInterface(Box(d, b.box));
+            ASSERT_NE(read, nullptr);
+            EXPECT_EQ(read->text(QAccessible::Name), QString::fromUtf8(b.label)) << b.box;
+        }
+    });
+}
+
+TEST_F(EditorTest, TheArrowKeysMoveAmongTheCellsAndReturnOrSpaceOpensThePicker) {
+    Edit([&](frmCustum& d) {
+        Cell(d, 0)->setFocus(Qt::TabFocusReason);
+        // Cell 0 stands above the first row of five: 1..5, 6..10, and so on.
+        const struct {
+            Qt::Key key;
+            int face;
+        } moves[] = {
+            {Qt::Key_Up, 0},     {Qt::Key_Left, 0},   {Qt::Key_Down, 1},   {Qt::Key_Down, 6},
+            {Qt::Key_Right, 7},  {Qt::Key_Down, 12},  {Qt::Key_Down, 17},  {Qt::Key_Down, 17},
+            {Qt::Key_Right, 18}, {Qt::Key_Right, 19}, {Qt::Key_Right, 20}, {Qt::Key_Right, 20},
+            {Qt::Key_Up, 15},    {Qt::Key_Up, 10},    {Qt::Key_Up, 5},     {Qt::Key_Up, 0}};
+        for (const auto& m : moves) {
+            KeyOnWindow(&d, m.key);
+            const QString cell = QStringLiteral("lblNo(%1)").arg(m.face);
+            EXPECT_EQ(d.focusWidget()->objectName(), cell)
+                << QKeySequence(m.key).toString().toStdString();
+            EXPECT_EQ(CellColour(d, m.face), kCyan) << "the focused cell is the highlighted one";
+        }
+        KeyOnWindow(&d, Qt::Key_Down);
+        ASSERT_EQ(d.focusWidget(), Cell(d, 1));
+        // Tab leaves the cells and comes back to the highlighted one.
+        KeyOnWindow(&d, Qt::Key_Tab);
+        KeyOnWindow(&d, Qt::Key_Backtab);
+        EXPECT_EQ(d.focusWidget(), Cell(d, 1));
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+            SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+            EXPECT_TRUE(WhileModal<frmSelectIcon>(
+                [&] { KeyOnWindow(&d, key); },
+                [&](frmSelectIcon& picker) {
+                    auto* list = Find<QListWidget>(picker, QStringLiteral("lstFile"));
+                    EXPECT_TRUE(list->hasFocus());
+                    EXPECT_EQ(list->accessibleName(), QStringLiteral("ｱｲｺﾝ一覧"));
+                    KeyOnWindow(&picker, Qt::Key_Escape);
+                }));
+        }
     });
 }
 

@@ -202,7 +202,7 @@ TEST_F(BoardTest, TheFocusedDieIsToldAfterTheBoardAndALockIsToldForTheDie) {
     QTest::keyClick(Board(), Qt::Key_Return);
     StopListening();
     EXPECT_EQ(Heard(QAccessible::NameChanged, die), 1);
-    EXPECT_EQ(die->text(QAccessible::Name), QStringLiteral("%1, locked").arg(DiceOf(w).Faces()[0]));
+    EXPECT_EQ(die->text(QAccessible::Name), QStringLiteral("%1, ロック").arg(DiceOf(w).Faces()[0]));
     EXPECT_TRUE(die->state().checked);
 }
 
@@ -263,18 +263,18 @@ TEST_F(BoardTest, EachDieIsAnImageNamedByItsFaceWithOneLockAction) {
         EXPECT_EQ(die->rect(), QRect(Board()->mapToGlobal(r.topLeft()), r.size()));
         EXPECT_EQ(board->childAt(die->rect().center().x(), die->rect().center().y()), die);
         ASSERT_NE(die->actionInterface(), nullptr);
-        EXPECT_EQ(die->actionInterface()->actionNames(), QStringList{"Lock"});
+        EXPECT_EQ(die->actionInterface()->actionNames(), QStringList{"ロック"});
     }
     QAccessibleInterface* die = board->child(2);
     Listen();
-    die->actionInterface()->doAction(QStringLiteral("Lock"));
+    die->actionInterface()->doAction(QStringLiteral("ロック"));
     EXPECT_TRUE(DiceOf(w).Locks().Locked(2));
-    EXPECT_EQ(die->text(QAccessible::Name), QStringLiteral("%1, locked").arg(DiceOf(w).Faces()[2]));
-    EXPECT_EQ(die->actionInterface()->actionNames(), QStringList{"Unlock"});
+    EXPECT_EQ(die->text(QAccessible::Name), QStringLiteral("%1, ロック").arg(DiceOf(w).Faces()[2]));
+    EXPECT_EQ(die->actionInterface()->actionNames(), QStringList{"ロック解除"});
     EXPECT_EQ(Heard(QAccessible::NameChanged, die), 1);
-    die->actionInterface()->doAction(QStringLiteral("Lock"));  // not offered now
+    die->actionInterface()->doAction(QStringLiteral("ロック"));  // not offered now
     EXPECT_TRUE(DiceOf(w).Locks().Locked(2));
-    die->actionInterface()->doAction(QStringLiteral("Unlock"));
+    die->actionInterface()->doAction(QStringLiteral("ロック解除"));
     EXPECT_FALSE(DiceOf(w).Locks().Any());
 
     // Hidden dice are no children.

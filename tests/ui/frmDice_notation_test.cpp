@@ -125,6 +125,37 @@ TEST_F(NotationTest, ABadExpressionShowsItsFaultAndLeavesTheBoardAndTheText) {
     EXPECT_TRUE(Bar()->History().isEmpty()) << "a bad expression is not kept";
 }
 
+TEST_F(NotationTest, TheBoardKeepsRoomForEveryRowWhileTheLineAndItsErrorStandBelowIt) {
+    ui::frmDice& w = Open();
+    // Every die shown lies inside the board, and the line (with its error, when shown) lies
+    // wholly inside the window, below the board.
+    const auto everythingFits = [&] {
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        ui::BoardArea* board = BoardOf(w);
+        QRect dice;
+        for (int die = 0; die < board->DiceShown(); ++die) dice |= board->DieRect(die);
+        const QRect bar(Bar()->mapTo(&w, QPoint(0, 0)), Bar()->size());
+        const QRect boardInWindow(board->mapTo(&w, QPoint(0, 0)), board->size());
+        return board->rect().contains(dice) && w.rect().contains(bar) &&
+               bar.top() >= boardInWindow.bottom() && Bar()->rect().contains(Bar()->childrenRect());
+    };
+    Type(QStringLiteral("4d6kh3 + 2d6"));
+    ASSERT_EQ(BoardOf(w)->DiceShown(), 6);
+    EXPECT_TRUE(everythingFits()) << "two rows of dice with the line open";
+    const int height = w.height();
+
+    QTest::keyClicks(Line(), QStringLiteral("x"));
+    QTest::keyClick(Line(), Qt::Key_Return);
+    ASSERT_FALSE(Bar()->ErrorText().isEmpty());
+    EXPECT_TRUE(everythingFits()) << "the error line takes room of its own";
+    EXPECT_GT(w.height(), height);
+
+    QTest::keyClick(Line(), Qt::Key_Backspace);
+    EXPECT_TRUE(Bar()->ErrorText().isEmpty());
+    EXPECT_TRUE(everythingFits());
+    EXPECT_EQ(w.height(), height) << "the room is given back with the error";
+}
+
 TEST_F(NotationTest, APresetFromTheMenuRollsAndDropsTheLowerDie) {
     ui::frmDice& w = Open();
     EXPECT_FALSE(QFile::exists(Root() + QStringLiteral("/presets.txt")));
@@ -242,7 +273,7 @@ TEST_F(NotationTest, ALockedDieOfAnExpressionKeepsItsFaceWhileKeepAndDropAreDeci
     QTest::mouseClick(BoardOf(w), Qt::LeftButton, {}, BoardOf(w)->DieRect(0).center());
     ASSERT_TRUE(dice.DieLocked(0));
     EXPECT_TRUE(BoardOf(w)->LockMarkShown(0));
-    EXPECT_TRUE(dice.DieName(0).endsWith(QStringLiteral(", locked")));
+    EXPECT_TRUE(dice.DieName(0).endsWith(QStringLiteral(", ロック")));
     for (int roll = 0; roll < 3; ++roll) {
         QTest::keyPress(BoardOf(w), Qt::Key_Space);
         QTest::keyRelease(BoardOf(w), Qt::Key_Space);

@@ -101,7 +101,7 @@ TEST_F(TableTest, ALeftClickTogglesALockAndOtherButtonsDoNot) {
         EXPECT_EQ(Board()->LockMarkShown(1), c.locks);
         CloseMenu();
     }
-    EXPECT_EQ(DieName(1), QStringLiteral("%1, locked").arg(Face(1)));
+    EXPECT_EQ(DieName(1), QStringLiteral("%1, ロック").arg(Face(1)));
     EXPECT_EQ(DieName(0), QString::number(Face(0)));
     ClickDie(1);
     EXPECT_FALSE(DiceOf(w).Locks().Any());

@@ -278,7 +278,7 @@ TEST_F(HistoryWindowTest, HighDpiChartHasABarPerValueAndTheFairLineAndReadsAsTex
         "1: 1, 2: 1, 3: 0, 4: 1, 5: 1, 6: 1 (5 faces), too few rolls yet for a p-value");
     EXPECT_EQ(Plain(window_.FairnessText()).toStdString(), text.toStdString());
     EXPECT_EQ(chart->accessibleDescription().toStdString(), text.toStdString());
-    EXPECT_EQ(chart->accessibleName(), QStringLiteral("Fairness chart"));
+    EXPECT_EQ(chart->accessibleName(), QStringLiteral("公平さのグラフ"));
     for (int v = 1; v <= 6; ++v) EXPECT_FALSE(chart->BarRect(v).isEmpty() && v != 3) << v;
     EXPECT_TRUE(chart->BarRect(0).isNull());
     EXPECT_TRUE(chart->BarRect(7).isNull());
@@ -314,6 +314,11 @@ TEST_F(HistoryWindowTest, ScreenReadersReadTheEntriesAndTheChartsText) {
     QAccessibleInterface* chart = QAccessible::queryAccessibleInterface(window_.Chart());
     EXPECT_EQ(chart->role(), QAccessible::Chart);
     EXPECT_EQ(chart->text(QAccessible::Description), Plain(window_.FairnessText()));
+    // Tab reaches the chart from the list.
+    window_.List()->setFocus();
+    QTest::keyClick(window_.List(), Qt::Key_Tab);
+    EXPECT_TRUE(window_.Chart()->hasFocus());
+    EXPECT_TRUE(chart->state().focused);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -102,6 +104,12 @@ TEST_F(LoadDialogTest, ListsTheSettingsFilesSortedWithoutTheirSuffix) {
     OpenLoad([&](frmSelectFile& dialog) {
         EXPECT_EQ(Items(List(dialog)), (QStringList{"", "  spaced", "B", "a", "b", "x.y", "日本"}));
         EXPECT_EQ(SelectedTexts(List(dialog)), QStringList());
+        // A screen reader reads the list by its frame's caption, with the count of entries.
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(&List(dialog));
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->text(QAccessible::Name), QStringLiteral("設定ﾌｧｲﾙ一覧"));
+        EXPECT_EQ(read->childCount(), 7);
+        EXPECT_TRUE(List(dialog).hasFocus());
     });
 }
 

@@ -4,7 +4,7 @@
 # Orca's speech log: a stop's result once, with the focus on the board and on the roll button;
 # the die that Tab brings the focus onto; a lock and an unlock by Return, and none by Return on
 # the roll button; History opened from the board's menu, and a stop heard there.
-# Everything runs headless: Xvfb, openbox, a private session and accessibility bus, Orca in a
+# The program shows its English face, whose words the phrases are. Everything runs headless: Xvfb, openbox, a private session and accessibility bus, Orca in a
 # PID namespace of its own (it refuses to start beside another Orca of the same user).
 # Exits 77 (skipped), saying why, where Orca cannot run.
 #   orca_speech_test.sh <velmora executable>
@@ -48,10 +48,13 @@ session() {
       trap \"kill -TERM \$orca; wait \$orca; exit 0\" TERM
       while [ ! -e \"\$1/stop\" ]; do sleep 0.2; done
       kill -TERM \$orca
+      # An Orca that does not end on TERM within 20 s never will: its log is lost.
+      for _ in \$(seq 100); do kill -0 \$orca 2>/dev/null || break; sleep 0.2; done
+      kill -0 \$orca 2>/dev/null && { touch \"\$1/hung\"; kill -KILL \$orca; }
       wait \$orca
     " sh "$DIR" & orca="$!"
     sleep 5
-    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb "$PROGRAM" >"$DIR/velmora.out" 2>&1 &
+    LANGUAGE=en QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb "$PROGRAM" >"$DIR/velmora.out" 2>&1 &
     velmora="$!"
     pids="$pids $velmora"
     timeout 30 xdotool search --sync --onlyvisible --pid "$velmora" >/dev/null 2>&1
@@ -68,6 +71,9 @@ session() {
     press shift+F10  # the board'"'"'s menu, on History
     press Return     # opens History
     roll
+    # The program ends first: Orca may wait on a program it is reading before it handles TERM.
+    kill "$velmora" 2>/dev/null
+    wait "$velmora"
     touch "$DIR/stop"
     wait "$orca"
     for pid in $pids; do kill "$pid" 2>/dev/null; done
@@ -131,6 +137,11 @@ for attempt in 1 2; do
   dir="$work/$attempt"
   mkdir "$dir"
   session "$dir"
+  if [ -e "$dir/hung" ]; then
+    echo "attempt $attempt: Orca did not end on TERM, so it wrote no log"
+    [ "$attempt" -eq 2 ] && skip "Orca did not end on TERM in either attempt (a machine this loaded cannot run it)"
+    continue
+  fi
   grep -q "SPEECH OUTPUT: 'Screen reader on.'" "$dir/orca.log" 2>/dev/null ||
     skip "Orca did not start: $(tail -n 5 "$dir/orca.out" 2>/dev/null)"
   phrases "$dir/orca.log" >"$dir/spoken"

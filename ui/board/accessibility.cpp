@@ -3,6 +3,7 @@
 
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QHash>
 #include <QPointer>
 #include <QWindow>
@@ -20,12 +21,12 @@ namespace velmora::ui {
 namespace {
 
 const QString& LockAction() {
-    static const QString name = QStringLiteral("Lock");
+    static const QString name = QCoreApplication::translate("Accessibility", "ロック");
     return name;
 }
 
 const QString& UnlockAction() {
-    static const QString name = QStringLiteral("Unlock");
+    static const QString name = QCoreApplication::translate("Accessibility", "ロック解除");
     return name;
 }
 
@@ -223,7 +224,8 @@ void NotifyDieNameChanged(BoardArea& board, int die) {
         // Spoken: the new name, and the end of a lock in words of its own.
         const QString said = board.DieLocked(die)
                                  ? iface->text(QAccessible::Name)
-                                 : iface->text(QAccessible::Name) + QStringLiteral(", unlocked");
+                                 : iface->text(QAccessible::Name) +
+                                       QCoreApplication::translate("Accessibility", ", ロック解除");
         if (SendAtspiTextChange(iface, "accessible-name", said)) return;
     }
     Send(board, die, QAccessible::NameChanged);

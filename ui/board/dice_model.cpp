@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/board/dice_model.h"
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
 #include <algorithm>
 #include <stdexcept>
@@ -124,20 +125,22 @@ QString DiceModel::DieName(int die) const {
         const int face = Face(die);
         if (face < 0) return {};
         const QString name = QString::number(face);
-        return DieLocked(die) ? name + QStringLiteral(", locked") : name;
+        return DieLocked(die) ? name + QCoreApplication::translate("Accessibility", ", ロック")
+                              : name;
     }
     if (die < 0 || die >= ShownDice()) return {};
     const notation::DieRecord& d = roll_.dice[static_cast<std::size_t>(die)];
     QString name = QString::number(d.face);
-    if (!d.kept) name += QStringLiteral(", dropped");
-    if (d.extra) name += QStringLiteral(", exploded");
-    if (d.success) name += QStringLiteral(", success");
+    if (!d.kept) name += QCoreApplication::translate("Accessibility", ", 除外");
+    if (d.extra) name += QCoreApplication::translate("Accessibility", ", 追加");
+    if (d.success) name += QCoreApplication::translate("Accessibility", ", 成功");
     if (d.rerolled) {
         QStringList earlier;
         for (const std::int64_t face : roll_.Previous(d)) earlier << QString::number(face);
-        name += QStringLiteral(", rerolled from ") + earlier.join(QStringLiteral(", "));
+        name += QCoreApplication::translate("Accessibility", ", 振り直し前 ") +
+                earlier.join(QStringLiteral(", "));
     }
-    if (DieLocked(die)) name += QStringLiteral(", locked");
+    if (DieLocked(die)) name += QCoreApplication::translate("Accessibility", ", ロック");
     return name;
 }
 

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "ui/widgets/controls.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -59,16 +62,64 @@ QWidget* Make(ControlKind kind, const QString& caption, QWidget* parent) {
     return nullptr;
 }
 
+// The twips places fit the Japanese captions. A translated caption wider than its control is
+// cut with an ellipsis and given whole as its tooltip and its accessible name; the program's own
+// captions are never cut.
+void FitTranslatedCaption(QWidget* w, ControlKind kind, const QString& text,
+                          const QString& source) {
+    if (text == source || text.isEmpty()) return;
+    const QFontMetrics metrics(w->font());
+    const QStyle* style = w->style();
+    int room = w->width();
+    switch (kind) {
+        case ControlKind::Button:
+            room -= 2 * style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, w);
+            break;
+        case ControlKind::CheckBox:
+            room -= style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, w) +
+                    style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, w);
+            break;
+        case ControlKind::Option:
+            room -= style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, w) +
+                    style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, w);
+            break;
+        case ControlKind::Frame:
+            room -= 2 * metrics.averageCharWidth();
+            break;
+        case ControlKind::Label:
+            break;
+        default:
+            return;
+    }
+    if (metrics.horizontalAdvance(text) <= room) return;
+    const QString cut = metrics.elidedText(text, Qt::ElideRight, std::max(0, room));
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+        label->setText(cut);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+        button->setText(cut);
+    } else if (auto* frame = qobject_cast<QGroupBox*>(w)) {
+        frame->setTitle(cut);
+    }
+    w->setToolTip(text);
+    w->setAccessibleName(text);
+}
+
 }  // namespace
 
 namespace detail {
 
 QWidget* MakeControl(ControlKind kind, const char* name, const char* caption, QWidget* parent,
                      const QRect& rect, const QFont& font) {
-    QWidget* w = Make(kind, QString::fromUtf8(caption), parent);
+    // The captions are the program's Japanese; a translation installed for an English desktop
+    // gives them in English.
+    const QString source = QString::fromUtf8(caption);
+    const QString text =
+        source.isEmpty() ? source : QCoreApplication::translate("Controls", caption);
+    QWidget* w = Make(kind, text, parent);
     w->setObjectName(QString::fromUtf8(name));
     w->setFont(font);
     w->setGeometry(rect);
+    FitTranslatedCaption(w, kind, text, source);
     return w;
 }
 

@@ -2,9 +2,12 @@
 #include "ui/widgets/fairness_chart.h"
 
 #include <QAccessibleWidget>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QPainter>
 #include <QPolygonF>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -36,7 +39,9 @@ FairnessChart::FairnessChart(const FaceTally& tally, QWidget* parent)
         return true;
     }();
     Q_UNUSED(installed);
-    setAccessibleName(QStringLiteral("Fairness chart"));
+    setAccessibleName(QCoreApplication::translate("Accessibility", "公平さのグラフ"));
+    // Reached by Tab, it is read by its description: the counts and how fair they are.
+    setFocusPolicy(Qt::TabFocus);
     Refresh();
 }
 
@@ -232,14 +237,22 @@ const QPixmap& FairnessChart::Backdrop() {
 }
 
 void FairnessChart::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    // Reached by Tab, the chart shows that it has the focus.
+    const auto focusFrame = [&] {
+        if (!hasFocus()) return;
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    };
     if (totals_) {
-        QPainter painter(this);
         PaintTotals(painter);
+        focusFrame();
         return;
     }
     const QPixmap& backdrop = Backdrop();
-    QPainter painter(this);
     painter.drawPixmap(0, 0, backdrop);
+    focusFrame();
     if (tally_.Values() == 0) return;
     for (int v = tally_.Lo(); v <= tally_.Hi(); ++v) {
         painter.fillRect(BarRect(v), QColor::fromRgb(kBarColour));

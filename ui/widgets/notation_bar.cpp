@@ -70,6 +70,7 @@ void NotationBar::ShowError(int column, const QString& message) {
     error_->setAccessibleName(message);
     error_->show();
     line_->setAccessibleDescription(message);
+    emit HeightChanged();
     if (column >= 1) {
         // Columns count characters; the field counts UTF-16 units.
         const QString text = line_->text();
@@ -87,6 +88,7 @@ void NotationBar::ClearError() {
     error_->hide();
     error_->clear();
     line_->setAccessibleDescription(QString());
+    emit HeightChanged();
 }
 
 QString NotationBar::ErrorText() const {

@@ -34,6 +34,8 @@ class NotationBar : public QWidget {
     void Submitted(const QString& text);
     void SaveAsPresetRequested(const QString& text);
     void Closed();
+    // The error line was shown or hidden: the window must make room for it or take it back.
+    void HeightChanged();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

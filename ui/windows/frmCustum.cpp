@@ -159,10 +159,16 @@ frmCustum::frmCustum(AppContext& context, QWidget* mainWindow)
          {controls_.txtMin, controls_.txtMax, controls_.txtNum, controls_.txtInLine})
         SetBackground(box, kValid);
 
+    // Each number box is read by its label.
+    controls_.Label4[1]->setBuddy(controls_.txtMin);
+    controls_.Label3[2]->setBuddy(controls_.txtMax);
+    controls_.Label2[0]->setBuddy(controls_.txtNum);
+    controls_.Label2[1]->setBuddy(controls_.txtInLine);
+
     controls_.optSize[1]->setChecked(true);
     for (QRadioButton* option : controls_.optSize) {
         option->setStyle(MarkStyle());
-        option->installEventFilter(this);
+        connect(option, &QRadioButton::toggled, this, &frmCustum::FollowCheckedSize);
     }
     for (QCheckBox* box : {controls_.chkTotal, controls_.chkSound}) {
         box->setStyle(MarkStyle());
@@ -204,6 +210,9 @@ void frmCustum::LayOutCells() {
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         SetBackground(label, i == 0 ? kHighlight : buttonFace);
         label->installEventFilter(this);
+        // The cells are one stop of the Tab order, at the highlighted cell; the arrow keys
+        // move among them.
+        label->setFocusPolicy(i == 0 ? Qt::StrongFocus : Qt::ClickFocus);
         ImageBox* picture = controls_.imgSai[slot];
         picture->SetStretch(true);
         picture->raise();  // in front of its label
@@ -236,6 +245,7 @@ void frmCustum::DispData() {
         option->setChecked(i == s.SizeCode);
         option->setAutoExclusive(true);
     }
+    FollowCheckedSize();
     ShowFlag(controls_.chkTotal, s.ShowTotal);
     ShowFlag(controls_.chkSound, s.Sound);
     for (int i = 0; i < kFaceValues; ++i) {
@@ -320,8 +330,39 @@ void frmCustum::cmdSet_Click() {
 
 void frmCustum::lblNo_Click(int face) {
     const QColor buttonFace = palette().color(QPalette::Button);
-    for (QLabel* label : controls_.lblNo) SetBackground(label, buttonFace);
-    SetBackground(controls_.lblNo[static_cast<std::size_t>(face)], kHighlight);
+    for (QLabel* label : controls_.lblNo) {
+        SetBackground(label, buttonFace);
+        label->setFocusPolicy(Qt::ClickFocus);
+    }
+    QLabel* cell = controls_.lblNo[static_cast<std::size_t>(face)];
+    SetBackground(cell, kHighlight);
+    cell->setFocusPolicy(Qt::StrongFocus);
+}
+
+void frmCustum::FollowCheckedSize() {
+    // Tab enters the size options at the one that is on (at any where none is); the arrow keys
+    // move among them.
+    const bool anyOn = std::any_of(controls_.optSize.begin(), controls_.optSize.end(),
+                                   [](const QRadioButton* option) { return option->isChecked(); });
+    for (QRadioButton* option : controls_.optSize) {
+        option->setFocusPolicy(!anyOn || option->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+    }
+}
+
+int frmCustum::NeighbourCell(int face, int key) {
+    // Cell 0 stands alone above the first row of five.
+    switch (key) {
+        case Qt::Key_Left:
+            return std::max(0, face - 1);
+        case Qt::Key_Right:
+            return std::min(kFaceValues - 1, face + 1);
+        case Qt::Key_Up:
+            return face <= kCellsPerRow ? 0 : face - kCellsPerRow;
+        case Qt::Key_Down:
+            return face == 0 ? 1 : (face + kCellsPerRow < kFaceValues ? face + kCellsPerRow : face);
+        default:
+            return face;
+    }
 }
 
 void frmCustum::lblNo_DblClick(int face) {
@@ -341,26 +382,35 @@ void frmCustum::lblNo_DblClick(int face) {
 
 bool frmCustum::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if (type == QEvent::FocusIn) {
-        // Tab enters the size options at the one that is on, as on Windows.
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        auto* option = qobject_cast<QRadioButton*>(watched);
-        if (option != nullptr && !option->isChecked() &&
-            (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)) {
-            for (QRadioButton* on : controls_.optSize) {
-                if (on->isChecked()) {
-                    on->setFocus(reason);
-                    break;
-                }
+    const auto found = std::find(controls_.lblNo.begin(), controls_.lblNo.end(), watched);
+    if (found == controls_.lblNo.end()) return DialogBase::eventFilter(watched, event);
+    if (type == QEvent::KeyPress) {
+        // The arrow keys move among the cells; Return, Enter or Space opens the picker, as a
+        // double-click does.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const int face = static_cast<int>(found - controls_.lblNo.begin());
+        switch (key->key()) {
+            case Qt::Key_Left:
+            case Qt::Key_Right:
+            case Qt::Key_Up:
+            case Qt::Key_Down: {
+                const int to = NeighbourCell(face, key->key());
+                lblNo_Click(to);
+                controls_.lblNo[static_cast<std::size_t>(to)]->setFocus(Qt::OtherFocusReason);
+                return true;
             }
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+            case Qt::Key_Space:
+                if (!key->isAutoRepeat()) lblNo_DblClick(face);
+                return true;
+            default:
+                return DialogBase::eventFilter(watched, event);
         }
-        return DialogBase::eventFilter(watched, event);
     }
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick) {
         return DialogBase::eventFilter(watched, event);
     }
-    const auto found = std::find(controls_.lblNo.begin(), controls_.lblNo.end(), watched);
-    if (found == controls_.lblNo.end()) return DialogBase::eventFilter(watched, event);
     if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) return true;
     const int face = static_cast<int>(found - controls_.lblNo.begin());
     if (type == QEvent::MouseButtonPress) {

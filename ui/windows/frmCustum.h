@@ -75,6 +75,10 @@ class frmCustum : public DialogBase {
     void LayOutCells();
     void ShowNumber(QLineEdit* box, int limit, std::int16_t value);
     void lblNo_Click(int face);
+    // Only the size option that is on takes the focus from Tab.
+    void FollowCheckedSize();
+    // The cell the arrow key moves to from face's cell.
+    static int NeighbourCell(int face, int key);
     void lblNo_DblClick(int face);
     void cmdSet_Click();
     std::optional<files::NativePath> IconPath(const QString& trimmedName) const;

@@ -85,7 +85,7 @@ frmDice::frmDice(AppContext& context)
     client->setObjectName(QStringLiteral("client"));
     auto* board = new BoardArea(client);
     board->setObjectName(QStringLiteral("board"));
-    board->setAccessibleName(QStringLiteral("Dice"));
+    board->setAccessibleName(QCoreApplication::translate("Accessibility", "サイコロ"));
     auto* fill = new QVBoxLayout(client);
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(board);
@@ -127,7 +127,7 @@ frmDice::frmDice(AppContext& context)
     lblTotal_->setGeometry(twips_.Rect(4560, 180, kTotalWidth, kTotalHeight));
     lblTotal_->hide();
 
-    cmdStop_ = new RollButton(QStringLiteral("振る"), client);
+    cmdStop_ = new RollButton(tr("振る"), client);
     cmdStop_->setObjectName(QStringLiteral("cmdStop"));
     cmdStop_->setAutoDefault(false);
     cmdStop_->setGeometry(twips_.Rect(4560, 660, kButtonWidth, kButtonHeight));
@@ -311,9 +311,9 @@ void frmDice::ApplyOuterSize() {
     const int width = twips_.DeviceX(outerWidth_, scale) - frame.left() - frame.right();
     const int height = twips_.DeviceY(outerHeight_, scale) - frame.top() - frame.bottom();
     // The notation line, once asked for, stands below the board.
-    const int line = NotationLineHeight();
-    const QSize inner(std::max(1, LogicalLengthFor(width, scale)),
-                      std::max(1, LogicalLengthFor(height, scale) + line));
+    const int logicalWidth = std::max(1, LogicalLengthFor(width, scale));
+    const int line = NotationLineHeight(logicalWidth);
+    const QSize inner(logicalWidth, std::max(1, LogicalLengthFor(height, scale) + line));
     if (size() != inner || minimumSize() != inner || maximumSize() != inner) setFixedSize(inner);
     ResizeRule();
 }

@@ -122,7 +122,7 @@ class frmDice : public QMainWindow, private DiceTimer, private DiceFeedback {
     void RebuildForExpression();
     void PlaceExpressionDice();
     void RecordExpressionStop();
-    int NotationLineHeight() const;
+    int NotationLineHeight(int width) const;
     bool InNotationLine(const QWidget* widget) const;
     void ShowNotationLine();
     void CloseNotationLine();
@@ -147,7 +147,6 @@ class frmDice : public QMainWindow, private DiceTimer, private DiceFeedback {
     int outerWidth_ = 0;
     int outerHeight_ = 0;
     QMargins appliedMargins_{-1, -1, -1, -1};  // the frame, in device pixels, last sized for
-    QPixmap separator_;
     HistoryModel* history_ = nullptr;
     QMenu* boardMenu_ = nullptr;
     QAction* menuUnlockAll_ = nullptr;

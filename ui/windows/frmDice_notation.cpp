@@ -51,12 +51,15 @@ void frmDice::BuildNotationFeatures() {
     // Below the board, in the client area's column: the board keeps its size as the window grows.
     notation_ = new NotationBar(centralWidget());
     notation_->hide();
+    // The line takes only its own height; every pixel the window grows by beyond it is the board's.
+    notation_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     if (auto* column = qobject_cast<QVBoxLayout*>(centralWidget()->layout())) {
         column->addWidget(notation_);
     }
     connect(notation_, &NotationBar::Submitted, this, &frmDice::NotationSubmitted);
     connect(notation_, &NotationBar::Closed, this, &frmDice::CloseNotationLine);
     connect(notation_, &NotationBar::SaveAsPresetRequested, this, &frmDice::SaveAsPreset);
+    connect(notation_, &NotationBar::HeightChanged, this, &frmDice::ApplyOuterSize);
 
     boardMenu_->addSeparator();
     menuNotation_ = boardMenu_->addAction(QStringLiteral("Notation…"));
@@ -77,8 +80,11 @@ void frmDice::BuildNotationFeatures() {
     connect(menuBackToTable_, &QAction::triggered, this, &frmDice::menuBackToTable_Click);
 }
 
-int frmDice::NotationLineHeight() const {
-    return notation_ != nullptr && !notation_->isHidden() ? notation_->sizeHint().height() : 0;
+int frmDice::NotationLineHeight(int width) const {
+    if (notation_ == nullptr || notation_->isHidden()) return 0;
+    // A long error wraps: its height follows the window's width.
+    return notation_->hasHeightForWidth() ? notation_->heightForWidth(width)
+                                          : notation_->sizeHint().height();
 }
 
 bool frmDice::InNotationLine(const QWidget* widget) const {
@@ -348,7 +354,10 @@ void frmDice::ManagePresets() {
         for (const files::Preset& p : presets_) {
             list->addItem(p.name + QStringLiteral(" — ") + p.expression);
         }
-        list->setCurrentRow(std::clamp(row, 0, static_cast<int>(presets_.size()) - 1));
+        // The row deleted is followed by the one after it, or the new last; none once empty.
+        if (!presets_.empty()) {
+            list->setCurrentRow(std::clamp(row, 0, static_cast<int>(presets_.size()) - 1));
+        }
     };
     fill();
     auto* rename = new QPushButton(QStringLiteral("Rename…"), &dialog);

@@ -2,6 +2,7 @@
 #include "ui/windows/frmSaveFile.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <limits>
@@ -47,7 +48,8 @@ frmSaveFile::frmSaveFile(AppContext& context, QWidget* mainWindow)
 void frmSaveFile::cmdSave_Click() {
     const QString name = files::TrimSpaces(controls_.txtFileName->text());
     if (name.isEmpty()) {
-        ctx_.feedback.Tell(QStringLiteral("保存ファイル名を入力してください。"));
+        ctx_.feedback.Tell(
+            QCoreApplication::translate("Messages", "保存ファイル名を入力してください。"));
         controls_.txtFileName->setFocus();
         return;
     }
@@ -55,7 +57,7 @@ void frmSaveFile::cmdSave_Click() {
     if (files::SaveDiceFile(name, ctx_.state, ctx_.folder, ctx_.feedback) != files::kStatusOk) {
         return;
     }
-    ctx_.feedback.Tell(QStringLiteral("セーブしました。"));
+    ctx_.feedback.Tell(QCoreApplication::translate("Messages", "セーブしました。"));
     accept();
 }
 

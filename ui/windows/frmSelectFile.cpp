@@ -2,6 +2,7 @@
 #include "ui/windows/frmSelectFile.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QPushButton>
 
 #include "files/settings_file.h"
@@ -28,6 +29,8 @@ frmSelectFile::frmSelectFile(AppContext& context, QWidget* mainWindow)
       ctx_(context) {
     setObjectName(QStringLiteral("frmSelectFile"));
     controls_ = Build(kRows);
+    // Read by its frame's caption; a screen reader adds the count of its entries.
+    controls_.lstFile->setAccessibleName(controls_.fraSelectMaze->title());
 
     // Anywhere on the list: the empty part keeps the selection, so the selected entry loads.
     connect(controls_.lstFile, &ListBox::DoubleClicked, this, &frmSelectFile::lstFile_DblClick);
@@ -62,11 +65,14 @@ void frmSelectFile::cmdReadMap_Click() {
 void frmSelectFile::cmdDelete_Click() {
     const files::ListedFile* entry = controls_.lstFile->SelectedFile();
     if (entry == nullptr) return;
-    if (!ctx_.feedback.AskOkCancel(QStringLiteral("このﾌｧｲﾙを削除しますか？"))) return;
+    if (!ctx_.feedback.AskOkCancel(
+            QCoreApplication::translate("Messages", "このﾌｧｲﾙを削除しますか？")))
+        return;
     // A file that is already gone is what the user asked for; one that stays (read-only folder,
     // locked, immutable) is reported, and the list shows what the folder holds either way.
     if (!ctx_.folder.RemoveDatFile(*entry))
-        ctx_.feedback.Tell(QStringLiteral("このﾌｧｲﾙは削除できませんでした。"));
+        ctx_.feedback.Tell(
+            QCoreApplication::translate("Messages", "このﾌｧｲﾙは削除できませんでした。"));
     setFileList();
 }
 

@@ -2,6 +2,7 @@
 #include "ui/windows/frmSelectIcon.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QStyle>
@@ -33,11 +34,14 @@ constexpr ControlRow<C> kRows[] = {
 }  // namespace
 
 frmSelectIcon::frmSelectIcon(AppContext& context, QWidget* mainWindow, QWidget* owner)
-    : DialogBase(owner != nullptr ? owner : mainWindow, QStringLiteral("ｱｲｺﾝの選択"), 2595, 3360,
+    : DialogBase(owner != nullptr ? owner : mainWindow,
+                 QCoreApplication::translate("Titles", "ｱｲｺﾝの選択"), 2595, 3360,
                  QColor(192, 192, 192)),
       ctx_(context) {
     setObjectName(QStringLiteral("frmSelectIcon"));
     controls_ = Build(kRows);
+    // Read by its frame's caption; a screen reader adds the count of its entries.
+    controls_.lstFile->setAccessibleName(controls_.fraSelectMaze->title());
     controls_.imgSample->SetStretch(true);
     // Long names are cut at the right edge, as in a plain list box.
     controls_.lstFile->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -63,6 +67,7 @@ frmSelectIcon::frmSelectIcon(AppContext& context, QWidget* mainWindow, QWidget* 
             break;
         }
     }
+    controls_.lstFile->setFocus();
 }
 
 void frmSelectIcon::setFileList() {

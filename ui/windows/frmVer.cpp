@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/windows/frmVer.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 
@@ -48,7 +49,7 @@ frmVer::frmVer(AppContext&, QWidget* mainWindow)
 
     // As the dialog opens.
     title->setText(QStringLiteral("Velmora"));
-    controls_.lblVer->setText(QStringLiteral("バージョン ： 20070521版"));
+    controls_.lblVer->setText(QCoreApplication::translate("Titles", "バージョン ： 20070521版"));
     PlaceDialog(this, mainWindow, 300, 650);
 }
 

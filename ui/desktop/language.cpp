@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: MIT
+#include "ui/desktop/language.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QLoggingCategory>
+#include <QRegularExpression>
+#include <QTranslator>
+
+namespace velmora::ui {
+
+Q_LOGGING_CATEGORY(lcLanguage, "velmora.ui.language")
+
+namespace {
+
+// "en", "en-US", "en_GB": the language part before any region.
+QString LanguageOf(const QString& name) {
+    const qsizetype end = name.indexOf(QRegularExpression(QStringLiteral("[-_.@]")));
+    return (end < 0 ? name : name.left(end)).toLower();
+}
+
+}  // namespace
+
+bool PrefersEnglish(const QStringList& languages) {
+    for (const QString& name : languages) {
+        const QString language = LanguageOf(name);
+        if (language == QLatin1String("en")) return true;
+        if (language == QLatin1String("ja")) return false;
+    }
+    return false;
+}
+
+void InstallTranslation(QCoreApplication& app) {
+    const QStringList languages = QLocale::system().uiLanguages();
+    if (!PrefersEnglish(languages)) return;
+    // Kept for the program's life: the application holds only a pointer.
+    static QTranslator english;
+    if (!english.load(QStringLiteral(":/i18n/velmora_en.qm"))) {
+        qCWarning(lcLanguage) << "the English translation is missing; the texts stay Japanese";
+        return;
+    }
+    app.installTranslator(&english);
+}
+
+}  // namespace velmora::ui
