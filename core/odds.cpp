@@ -302,6 +302,43 @@ class Calculator {
         return result;
     }
 
+    struct KeepCost {
+        std::int64_t sums = 0;
+        double work = 0;
+    };
+    // The span and multiply-adds of KeepOf over `faces` distinct faces of weights wlo..whi.
+    static KeepCost KeepCostOf(std::size_t faces, std::int64_t wlo, std::int64_t whi, int na,
+                               int nb, int keep) {
+        KeepCost cost;
+        cost.sums = keep * (whi - wlo) + 1;
+        const int ka = std::min(keep, na + 1);
+        const int kb = std::min(keep, nb + 1);
+        cost.work = static_cast<double>(faces) * ka * kb * (na + 1) * (nb + 1) *
+                    static_cast<double>(cost.sums);
+        return cost;
+    }
+    // What KeepOf would cost, without computing it (nothing where it returns at once).
+    static KeepCost KeepCostOf(const Dist& a, int na, const Dist& b, int nb, int keep,
+                               const std::function<std::int64_t(std::int64_t)>& weight) {
+        keep = std::min(keep, na + nb);
+        if (keep <= 0) return {};
+        std::map<std::int64_t, bool> faces;
+        for (std::int64_t i = 0; i < a.Size(); ++i) {
+            if (a.p[static_cast<std::size_t>(i)] != 0) faces[a.lo + i] = true;
+        }
+        for (std::int64_t i = 0; nb > 0 && i < b.Size(); ++i) {
+            if (b.p[static_cast<std::size_t>(i)] != 0) faces[b.lo + i] = true;
+        }
+        if (faces.empty()) return {};
+        std::int64_t wlo = std::numeric_limits<std::int64_t>::max();
+        std::int64_t whi = std::numeric_limits<std::int64_t>::min();
+        for (const auto& entry : faces) {
+            wlo = std::min(wlo, weight(entry.first));
+            whi = std::max(whi, weight(entry.first));
+        }
+        return KeepCostOf(faces.size(), wlo, whi, na, nb, keep);
+    }
+
     // The sum (by weight) of the `keep` highest (or lowest) of na dice of distribution a and nb
     // of b, by order statistics: the faces are taken from the first kept to the last, and the
     // state is how many dice of each kind lie at or beyond the current face and what the kept
@@ -338,12 +375,11 @@ class Calculator {
             wlo = std::min(wlo, f.weight);
             whi = std::max(whi, f.weight);
         }
-        const std::int64_t sums = keep * (whi - wlo) + 1;
         const int ka = std::min(keep, na + 1);  // states of a: 0..min(keep - 1, na)
         const int kb = std::min(keep, nb + 1);
-        const double work = static_cast<double>(faces.size()) * ka * kb * (na + 1) * (nb + 1) *
-                            static_cast<double>(sums);
-        if (!Affordable(sums, work)) return {};
+        const KeepCost cost = KeepCostOf(faces.size(), wlo, whi, na, nb, keep);
+        if (!Affordable(cost.sums, cost.work)) return {};
+        const std::int64_t sums = cost.sums;
         // restA[i], restB[i]: the chance of a face from faces[i] on.
         std::vector<double> restA(faces.size() + 1, 0.0);
         std::vector<double> restB(faces.size() + 1, 0.0);
@@ -422,6 +458,151 @@ class Calculator {
         return out;
     }
 
+    // Keep or drop over pools of n dice of a and x of b, x drawn from `explosions`, by order
+    // statistics taken from the dropped side: the faces go from the first dropped to the last,
+    // and the state is only how many dice of each kind lie before the current face. Once the
+    // dropped dice are placed, the kept ones are those at the current face beyond them and every
+    // die still unplaced, which lie after it: their sum is a power of what is left of a and b.
+    // These powers are gathered for every x at once, so each face adds one polynomial in them.
+    Dist KeepFromDropped(const Dist& a, int n, const Dist& b, const Dist& explosions, int keepCount,
+                         bool dropping, bool highest,
+                         const std::function<std::int64_t(std::int64_t)>& weight) {
+        struct Face {
+            std::int64_t weight;
+            double pa;
+            double pb;
+        };
+        std::map<std::int64_t, std::pair<double, double>> chances;
+        for (std::int64_t i = 0; i < a.Size(); ++i) {
+            const double p = a.p[static_cast<std::size_t>(i)];
+            if (p != 0) chances[a.lo + i].first = p;
+        }
+        for (std::int64_t i = 0; i < b.Size(); ++i) {
+            const double p = b.p[static_cast<std::size_t>(i)];
+            if (p != 0) chances[b.lo + i].second = p;
+        }
+        std::vector<Face> faces;
+        for (const auto& [face, p] : chances) faces.push_back({weight(face), p.first, p.second});
+        if (!highest) std::reverse(faces.begin(), faces.end());  // drop order
+
+        // What is left of each kind from faces[from] on, by weight; empty when nothing is.
+        const auto tail = [&](std::size_t from, bool kindA) {
+            std::map<std::int64_t, double> byWeight;
+            for (std::size_t f = from; f < faces.size(); ++f) {
+                const double p = kindA ? faces[f].pa : faces[f].pb;
+                if (p != 0) byWeight[faces[f].weight] += p;
+            }
+            Dist d;
+            if (byWeight.empty()) return d;
+            d.lo = byWeight.begin()->first;
+            d.p.assign(static_cast<std::size_t>(byWeight.rbegin()->first - d.lo + 1), 0.0);
+            for (const auto& [w, p] : byWeight) d.At(w) = p;
+            return d;
+        };
+        // coef[ra][rb]: the sums of the kept dice at the current face, for ra dice of a and rb
+        // of b kept after it.
+        using Coefficients = std::map<int, std::map<int, Dist>>;
+        Dist result;
+        // Adds the sum over ra, rb of coef[ra][rb] * A^ra * B^rb, by Horner's rule in each.
+        const auto settle = [&](const Coefficients& coef, std::size_t from) {
+            if (coef.empty() || Failed()) return;
+            const Dist tailA = tail(from, true);
+            const Dist tailB = tail(from, false);
+            Dist sum;
+            for (int ra = coef.rbegin()->first; ra >= 0 && !Failed(); --ra) {
+                if (!sum.p.empty()) sum = Conv(sum, tailA);
+                const auto byB = coef.find(ra);
+                if (byB == coef.end()) continue;
+                Dist inner;
+                for (int rb = byB->second.rbegin()->first; rb >= 0 && !Failed(); --rb) {
+                    if (!inner.p.empty()) inner = Conv(inner, tailB);
+                    const auto c = byB->second.find(rb);
+                    if (c != byB->second.end()) AddInto(inner, c->second);
+                }
+                AddInto(sum, inner);
+            }
+            AddInto(result, sum);
+        };
+
+        // The states of every x: states[x][ja * widthB[x] + jb].
+        const auto xs = static_cast<std::size_t>(explosions.Size());
+        std::vector<std::vector<double>> states(xs);
+        std::vector<int> dropped(xs, 0);
+        std::vector<int> widthB(xs, 0);
+        Coefficients coef;
+        for (std::size_t x = 0; x < xs; ++x) {
+            const double chance = explosions.p[x];
+            if (chance == 0) continue;
+            const int nb = static_cast<int>(x);
+            const int pool = n + nb;
+            const int keep = dropping ? std::max(0, pool - keepCount) : std::min(keepCount, pool);
+            dropped[x] = pool - keep;
+            if (keep == 0) {
+                AddInto(result, Delta(0, chance));
+            } else if (dropped[x] == 0) {
+                AddInto(coef[n][nb], Delta(0, chance));
+            } else {
+                const int wa = std::min(n, dropped[x] - 1) + 1;
+                widthB[x] = std::min(nb, dropped[x] - 1) + 1;
+                states[x].assign(static_cast<std::size_t>(wa * widthB[x]), 0.0);
+                states[x][0] = chance;
+            }
+        }
+        settle(coef, 0);
+        // chance of c of m dice at a face of chance p: term[c] = C(m, c) p^c
+        std::vector<double> termA;
+        std::vector<double> termB;
+        const auto terms = [](std::vector<double>& term, int m, double p) {
+            term.assign(p == 0 ? 1 : static_cast<std::size_t>(m) + 1, 1.0);
+            for (std::size_t c = 1; c < term.size(); ++c) {
+                term[c] = term[c - 1] * p * static_cast<double>(m - static_cast<int>(c) + 1) /
+                          static_cast<double>(c);
+            }
+        };
+        for (std::size_t f = 0; f < faces.size() && !Failed(); ++f) {
+            const Face& face = faces[f];
+            coef.clear();
+            double work = 0;
+            for (std::size_t x = 0; x < xs; ++x) {
+                if (states[x].empty()) continue;
+                const int nb = static_cast<int>(x);
+                const int drop = dropped[x];
+                const int wb = widthB[x];
+                const int wa = static_cast<int>(states[x].size()) / wb;
+                std::vector<double> next(states[x].size(), 0.0);
+                for (int ja = 0; ja < wa; ++ja) {
+                    terms(termA, n - ja, face.pa);
+                    for (int jb = 0; jb < wb && ja + jb < drop; ++jb) {
+                        const double p = states[x][static_cast<std::size_t>(ja * wb + jb)];
+                        if (p == 0) continue;
+                        terms(termB, nb - jb, face.pb);
+                        work += static_cast<double>(termA.size() * termB.size());
+                        for (std::size_t ca = 0; ca < termA.size(); ++ca) {
+                            for (std::size_t cb = 0; cb < termB.size(); ++cb) {
+                                const double q = p * termA[ca] * termB[cb];
+                                if (q == 0) continue;
+                                const int placed = ja + jb + static_cast<int>(ca + cb);
+                                if (placed < drop) {
+                                    next[static_cast<std::size_t>((ja + static_cast<int>(ca)) * wb +
+                                                                  jb + static_cast<int>(cb))] += q;
+                                    continue;
+                                }
+                                const int ra = n - ja - static_cast<int>(ca);
+                                const int rb = nb - jb - static_cast<int>(cb);
+                                AddInto(coef[ra][rb], Delta((placed - drop) * face.weight, q));
+                            }
+                        }
+                    }
+                }
+                states[x] = std::move(next);
+            }
+            if (!Affordable(1, work)) return {};
+            settle(coef, f + 1);
+        }
+        Trim(result);
+        return result;
+    }
+
     // Keep or drop over dice that explode into separate dice. Every roll that explodes shows a
     // matching face and every chain ends in one that does not, so given the number x of
     // explosions the pool is n dice of the stopping faces and x of the matching ones, each kind
@@ -454,6 +635,23 @@ class Calculator {
         for (; left >= kChainTruncation; left *= q) one.p.push_back(left * s);
         LeaveOut(left, t.count);
         const Dist explosions = Power(one, t.count);
+        if (Failed()) return {};
+        // Pools with few dropped dice, or few kept among many explosions, cost too much kept
+        // face by kept face: those go from the dropped side.
+        double work = 0;
+        bool fits = true;
+        for (std::int64_t x = 0; x < explosions.Size(); ++x) {
+            if (explosions.p[static_cast<std::size_t>(x)] == 0) continue;
+            const int pool = t.count + static_cast<int>(x);
+            const int keep = dropping ? std::max(0, pool - keepCount) : std::min(keepCount, pool);
+            const KeepCost cost = KeepCostOf(stop, t.count, go, static_cast<int>(x), keep, weight);
+            work += cost.work;
+            fits = fits && cost.sums <= kMaxSpan;
+        }
+        if (!fits || spent_ + work > kMaxWork) {
+            return KeepFromDropped(stop, t.count, go, explosions, keepCount, dropping, highest,
+                                   weight);
+        }
         Dist result;
         for (std::int64_t x = 0; x < explosions.Size() && !Failed(); ++x) {
             const double chance = explosions.p[static_cast<std::size_t>(x)];

@@ -120,6 +120,8 @@ BENCHMARK_CAPTURE(BM_Odds, 100d20, "100d20", 20)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Odds, 10d10kh3, "10d10kh3", 20)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Odds, 100d_from_0_to_20, "100d[0..20]", 50)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Odds, 3d6_explode, "3d6!", 20)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Odds, 4d6_explode_drop_lowest, "4d6!dl1", 20)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Odds, 20d6_explode_keep_10, "20d6!kh10", 20)->Unit(benchmark::kMillisecond);
 // The presets the board's menu ships: their odds are computed when one is put on the board.
 BENCHMARK_CAPTURE(BM_Odds, preset_advantage, "2d20kh1", 50)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Odds, preset_ability_score, "4d6kh3", 50)->Unit(benchmark::kMillisecond);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <ostream>
 #include <string>
@@ -146,7 +147,8 @@ INSTANTIATE_TEST_SUITE_P(
         Exact{"2d20/1d4", 0, 40, 17117, 1600}, Exact{"-(2d6)", -12, -2, -7, 1},
         Exact{"3d6!", 3, 1818, 63, 5}, Exact{"1d6!!", 1, 606, 21, 5}, Exact{"1d6!p", 1, 506, 4, 1},
         Exact{"1d6!kh1", 1, 6, 7, 2}, Exact{"3d6!kl1", 1, 6, 9, 5}, Exact{"2d6!kl1", 1, 6, 11, 5},
-        Exact{"2dF!7kl9", -2, 2, 0, 1}),
+        Exact{"2dF!7kl9", -2, 2, 0, 1}, Exact{"3d6!dl1", 2, 1812, 54, 5},
+        Exact{"4d6!dl1", 3, 2418, 9521, 625}),
     [](const ::testing::TestParamInfo<Exact>& info) { return NameOf(info.param.expr); });
 
 // ---- The whole distribution of keep, drop and success counts against enumeration
@@ -214,6 +216,153 @@ INSTANTIATE_TEST_SUITE_P(KeepDropSuccess, EnumeratedTest,
                          [](const ::testing::TestParamInfo<std::string>& info) {
                              return NameOf(info.param);
                          });
+
+// ---- Keep and drop over exploding dice against enumeration, cut where little is left
+
+// Every pool of a single exploding term by trying every chain of every die up to `depth`
+// explosions. The chains left out have `left` of the probability together, so each true
+// probability lies between the enumerated one and that plus `left`.
+struct Enumerated {
+    std::map<std::int64_t, double> totals;
+    double left = 1;
+};
+
+Enumerated EnumerateExploded(const DiceTerm& t, int depth) {
+    struct Chain {
+        std::vector<std::int64_t> rolls;
+        double p;
+    };
+    const double each = 1.0 / static_cast<double>(t.high - t.low + 1);
+    std::vector<Chain> chains;
+    std::vector<Chain> open{{{}, 1.0}};
+    for (int explosions = 0; explosions <= depth; ++explosions) {
+        std::vector<Chain> next;
+        for (const Chain& c : open) {
+            for (std::int64_t f = t.low; f <= t.high; ++f) {
+                Chain longer{c.rolls, c.p * each};
+                longer.rolls.push_back(f);
+                (t.explodeAt.Matches(f) ? next : chains).push_back(longer);
+            }
+        }
+        open = std::move(next);
+    }
+    Enumerated out;
+    std::vector<std::size_t> pick(static_cast<std::size_t>(t.count), 0);
+    for (;;) {
+        std::vector<std::int64_t> pool;
+        double p = 1;
+        for (std::size_t c : pick) {
+            pool.insert(pool.end(), chains[c].rolls.begin(), chains[c].rolls.end());
+            p *= chains[c].p;
+        }
+        std::sort(pool.begin(), pool.end());
+        const auto n = static_cast<std::int64_t>(pool.size());
+        const std::int64_t k = std::min(t.keepCount, n);
+        std::int64_t from = 0;
+        std::int64_t to = n;
+        if (t.keep == KeepRule::KeepHighest) from = n - k;
+        if (t.keep == KeepRule::KeepLowest) to = k;
+        if (t.keep == KeepRule::DropHighest) to = n - k;
+        if (t.keep == KeepRule::DropLowest) from = k;
+        std::int64_t total = 0;
+        for (std::int64_t i = from; i < to; ++i) {
+            const std::int64_t f = pool[static_cast<std::size_t>(i)];
+            total += t.success ? (t.success->Matches(f) ? 1 : 0) : f;
+        }
+        out.totals[total] += p;
+        out.left -= p;
+        std::size_t i = 0;
+        while (i < pick.size() && pick[i] + 1 == chains.size()) pick[i++] = 0;
+        if (i == pick.size()) break;
+        ++pick[i];
+    }
+    return out;
+}
+
+struct ExplodedCase {
+    std::string expr;
+    int depth;  // explosions per die to enumerate
+};
+
+void PrintTo(const ExplodedCase& c, std::ostream* os) {
+    *os << c.expr;
+}
+
+class ExplodedEnumeratedTest : public ::testing::TestWithParam<ExplodedCase> {};
+
+TEST_P(ExplodedEnumeratedTest, EveryTotalLiesWithinWhatTheCutLeftOut) {
+    const Expression e = MustParse(GetParam().expr);
+    const Odds odds = ComputeOdds(e);
+    ASSERT_EQ(odds.status, Odds::Status::Truncated) << odds.reason;
+    const Enumerated expected = EnumerateExploded(e.Terms().front(), GetParam().depth);
+    ASSERT_LT(expected.left, 1e-4);
+    for (const auto& [total, p] : expected.totals) {
+        EXPECT_GE(odds.Probability(total), p * (1 - 1e-12)) << total;
+    }
+    for (const auto& [total, p] : odds.totals) {
+        const auto it = expected.totals.find(total);
+        const double least = it == expected.totals.end() ? 0.0 : it->second;
+        EXPECT_LE(p, least + expected.left + 1e-15) << total;
+    }
+}
+
+// Drops of a few dice, and keeps of nearly all of them, among every explosion.
+INSTANTIATE_TEST_SUITE_P(
+    KeepDrop, ExplodedEnumeratedTest,
+    ::testing::Values(ExplodedCase{"3d6!dl1", 7}, ExplodedCase{"4d6!dl1", 5},
+                      ExplodedCase{"3d4!dl1", 8}, ExplodedCase{"4d4!dl2", 8},
+                      ExplodedCase{"3d6!dh1", 7}, ExplodedCase{"3d4!dh2", 8},
+                      ExplodedCase{"3d3!dl1", 10}, ExplodedCase{"3d6!=5dl1", 7},
+                      ExplodedCase{"3d6!<2dl1", 7}, ExplodedCase{"4d6!dl1>=5", 5}),
+    [](const ::testing::TestParamInfo<ExplodedCase>& info) { return NameOf(info.param.expr); });
+
+// Keeping ten of twenty exploding d6 by counting faces instead of dice: x explosions, negative
+// binomial among twenty chains, give x sixes beside twenty dice of 1..5, and the ten highest are
+// the sixes first, then the highest of the rest.
+TEST(Odds, KeepingTenOfTwentyExplodingDiceMatchesCountingTheirFaces) {
+    const Odds odds = ComputeOdds(MustParse("20d6!kh10"));
+    ASSERT_EQ(odds.status, Odds::Status::Truncated) << odds.reason;
+    EXPECT_LT(odds.missing, Odds::kTruncation);
+    // The highest r of twenty dice of 1..5, by the counts of each face.
+    std::vector<std::map<std::int64_t, double>> highest(11);
+    std::vector<int> counts(5, 0);
+    const std::function<void(int, int, double)> place = [&](int face, int rest, double p) {
+        if (face == 0) {
+            counts[0] = rest;
+            const double all = p * std::pow(0.2, rest) / std::tgamma(rest + 1.0);
+            for (int r = 0; r <= 10; ++r) {
+                std::int64_t sum = 0;
+                int taken = 0;
+                for (int f = 4; f >= 0 && taken < r; --f) {
+                    const int take = std::min(counts[static_cast<std::size_t>(f)], r - taken);
+                    sum += static_cast<std::int64_t>(take) * (f + 1);
+                    taken += take;
+                }
+                highest[static_cast<std::size_t>(r)][sum] += all * std::tgamma(21.0);
+            }
+            return;
+        }
+        for (int c = 0; c <= rest; ++c) {
+            counts[static_cast<std::size_t>(face)] = c;
+            place(face - 1, rest - c, p * std::pow(0.2, c) / std::tgamma(c + 1.0));
+        }
+    };
+    place(4, 20, 1.0);
+    std::map<std::int64_t, double> expected;
+    for (int x = 0; x < 400; ++x) {
+        const double chance =
+            std::exp(std::lgamma(x + 20.0) - std::lgamma(x + 1.0) - std::lgamma(20.0) +
+                     x * std::log(1.0 / 6) + 20 * std::log(5.0 / 6));
+        const int sixes = std::min(x, 10);
+        for (const auto& [sum, p] : highest[static_cast<std::size_t>(10 - sixes)]) {
+            expected[6 * sixes + sum] += chance * p;
+        }
+    }
+    ASSERT_EQ(odds.totals.size(), expected.size());
+    for (const auto& [total, p] : expected) {
+        EXPECT_NEAR(odds.Probability(total), p, 1e-12 * p + odds.missing) << total;
+    }
+}
 
 // ---- Bad input
 
