@@ -157,7 +157,11 @@ TEST_F(PresetsTest, DeletingEveryPresetLeavesAnEmptyFileAndADisabledManager) {
             ASSERT_EQ(list->count(), 1);
             QTest::mouseClick(remove, Qt::LeftButton);
             EXPECT_EQ(list->count(), 0);
-            QTest::mouseClick(remove, Qt::LeftButton);  // nothing left to delete
+            EXPECT_FALSE(remove->isEnabled()) << "nothing left to delete";
+            auto* rename = dialog.findChild<QPushButton*>(QStringLiteral("cmdRename"));
+            ASSERT_NE(rename, nullptr);
+            EXPECT_FALSE(rename->isEnabled()) << "nothing left to rename";
+            QTest::mouseClick(remove, Qt::LeftButton);
             QTest::keyClick(&dialog, Qt::Key_Escape);
         }));
     EXPECT_EQ(PresetsFile(), QByteArray()) << "kept empty, not given the shipped ones again";

@@ -364,6 +364,13 @@ void frmDice::ManagePresets() {
     rename->setObjectName(QStringLiteral("cmdRename"));
     auto* remove = new QPushButton(QStringLiteral("Delete"), &dialog);
     remove->setObjectName(QStringLiteral("cmdDelete"));
+    // Rename and Delete act on the selected preset: with none (an empty list) they are off.
+    const auto enable = [rename, remove](int current) {
+        rename->setEnabled(current >= 0);
+        remove->setEnabled(current >= 0);
+    };
+    enable(list->currentRow());
+    connect(list, &QListWidget::currentRowChanged, &dialog, enable);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     connect(rename, &QPushButton::clicked, &dialog, [&] {
