@@ -86,11 +86,17 @@ using SetOf = typename MemberOf<decltype(Member)>::SetType;
 template <auto Member>
 using ControlOf = typename MemberOf<decltype(Member)>::Control;
 
-template <auto Member>
+// A row for the control Member, or with an Index for that element of the array Member.
+template <auto Member, std::size_t... Index>
 constexpr ControlRow<SetOf<Member>> Row(const char* name, const char* caption, int left, int top,
                                         int width, int height,
                                         QGroupBox* SetOf<Member>::*container = nullptr) {
     using T = ControlOf<Member>;
+    static_assert(sizeof...(Index) <= 1, "one index at the most");
+    if constexpr (sizeof...(Index) == 1) {
+        static_assert(((Index < MemberOf<decltype(Member)>::size) && ...),
+                      "no such element of the array");
+    }
     return {name,
             KindOf<T>(),
             caption,
@@ -99,24 +105,13 @@ constexpr ControlRow<SetOf<Member>> Row(const char* name, const char* caption, i
             width,
             height,
             container,
-            [](SetOf<Member>& set, QWidget* w) { set.*Member = static_cast<T*>(w); }};
-}
-
-template <auto Member, std::size_t Index>
-constexpr ControlRow<SetOf<Member>> RowAt(const char* name, const char* caption, int left, int top,
-                                          int width, int height,
-                                          QGroupBox* SetOf<Member>::*container = nullptr) {
-    static_assert(Index < MemberOf<decltype(Member)>::size, "no such element of the array");
-    using T = ControlOf<Member>;
-    return {name,
-            KindOf<T>(),
-            caption,
-            left,
-            top,
-            width,
-            height,
-            container,
-            [](SetOf<Member>& set, QWidget* w) { (set.*Member)[Index] = static_cast<T*>(w); }};
+            [](SetOf<Member>& set, QWidget* w) {
+                if constexpr (sizeof...(Index) == 0) {
+                    set.*Member = static_cast<T*>(w);
+                } else {
+                    (((set.*Member)[Index] = static_cast<T*>(w)), ...);
+                }
+            }};
 }
 
 // Makes one control of the row's kind on parent, named, in font, at rect; Buttons are neither
@@ -135,7 +130,7 @@ void ChainFocus(std::span<QWidget* const> controls);
     ::velmora::ui::detail::Row<&Set::member>(#member, __VA_ARGS__)
 // A row filling element index of the array Set::member, named "member(index)".
 #define VELMORA_CONTROL_AT(Set, member, index, ...) \
-    ::velmora::ui::detail::RowAt<&Set::member, index>(#member "(" #index ")", __VA_ARGS__)
+    ::velmora::ui::detail::Row<&Set::member, index>(#member "(" #index ")", __VA_ARGS__)
 
 // Builds every row on client: frames first (so they can hold others), then the rest, placed in
 // pixels through twips; every control gets font and its row's name as objectName. The focus
