@@ -184,32 +184,66 @@ void Scale(Sums& s, double by) {
     for (double& x : s.p) x *= by;
 }
 
+// The states (a, b) both sides walk: a stopping and b exploding dice placed so far, taken face
+// by face.
+class FaceWalk {
+  protected:
+    FaceWalk(const Pool& pool, Budget& budget)
+        : pool_(pool), shares_(SharesOf(pool)), budget_(budget) {}
+
+    std::size_t Index(std::int64_t a, std::int64_t b) const {
+        return static_cast<std::size_t>(a * columns_ + b);
+    }
+
+    // Visits each state with fewer than `limit` dice placed, held ones included, with the
+    // face's count chances. The most dice of the face's own kind first, so that a state takes
+    // only what the face gave the states before it, and spreads into states that have already
+    // taken this face.
+    template <typename Visit>
+    void EachState(std::size_t f, std::int64_t limit, Visit visit) {
+        const bool explodes = shares_.explodes[f];
+        CountChances chances(shares_.share[f], explodes, pool_.dice);
+        if (explodes) {
+            for (std::int64_t b = columns_ - 1; b >= 0 && !budget_.Failed(); --b) {
+                for (std::int64_t a = 0; a < rows_ && a + b + heldBefore_ < limit; ++a) {
+                    visit(a, b, chances);
+                }
+            }
+        } else {
+            for (std::int64_t a = rows_ - 1; a >= 0 && !budget_.Failed(); --a) {
+                for (std::int64_t b = 0; b < columns_ && a + b + heldBefore_ < limit; ++b) {
+                    visit(a, b, chances);
+                }
+            }
+        }
+        heldBefore_ += pool_.faces[f].held;
+    }
+
+    const Pool& pool_;
+    const Shares shares_;
+    Budget& budget_;
+    std::int64_t rows_ = 0;        // stopping dice placed
+    std::int64_t columns_ = 0;     // exploding dice placed, up to the most a pool can have
+    std::int64_t heldBefore_ = 0;  // held dice at the faces taken so far
+};
+
 // The kept side: faces taken from the first kept, states (a, b) the stopping and exploding dice
 // placed so far, each with the sums of their weights. Once `keep` are placed the rest no longer
 // matter, so a face's counts from what the state lacks up count as one.
-class FirstKept {
+class FirstKept : FaceWalk {
   public:
     FirstKept(const Pool& pool, std::int64_t keep, Budget& budget)
-        : pool_(pool), shares_(SharesOf(pool)), keep_(keep), budget_(budget) {}
+        : FaceWalk(pool, budget), keep_(keep) {}
 
     Dist Run() {
         if (keep_ <= 0 || pool_.faces.empty()) return Delta(0);
         if (!Plan()) return {};
         states_[0].p = {1.0};
-        for (std::size_t f = 0; f < pool_.faces.size() && !budget_.Failed(); ++f) {
-            if (shares_.explodes[f]) {
-                TakeExploding(f);
-            } else {
-                TakeStopping(f);
-            }
-        }
+        for (std::size_t f = 0; f < pool_.faces.size() && !budget_.Failed(); ++f) Take(f);
         return Finish();
     }
 
   private:
-    std::size_t Index(std::int64_t a, std::int64_t b) const {
-        return static_cast<std::size_t>(a * columns_ + b);
-    }
     std::int64_t Range() const { return shares_.whi - shares_.wlo; }
 
     // Sizes the table and charges its work and memory before any of it is done.
@@ -247,60 +281,33 @@ class FirstKept {
         for (std::size_t i = 0; i < state.p.size(); ++i) o[i] += chance * state.p[i];
     }
 
-    // Rows from the most dice placed down, so that a state takes only what the face gave the
-    // states before it, and spreads into rows that have already taken this face.
-    void TakeStopping(std::size_t f) {
+    // A stopping face places stopping dice (rows), an exploding one exploding dice (columns).
+    void Take(std::size_t f) {
         const std::int64_t w = pool_.faces[f].weight;
         const std::int64_t h = pool_.faces[f].held;
-        CountChances chances(shares_.share[f], false, pool_.dice);
-        for (std::int64_t a = rows_ - 1; a >= 0 && !budget_.Failed(); --a) {
-            for (std::int64_t b = 0; b < columns_ && a + b + heldBefore_ < keep_; ++b) {
-                Sums& state = states_[Index(a, b)];
-                if (state.p.empty() || Filled(state, keep_ - a - b - heldBefore_, h, w)) continue;
-                const std::int64_t rest = keep_ - a - b - heldBefore_ - h;  // still to fill
-                const std::int64_t m = pool_.dice - a;
-                if (m > 0 && rest == 1) {  // whether any of those left shows this face
-                    const double none =
-                        static_cast<double>(m) * std::log1p(-std::min(shares_.share[f], 1.0));
-                    Keep(state, rest + h, w, -std::expm1(none));
-                    Stay(state, h, w, std::exp(none));
-                    continue;
-                }
-                const std::vector<double>& pmf = chances.Of(m);
-                Keep(state, rest + h, w, Tail(pmf, rest));
-                const auto last =
-                    std::min<std::int64_t>(rest - 1, static_cast<std::int64_t>(pmf.size()) - 1);
-                for (std::int64_t c = 1; c <= last; ++c) {
-                    Place(states_[Index(a + c, b)], state, (c + h) * (w - shares_.wlo),
-                          pmf[static_cast<std::size_t>(c)], budget_);
-                }
-                Stay(state, h, w, pmf[0]);
+        const bool explodes = shares_.explodes[f];
+        EachState(f, keep_, [&](std::int64_t a, std::int64_t b, CountChances& chances) {
+            Sums& state = states_[Index(a, b)];
+            if (state.p.empty() || Filled(state, keep_ - a - b - heldBefore_, h, w)) return;
+            const std::int64_t rest = keep_ - a - b - heldBefore_ - h;  // still to fill
+            const std::int64_t m = pool_.dice - a;
+            if (!explodes && m > 0 && rest == 1) {  // whether any of those left shows this face
+                const double none =
+                    static_cast<double>(m) * std::log1p(-std::min(shares_.share[f], 1.0));
+                Keep(state, rest + h, w, -std::expm1(none));
+                Stay(state, h, w, std::exp(none));
+                return;
             }
-        }
-        heldBefore_ += h;
-    }
-
-    void TakeExploding(std::size_t f) {
-        const std::int64_t w = pool_.faces[f].weight;
-        const std::int64_t h = pool_.faces[f].held;
-        CountChances chances(shares_.share[f], true, pool_.dice);
-        for (std::int64_t b = columns_ - 1; b >= 0 && !budget_.Failed(); --b) {
-            for (std::int64_t a = 0; a < rows_ && a + b + heldBefore_ < keep_; ++a) {
-                Sums& state = states_[Index(a, b)];
-                if (state.p.empty() || Filled(state, keep_ - a - b - heldBefore_, h, w)) continue;
-                const std::int64_t rest = keep_ - a - b - heldBefore_ - h;
-                const std::vector<double>& pmf = chances.Of(b);
-                Keep(state, rest + h, w, Tail(pmf, rest));
-                const auto last = std::min<std::int64_t>(
-                    {rest - 1, static_cast<std::int64_t>(pmf.size()) - 1, columns_ - 1 - b});
-                for (std::int64_t c = 1; c <= last; ++c) {
-                    Place(states_[Index(a, b + c)], state, (c + h) * (w - shares_.wlo),
-                          pmf[static_cast<std::size_t>(c)], budget_);
-                }
-                Stay(state, h, w, pmf[0]);
+            const std::vector<double>& pmf = chances.Of(explodes ? b : m);
+            Keep(state, rest + h, w, Tail(pmf, rest));
+            auto last = std::min<std::int64_t>(rest - 1, static_cast<std::int64_t>(pmf.size()) - 1);
+            if (explodes) last = std::min(last, columns_ - 1 - b);
+            for (std::int64_t c = 1; c <= last; ++c) {
+                Place(states_[explodes ? Index(a, b + c) : Index(a + c, b)], state,
+                      (c + h) * (w - shares_.wlo), pmf[static_cast<std::size_t>(c)], budget_);
             }
-        }
-        heldBefore_ += h;
+            Stay(state, h, w, pmf[0]);
+        });
     }
 
     // The held dice at a face fill what the state lacks: all of it goes to the kept sums.
@@ -340,15 +347,9 @@ class FirstKept {
         return out;
     }
 
-    const Pool& pool_;
-    const Shares shares_;
     const std::int64_t keep_;
-    Budget& budget_;
-    std::int64_t rows_ = 0;     // stopping dice placed: 0..min(dice, keep - 1)
-    std::int64_t columns_ = 0;  // exploding dice placed, up to the most a pool can have
     std::vector<Sums> states_;
-    std::vector<double> done_;     // the sums of `keep` dice, less keep times the least weight
-    std::int64_t heldBefore_ = 0;  // held dice at the faces taken so far
+    std::vector<double> done_;  // the sums of `keep` dice, less keep times the least weight
 };
 
 // The dropped side: faces taken from the first dropped, states (a, b) only the chances of how
@@ -358,7 +359,7 @@ class FirstKept {
 // of one geometric run of them (rg: the dice plus the exploding dice placed so far). Each face
 // adds a polynomial in both, evaluated by Horner's rule; the runs' powers wait for the end, as
 // every face before the same exploding faces shares them.
-class AfterDropped {
+class AfterDropped : FaceWalk {
     // The chances of so many dice kept at a face, from `first` of them on.
     struct Kept {
         std::int64_t first = 0;
@@ -367,7 +368,7 @@ class AfterDropped {
 
   public:
     AfterDropped(const Pool& pool, std::int64_t drop, Budget& budget)
-        : pool_(pool), shares_(SharesOf(pool)), drop_(drop), budget_(budget) {}
+        : FaceWalk(pool, budget), drop_(drop) {}
 
     Dist Run() {
         if (pool_.faces.empty()) return Delta(0);
@@ -386,10 +387,6 @@ class AfterDropped {
     }
 
   private:
-    std::size_t Index(std::int64_t a, std::int64_t b) const {
-        return static_cast<std::size_t>(a * columns_ + b);
-    }
-
     bool Plan() {
         if (drop_ < 1) return false;  // keeping every die is no order statistic
         rows_ = std::min<std::int64_t>(drop_, pool_.dice + 1);
@@ -448,54 +445,46 @@ class AfterDropped {
     void TakeStopping(std::size_t f) {
         const std::int64_t w = pool_.faces[f].weight;
         const std::int64_t h = pool_.faces[f].held;
-        CountChances chances(shares_.share[f], false, pool_.dice);
-        for (std::int64_t a = rows_ - 1; a >= 0 && !budget_.Failed(); --a) {
-            for (std::int64_t b = 0; b < columns_ && a + b + heldBefore_ < drop_; ++b) {
-                double& p = states_[Index(a, b)];
-                if (p == 0) continue;
-                const std::int64_t m = pool_.dice - a;
-                const std::vector<double>& pmf = chances.Of(m);
-                // The dice still to drop, less the held ones here: c of the rest fill them.
-                const std::int64_t rest = drop_ - a - b - heldBefore_ - h;
-                budget_.Tick(static_cast<double>(pmf.size()));
-                for (std::int64_t c = rest > 0 ? 1 : 0; c <= m; ++c) {
-                    const double q = p * pmf[static_cast<std::size_t>(c)];
-                    if (c < rest) {
-                        states_[Index(a + c, b)] += q;
-                    } else {
-                        Finished(c - rest, m - c, pool_.dice + b, w, q);
-                    }
+        EachState(f, drop_, [&](std::int64_t a, std::int64_t b, CountChances& chances) {
+            double& p = states_[Index(a, b)];
+            if (p == 0) return;
+            const std::int64_t m = pool_.dice - a;
+            const std::vector<double>& pmf = chances.Of(m);
+            // The dice still to drop, less the held ones here: c of the rest fill them.
+            const std::int64_t rest = drop_ - a - b - heldBefore_ - h;
+            budget_.Tick(static_cast<double>(pmf.size()));
+            for (std::int64_t c = rest > 0 ? 1 : 0; c <= m; ++c) {
+                const double q = p * pmf[static_cast<std::size_t>(c)];
+                if (c < rest) {
+                    states_[Index(a + c, b)] += q;
+                } else {
+                    Finished(c - rest, m - c, pool_.dice + b, w, q);
                 }
-                p *= rest > 0 ? pmf[0] : 0.0;
             }
-        }
-        heldBefore_ += h;
+            p *= rest > 0 ? pmf[0] : 0.0;
+        });
     }
 
     void TakeExploding(std::size_t f) {
         const std::int64_t w = pool_.faces[f].weight;
         const std::int64_t h = pool_.faces[f].held;
-        CountChances chances(shares_.share[f], true, pool_.dice);
-        for (std::int64_t b = columns_ - 1; b >= 0 && !budget_.Failed(); --b) {
-            for (std::int64_t a = 0; a < rows_ && a + b + heldBefore_ < drop_; ++a) {
-                double& p = states_[Index(a, b)];
-                if (p == 0) continue;
-                const std::vector<double>& pmf = chances.Of(b);
-                const std::int64_t rest = drop_ - a - b - heldBefore_ - h;
-                budget_.Tick(static_cast<double>(pmf.size()));
-                for (std::int64_t c = rest > 0 ? 1 : 0; c < static_cast<std::int64_t>(pmf.size());
-                     ++c) {
-                    const double q = p * pmf[static_cast<std::size_t>(c)];
-                    if (c < rest) {
-                        if (b + c < columns_) states_[Index(a, b + c)] += q;
-                    } else {
-                        Finished(c - rest, pool_.dice - a, pool_.dice + b + c, w, q);
-                    }
+        EachState(f, drop_, [&](std::int64_t a, std::int64_t b, CountChances& chances) {
+            double& p = states_[Index(a, b)];
+            if (p == 0) return;
+            const std::vector<double>& pmf = chances.Of(b);
+            const std::int64_t rest = drop_ - a - b - heldBefore_ - h;
+            budget_.Tick(static_cast<double>(pmf.size()));
+            for (std::int64_t c = rest > 0 ? 1 : 0; c < static_cast<std::int64_t>(pmf.size());
+                 ++c) {
+                const double q = p * pmf[static_cast<std::size_t>(c)];
+                if (c < rest) {
+                    if (b + c < columns_) states_[Index(a, b + c)] += q;
+                } else {
+                    Finished(c - rest, pool_.dice - a, pool_.dice + b + c, w, q);
                 }
-                p *= rest > 0 ? pmf[0] : 0.0;
             }
-        }
-        heldBefore_ += h;
+            p *= rest > 0 ? pmf[0] : 0.0;
+        });
     }
 
     // What the faces after f hold: the stopping dice's chances (given that they lie there) and
@@ -594,14 +583,8 @@ class AfterDropped {
 
     static constexpr std::size_t kNoRuns = std::numeric_limits<std::size_t>::max();
 
-    const Pool& pool_;
-    const Shares shares_;
     const std::int64_t drop_;
-    Budget& budget_;
-    std::int64_t rows_ = 0;
-    std::int64_t columns_ = 0;
     std::vector<double> states_;
-    std::int64_t heldBefore_ = 0;  // held dice at the faces taken so far
     // This face's coefficients: by rg (0 without exploding faces to come), by ra, by the
     // number kept at the face.
     std::map<std::int64_t, std::vector<Kept>> coef_;
