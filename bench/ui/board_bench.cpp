@@ -28,6 +28,7 @@
 #include "ui/widgets/odds_service.h"
 #include "ui/windows/app_context.h"
 #include "ui/windows/frmDice.h"
+#include "window_bench.h"
 
 using velmora::test::BoardOf;
 using velmora::test::DiceOf;
@@ -43,26 +44,6 @@ constexpr int kKeyGapMs = 25;
 constexpr int kLeastKeysMs = 1000;
 // The expression the target names, then the slowest odds among those the notation answers.
 constexpr const char* kSlowOdds[] = {"100d6!dl50", "100d6!>4dl99", "100d12!>=9kh90"};
-
-QElapsedTimer& Clock() {
-    static QElapsedTimer clock;
-    return clock;
-}
-
-double NowMs() {
-    return static_cast<double>(Clock().nsecsElapsed()) / 1e6;
-}
-
-const char* Verdict(bool met) {
-    return met ? "met" : "MISSED";
-}
-
-double Percentile(std::vector<double> values, double p) {
-    if (values.empty()) return -1;
-    std::sort(values.begin(), values.end());
-    const auto index = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
-    return values[std::min(index, values.size() - 1)];
-}
 
 // Notes the end of every paint of the board.
 class BenchApp : public QApplication {
@@ -89,16 +70,6 @@ bool UntilBoardPainted(BenchApp& app, long after, int ms = 5000) {
     while (app.boardPaints <= after) {
         if (waited.elapsed() > ms) return false;
         QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    }
-    return true;
-}
-
-bool PrepareProgramFolder(const QTemporaryDir& dir) {
-    QDir root(dir.path());
-    if (!root.mkpath(QStringLiteral("icons")) || !root.mkpath(QStringLiteral("dat"))) return false;
-    const QDir shipped(QStringLiteral(VELMORA_SHIPPED_ICONS_DIR));
-    for (const QString& name : shipped.entryList({QStringLiteral("*.ico")}, QDir::Files)) {
-        QFile::copy(shipped.filePath(name), root.filePath(QStringLiteral("icons/") + name));
     }
     return true;
 }
@@ -152,7 +123,7 @@ void PrintAnswerFigure(BenchApp& app, ui::frmDice& window, const char* text) {
         "while computing, %d unanswered): median %.2f ms, 99th %.2f ms, worst %.2f ms = %.0f %% "
         "of %.0f ms (target < %.0f ms) %s\n",
         text, computedMs, computedMs < 0 ? " (still computing)" : "", answers.size(),
-        whileComputing, lost, Percentile(answers, 0.5), Percentile(answers, 0.99), worst,
+        whileComputing, lost, Percentile(answers, 0.5, -1), Percentile(answers, 0.99, -1), worst,
         100.0 * worst / kAnswerBudgetMs, kAnswerBudgetMs, kAnswerBudgetMs,
         Verdict(!answers.empty() && lost == 0 && worst < kAnswerBudgetMs));
 }
@@ -217,7 +188,7 @@ int Run(int argc, char** argv) {
     Clock().start();
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     QTemporaryDir dir;
-    if (!dir.isValid() || !PrepareProgramFolder(dir)) {
+    if (!dir.isValid() || PrepareProgramFolder(dir) < 0) {
         std::fprintf(stderr, "no temporary program folder\n");
         return 1;
     }

@@ -45,6 +45,7 @@
 #include "ui/windows/app_context.h"
 #include "ui/windows/frmDice.h"
 #include "ui/windows/frmHistory.h"
+#include "window_bench.h"
 
 using velmora::test::BoardOf;
 using velmora::test::DiceOf;
@@ -70,19 +71,6 @@ constexpr int kStartupProbePairs = 7;
 constexpr double kTickCpuShareOfLabels = 0.25;
 constexpr int kTickProbeMs = 3000;
 constexpr int kTickProbePairs = 3;
-
-QElapsedTimer& Clock() {
-    static QElapsedTimer clock;
-    return clock;
-}
-
-double NowMs() {
-    return static_cast<double>(Clock().nsecsElapsed()) / 1e6;
-}
-
-const char* Verdict(bool met) {
-    return met ? "met" : "MISSED";
-}
 
 // Times every paint of the watched window's widgets: the first one that begins, the last one
 // that ends, and how many went to the board.
@@ -152,25 +140,6 @@ double ProcessAgeMs() {
     const double nowMs = static_cast<double>(boot.tv_sec) * 1e3 + boot.tv_nsec / 1e6;
     return nowMs -
            static_cast<double>(startTicks) * 1e3 / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-double Percentile(std::vector<double> values, double p) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const auto index = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
-    return values[std::min(index, values.size() - 1)];
-}
-
-// A program folder with the icons the build made (the built-in pictures serve without them).
-bool PrepareProgramFolder(const QTemporaryDir& dir) {
-    QDir root(dir.path());
-    if (!root.mkpath(QStringLiteral("icons")) || !root.mkpath(QStringLiteral("dat"))) return false;
-    const QDir shipped(QStringLiteral(VELMORA_SHIPPED_ICONS_DIR));
-    const QStringList icons = shipped.entryList({QStringLiteral("*.ico")}, QDir::Files);
-    for (const QString& name : icons) {
-        QFile::copy(shipped.filePath(name), root.filePath(QStringLiteral("icons/") + name));
-    }
-    return !icons.isEmpty();
 }
 
 // Records a timestamp for every beep while recording; every roll with Sound 1 beeps once.
@@ -559,7 +528,7 @@ int Run(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir dir;
-    const bool haveIcons = dir.isValid() && PrepareProgramFolder(dir);
+    const bool haveIcons = dir.isValid() && PrepareProgramFolder(dir) > 0;
     if (!dir.isValid()) {
         std::fprintf(stderr, "no temporary program folder\n");
         return 1;
