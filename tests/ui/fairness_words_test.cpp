@@ -5,9 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QTranslator>
-
+#include "english_face.h"
 #include "printers.h"
 
 namespace velmora::test {
@@ -24,17 +22,7 @@ FaceTally Counted(int lo, int hi, std::initializer_list<int> faces) {
     return tally;
 }
 
-class FairnessWordsTest : public ::testing::Test {
-  protected:
-    void English() {
-        ASSERT_TRUE(english_.load(QStringLiteral(VELMORA_ENGLISH_QM)));
-        QCoreApplication::installTranslator(&english_);
-    }
-    void TearDown() override { QCoreApplication::removeTranslator(&english_); }
-
-  private:
-    QTranslator english_;
-};
+class FairnessWordsTest : public EnglishFaceTest {};
 
 TEST_F(FairnessWordsTest, TheTallySaysItsCountsAndWhatTheyTellInEitherFace) {
     FaceTally tested;

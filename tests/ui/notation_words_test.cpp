@@ -5,11 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QRegularExpression>
-#include <QTranslator>
 #include <string>
 
+#include "english_face.h"
 #include "ui/words/notation_help.h"
 
 namespace velmora::test {
@@ -18,17 +17,7 @@ namespace {
 using notation::ParseCode;
 using notation::ParseError;
 
-class NotationWordsTest : public ::testing::Test {
-  protected:
-    void English() {
-        ASSERT_TRUE(english_.load(QStringLiteral(VELMORA_ENGLISH_QM)));
-        QCoreApplication::installTranslator(&english_);
-    }
-    void TearDown() override { QCoreApplication::removeTranslator(&english_); }
-
-  private:
-    QTranslator english_;
-};
+class NotationWordsTest : public EnglishFaceTest {};
 
 TEST_F(NotationWordsTest, EveryCodeHasWordsInBothFacesWithTheirPlaceholdersFilled) {
     const QRegularExpression placeholder(QStringLiteral("%\\d"));

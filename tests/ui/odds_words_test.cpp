@@ -5,27 +5,17 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QRegularExpression>
-#include <QTranslator>
 #include <vector>
+
+#include "english_face.h"
 
 namespace velmora::test {
 namespace {
 
 using notation::Odds;
 
-class OddsWordsTest : public ::testing::Test {
-  protected:
-    void English() {
-        ASSERT_TRUE(english_.load(QStringLiteral(VELMORA_ENGLISH_QM)));
-        QCoreApplication::installTranslator(&english_);
-    }
-    void TearDown() override { QCoreApplication::removeTranslator(&english_); }
-
-  private:
-    QTranslator english_;
-};
+class OddsWordsTest : public EnglishFaceTest {};
 
 Odds Refused(Odds::Refusal refusal, std::int64_t figure, std::int64_t limit) {
     Odds odds;
