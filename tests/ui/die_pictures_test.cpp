@@ -23,12 +23,6 @@ namespace {
 
 class DiePicturesTest : public GuiFixture {
   protected:
-    ui::frmDice& Open() {
-        ui::frmDice& w = OpenMain();
-        w.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
-        return w;
-    }
     // Ctrl+L, the text and Return.
     void Type(const QString& text) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_L, Qt::ControlModifier);
@@ -72,7 +66,7 @@ QRgb BodyColour(const QPixmap& picture, QRgb background) {
 }
 
 TEST_F(DiePicturesTest, TenSidedDiceShowTheirNumbersWhereASixShowsItsPips) {
-    ui::frmDice& w = Open();
+    ui::frmDice& w = OpenActiveMain();
     ui::BoardArea* board = BoardOf(w);
     Type(QStringLiteral("1d6+1d10"));
     ASSERT_EQ(board->DiceShown(), 2);
@@ -87,7 +81,7 @@ TEST_F(DiePicturesTest, TenSidedDiceShowTheirNumbersWhereASixShowsItsPips) {
 }
 
 TEST_F(DiePicturesTest, SuccessesOfTenSidedDiceShowDigitsOnlyAndEachTermHasItsColour) {
-    ui::frmDice& w = Open();
+    ui::frmDice& w = OpenActiveMain();
     ui::BoardArea* board = BoardOf(w);
     Type(QStringLiteral("8d10>=6+2d8"));
     ASSERT_EQ(board->DiceShown(), 10);
@@ -128,7 +122,7 @@ QImage OnScreen(QWidget& window) {
 }
 
 TEST_F(DiePicturesTest, HighDpiAnExpressionRepaintsOnlyWhereFacesDifferAndLeavesNoStalePixel) {
-    ui::frmDice& w = Open();
+    ui::frmDice& w = OpenActiveMain();
     ui::BoardArea* board = BoardOf(w);
     Type(QStringLiteral("3d20+2d8+1d%+2dF"));
     ASSERT_EQ(board->DiceShown(), 8);
@@ -173,7 +167,7 @@ TEST_F(DiePicturesTest, HighDpiAnExpressionRepaintsOnlyWhereFacesDifferAndLeaves
 // The player's own face pictures stay on the six-sided dice of an expression.
 TEST_F(DiePicturesTest, ASixSidedDieKeepsTheLoadedFacePictures) {
     WriteIcon(QStringLiteral("sai03"), QColor(0x30, 0xa0, 0x40));
-    ui::frmDice& w = Open();
+    ui::frmDice& w = OpenActiveMain();
     Type(QStringLiteral("3d6"));
     ASSERT_TRUE(RollUntil([&] { return FaceOf(1) == 3; }));
     EXPECT_EQ(CentreColour(BoardOf(w)->Picture(1)), QColor(0x30, 0xa0, 0x40));

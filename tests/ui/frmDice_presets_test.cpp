@@ -27,12 +27,6 @@ namespace {
 
 class PresetsTest : public GuiFixture {
   protected:
-    ui::frmDice& Open() {
-        ui::frmDice& w = OpenMain();
-        w.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
-        return w;
-    }
     ui::NotationBar* Bar() { return Main().findChild<ui::NotationBar*>("notationBar"); }
     // History, Copy, Notation…, then into Presets; the submenu is left open.
     QMenu* OpenPresets() {
@@ -62,7 +56,7 @@ class PresetsTest : public GuiFixture {
 
 // Another running copy changes the file: the open menu, and the manager, show it at once.
 TEST_F(PresetsTest, AnotherCopysChangeShowsInTheOpenMenuAndTheManager) {
-    Open();
+    OpenActiveMain();
     QMenu* presets = OpenPresets();
     ASSERT_NE(presets, nullptr);
     const auto names = [](const QWidget* w) {
@@ -99,7 +93,7 @@ TEST_F(PresetsTest, AFileThatCannotBeReadIsNotWrittenOverAndTheSaveSaysWhy) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         ASSERT_TRUE(file.resize(qint64{1} << 30));
     }
-    ui::frmDice& w = Open();
+    ui::frmDice& w = OpenActiveMain();
     QTest::keyClick(BoardOf(w), Qt::Key_L, Qt::ControlModifier);
     QTest::keyClicks(Bar()->Line(), QStringLiteral("3d6"));
     auto* save = Bar()->findChild<QPushButton*>(QStringLiteral("cmdSavePreset"));
@@ -117,7 +111,7 @@ TEST_F(PresetsTest, AFileThatCannotBeReadIsNotWrittenOverAndTheSaveSaysWhy) {
 // While the dice tumble the window only grows, so explosions coming and going do not shake it;
 // at the stop it fits the dice shown then, as a plain expression of that many dice does.
 TEST_F(PresetsTest, AfterAnExplodingRollTheWindowFitsTheDiceShownAtTheStop) {
-    ui::frmDice& w = Open();
+    ui::frmDice& w = OpenActiveMain();
     // Settings of three dice a row, taken up when the expression is put on the board: an
     // explosion opens a row.
     state_.CurrentSettings.PerRow = 3;

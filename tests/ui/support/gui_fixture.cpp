@@ -11,6 +11,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 
@@ -57,6 +58,13 @@ ui::frmDice& GuiFixture::OpenMain(bool show) {
         QApplication::processEvents();
     }
     return *main_;
+}
+
+ui::frmDice& GuiFixture::OpenActiveMain() {
+    ui::frmDice& w = OpenMain();
+    w.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+    return w;
 }
 
 void GuiFixture::WriteIcon(const QString& name, const QColor& colour, QList<int> sizes) {

@@ -46,6 +46,8 @@ class GuiFixture : public ::testing::Test {
 
     // Creates the main window (start-up sequence) and shows it.
     ui::frmDice& OpenMain(bool show = true);
+    // OpenMain, then waits until the window is the active one, as keys go to it.
+    ui::frmDice& OpenActiveMain();
     ui::frmDice& Main() { return *main_; }
 
     QString Root() const { return dir_.path(); }
