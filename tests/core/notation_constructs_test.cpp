@@ -12,16 +12,10 @@
 #include "case_names.h"
 #include "core/notation.h"
 #include "core/quotient.h"
+#include "must_parse.h"
 
 namespace velmora::notation {
 namespace {
-
-Expression MustParse(const std::string& text) {
-    ParseResult r = Parse(text);
-    EXPECT_TRUE(r) << text << ": parse code " << static_cast<int>(r.error.code) << " at column "
-                   << r.error.column;
-    return r ? *r.expression : *Parse("1").expression;
-}
 
 // ---- Bounds: proven at parse time, never left by a roll, and reached where a roll can
 

@@ -14,6 +14,7 @@
 
 #include "core/odds.h"
 #include "core/quotient.h"
+#include "must_parse.h"
 
 namespace velmora::notation {
 namespace {
@@ -72,13 +73,6 @@ std::string NameOf(const std::string& expr) {
         }
     }
     return name;
-}
-
-Expression MustParse(const std::string& text) {
-    ParseResult r = Parse(text);
-    EXPECT_TRUE(r) << text << ": code " << static_cast<int>(r.error.code) << " at column "
-                   << r.error.column;
-    return r ? *r.expression : *Parse("1").expression;
 }
 
 // ---- Minimum, maximum and mean of every kind of expression

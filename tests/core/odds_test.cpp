@@ -17,16 +17,10 @@
 #include "case_names.h"
 #include "core/fairness.h"
 #include "core/notation.h"
+#include "must_parse.h"
 
 namespace velmora::notation {
 namespace {
-
-Expression MustParse(const std::string& text) {
-    ParseResult r = Parse(text);
-    EXPECT_TRUE(r) << text << ": parse code " << static_cast<int>(r.error.code) << " at column "
-                   << r.error.column;
-    return r ? *r.expression : *Parse("1").expression;
-}
 
 // What a failed assertion prints about odds that were refused.
 std::string Why(const Odds& odds) {
