@@ -101,6 +101,17 @@ bool ShowsEveryMark(const velmora::notation::RollResult& roll) {
     return exploded && added && dropped && successes > 0 && successes < 6;
 }
 
+// Rolls that many times, each ticked on to its stop (twenty ticks at the most) before the next.
+void RollToStops(frmDice& window, int rolls) {
+    velmora::ui::DiceModel& dice = velmora::test::DiceOf(window);
+    for (int n = 0; n < rolls; ++n) {
+        dice.Press();
+        dice.Release();
+        for (int tick = 0; tick < 20 && velmora::test::TimerOf(window).isActive(); ++tick)
+            dice.Tick();
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -196,13 +207,7 @@ int main(int argc, char** argv) {
     if (scene == "history") {
         // Rolls that came to a stop: forty rolled out at once, then a few with two dice locked.
         Later(200, [&] {
-            velmora::ui::DiceModel& dice = velmora::test::DiceOf(window);
-            for (int n = 0; n < 40; ++n) {
-                dice.Press();
-                dice.Release();
-                for (int tick = 0; tick < 20 && velmora::test::TimerOf(window).isActive(); ++tick)
-                    dice.Tick();
-            }
+            RollToStops(window, 40);
             lock({0, 2});
         });
         for (int n = 0; n < 3; ++n) {
@@ -228,13 +233,7 @@ int main(int argc, char** argv) {
                 QTest::keyClick(line, Qt::Key_Return);
                 QTest::keyClick(line, Qt::Key_Escape);
             }
-            velmora::ui::DiceModel& dice = velmora::test::DiceOf(window);
-            for (int n = 0; n < 40; ++n) {
-                dice.Press();
-                dice.Release();
-                for (int tick = 0; tick < 20 && velmora::test::TimerOf(window).isActive(); ++tick)
-                    dice.Tick();
-            }
+            RollToStops(window, 40);
         });
         if (scene == "history-held") Later(600, [&] { lock({0, 1}); });
         Later(900, [&] {
