@@ -99,9 +99,7 @@ void HistoryModel::FollowExpression(const std::optional<notation::Expression>& e
     followedExpression_ = expression;
     followedOdds_ = expression ? odds_.Ask(*expression) : nullptr;
     // Putting an expression on the board ends every lock.
-    held_.clear();
-    heldKey_.clear();
-    heldOdds_ = nullptr;
+    held_.Clear();
     // The expression left behind is forgotten once no row of it is listed.
     if (const auto left = expressions_.find(before);
         !before.isEmpty() && before != source && (left == expressions_.end() || left->rows == 0)) {
@@ -112,22 +110,14 @@ void HistoryModel::FollowExpression(const std::optional<notation::Expression>& e
 }
 
 void HistoryModel::FollowHeld(const HeldChains& held) {
-    // The odds are those of one roll: of repetitions (6x4d6kh3) the locks name no one roll.
-    if (!followedExpression_ || followedExpression_->Repeats() > 1 || held == held_) return;
-    held_ = held;
-    const std::string key = OddsService::KeyOf(followedExpression_->Source(), held_);
-    heldKey_ = key == followedExpression_->Source() ? std::string() : key;
-    heldOdds_ = heldKey_.empty() ? nullptr : odds_.Ask(*followedExpression_, held_);
-    emit tallyChanged();
+    if (followedExpression_ && held_.Follow(odds_, *followedExpression_, held)) emit tallyChanged();
 }
 
 void HistoryModel::Answered(const QString& key, const OddsAnswer& odds) {
     if (followed_.isEmpty()) return;
     if (key == followed_) {
         followedOdds_ = odds;
-    } else if (!heldKey_.empty() && key.toStdString() == heldKey_) {
-        heldOdds_ = odds;
-    } else {
+    } else if (!held_.Take(key, odds)) {
         return;
     }
     emit tallyChanged();

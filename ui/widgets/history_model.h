@@ -54,9 +54,9 @@ class HistoryModel : public QAbstractListModel {
     // The locked dice of the expression followed: its odds given them are asked too, and
     // tallyChanged follows their answer. Empty (or no chain in it) while none is locked.
     void FollowHeld(const HeldChains& held);
-    bool FollowsHeld() const { return !heldKey_.empty(); }
+    bool FollowsHeld() const { return held_.Following(); }
     // The odds given the locked dice; null while none is locked or they are being computed.
-    const OddsAnswer& HeldOdds() const { return heldOdds_; }
+    const OddsAnswer& HeldOdds() const { return held_.Odds(); }
     OddsService& Service() const { return odds_; }
     // The last total rolled of an expression, if any.
     std::optional<std::int64_t> LastTotal(const QString& source) const;
@@ -98,9 +98,7 @@ class HistoryModel : public QAbstractListModel {
     QString followed_;
     std::optional<notation::Expression> followedExpression_;
     OddsAnswer followedOdds_;
-    HeldChains held_;
-    std::string heldKey_;  // the question of the odds given held_; empty while none is locked
-    OddsAnswer heldOdds_;
+    OddsGivenHeld held_;
     FaceTally tally_;
     int hidden_ = 0;  // the oldest row, while its removal is being announced
 };

@@ -250,4 +250,26 @@ void OddsService::Drop(std::list<Entry>::iterator entry) {
 #endif
 }
 
+void OddsGivenHeld::Clear() {
+    held_.clear();
+    key_.clear();
+    odds_ = nullptr;
+}
+
+bool OddsGivenHeld::Follow(OddsService& service, const notation::Expression& expression,
+                           const HeldChains& held) {
+    if (expression.Repeats() > 1 || held == held_) return false;
+    held_ = held;
+    const std::string key = OddsService::KeyOf(expression.Source(), held_);
+    key_ = key == expression.Source() ? std::string() : key;
+    odds_ = key_.empty() ? nullptr : service.Ask(expression, held_);
+    return true;
+}
+
+bool OddsGivenHeld::Take(const QString& key, const OddsAnswer& odds) {
+    if (key_.empty() || key.toStdString() != key_) return false;
+    odds_ = odds;
+    return true;
+}
+
 }  // namespace velmora::ui

@@ -105,6 +105,27 @@ class OddsService : public QObject {
     std::size_t bytes_ = 0;
 };
 
+// The odds of one roll given its locked dice, as the windows that show them follow the locks.
+class OddsGivenHeld {
+  public:
+    // Back to no die locked.
+    void Clear();
+    // Asks for the odds of expression given these locks, unless they are the ones followed;
+    // whether they were new. Repetitions (6x4d6kh3) are left alone: their locks name no one roll.
+    bool Follow(OddsService& service, const notation::Expression& expression,
+                const HeldChains& held);
+    // Takes an answer of the service if it is the one asked for; whether it was.
+    bool Take(const QString& key, const OddsAnswer& odds);
+    bool Following() const { return !key_.empty(); }
+    // Null while no die is locked or the odds are being computed.
+    const OddsAnswer& Odds() const { return odds_; }
+
+  private:
+    HeldChains held_;
+    std::string key_;  // the question of the odds given held_; empty while none is locked
+    OddsAnswer odds_;
+};
+
 }  // namespace velmora::ui
 
 Q_DECLARE_METATYPE(velmora::ui::OddsAnswer)

@@ -147,21 +147,14 @@ void ResultLine::ShowResult(const notation::Expression& expression,
     form_->setText(repeated ? QString() : Breakable(text));
     form_->setAccessibleName(repeated ? QString() : text);
     answer_ = odds_.Ask(expression);
-    held_.clear();
-    heldKey_.clear();
-    heldOdds_ = nullptr;
+    held_.Clear();
     FollowHeld(held);
     ShowOdds();
     emit heightChanged();
 }
 
 void ResultLine::FollowHeld(const HeldChains& held) {
-    // The odds given locked dice are those of one roll: the locks of repetitions name no one roll.
-    if (!expression_ || expression_->Repeats() > 1 || held == held_) return;
-    held_ = held;
-    const std::string key = OddsService::KeyOf(expression_->Source(), held_);
-    heldKey_ = key == expression_->Source() ? std::string() : key;
-    heldOdds_ = heldKey_.empty() ? nullptr : odds_.Ask(*expression_, held_);
+    if (!expression_ || !held_.Follow(odds_, *expression_, held)) return;
     ShowOdds();
     emit heightChanged();
 }
@@ -186,8 +179,8 @@ void ResultLine::ShowOdds() {
     if (totals_.size() <= 1) {
         QString line = chances_.join(u'\n');
         // "at least" the total on the board: how likely the locked dice make a roll as good.
-        if (!heldKey_.empty() && !totals_.empty()) {
-            line += u'\n' + HeldLine(heldOdds_.get(), totals_.front());
+        if (held_.Following() && !totals_.empty()) {
+            line += u'\n' + HeldLine(held_.Odds().get(), totals_.front());
         }
         chance_->setText(line);
         chance_->setAccessibleName(line);
@@ -212,9 +205,7 @@ void ResultLine::Answered(const QString& key, const OddsAnswer& odds) {
     if (!expression_) return;
     if (key == QString::fromStdString(expression_->Source())) {
         answer_ = odds;
-    } else if (!heldKey_.empty() && key.toStdString() == heldKey_) {
-        heldOdds_ = odds;
-    } else {
+    } else if (!held_.Take(key, odds)) {
         return;
     }
     ShowOdds();

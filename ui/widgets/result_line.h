@@ -93,9 +93,7 @@ class ResultLine : public QWidget {
     QStringList forms_;  // a repetition's text form each
     QStringList chances_;
     OddsAnswer answer_;  // the odds of one repetition, once known
-    HeldChains held_;
-    std::string heldKey_;  // empty while no die is locked
-    OddsAnswer heldOdds_;
+    OddsGivenHeld held_;
 };
 
 }  // namespace velmora::ui
