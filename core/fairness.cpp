@@ -174,7 +174,8 @@ std::int64_t FirstRoundStep(Enough enough) {
 
 std::int64_t RoundStep(double value) {
     if (!(value > 1)) return 1;
-    return FirstRoundStep([value](std::int64_t step) { return static_cast<double>(step) >= value; });
+    return FirstRoundStep(
+        [value](std::int64_t step) { return static_cast<double>(step) >= value; });
 }
 
 std::int64_t RoundStepAbove(std::int64_t step) {

@@ -606,7 +606,10 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"1d1000000*1d1000000", Odds::Status::TooLarge,
                                   Odds::Refusal::TooMuchWork, kOverLimit, 1000000000},
                       RefusalCase{"100d20!>=15kh300", Odds::Status::TooLarge,
-                                  Odds::Refusal::TooMuchMemory, kOverLimit, 268435456}),
+                                  Odds::Refusal::TooMuchMemory, kOverLimit, 268435456},
+                      // Clamped faces are convolved die by die, a hundred of 501 faces.
+                      RefusalCase{"100d1000min500", Odds::Status::TooLarge,
+                                  Odds::Refusal::TooMuchWork, kOverLimit, 1000000000}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) {
         return test::TextCaseName(info.param.expr);
     });
