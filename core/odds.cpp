@@ -555,7 +555,7 @@ class Calculator {
             }
             case Node::Kind::Subtract: {
                 const Dist a = Eval(node.left);
-                return Conv(a, Reverse(Eval(node.right)), budget_);
+                return odds::Difference(a, Eval(node.right), budget_);
             }
             case Node::Kind::Multiply:
             case Node::Kind::Divide: {

@@ -751,6 +751,8 @@ TEST(Odds, HugeTotalsNeverCrashNorHang) {
                 sum += p;
             }
             EXPECT_NEAR(sum, 1, 1e-9);
+            EXPECT_GE(odds.Minimum(), e.Minimum());
+            EXPECT_LE(odds.Maximum(), e.Maximum());
         } else {
             EXPECT_TRUE(odds.status == Odds::Status::TooLarge ||
                         odds.status == Odds::Status::Unsupported)
