@@ -3,9 +3,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QSet>
+#include <QHash>
 #include <QStringDecoder>
+#include <algorithm>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -164,10 +166,15 @@ class PresetsDocument {
         lines_.push_back(EntryBytes(preset, "\n"));
         Parse();
     }
+    // Takes entry away, and the lines skipped as repeats of its name, which would show in its
+    // place at the next read.
     void Remove(int entry) {
-        lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(LineOf(entry)));
-        Parse();
+        std::vector<std::size_t> lines = repeats_[static_cast<std::size_t>(entry)];
+        lines.push_back(LineOf(entry));
+        Erase(std::move(lines));
     }
+    // Takes away the repeats of entry's name alone, before the entry takes another name.
+    void RemoveRepeats(int entry) { Erase(repeats_[static_cast<std::size_t>(entry)]); }
 
     QByteArray Bytes() const {
         QByteArray bytes;
@@ -181,27 +188,42 @@ class PresetsDocument {
   private:
     std::size_t LineOf(int entry) const { return entryLines_[static_cast<std::size_t>(entry)]; }
 
+    void Erase(std::vector<std::size_t> lines) {
+        std::sort(lines.begin(), lines.end(), std::greater<>());
+        for (const std::size_t line : lines) {
+            lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(line));
+        }
+        Parse();
+    }
+
     void Parse() {
         read_ = PresetsRead{};
         entryLines_.clear();
-        QSet<QString> names;
+        repeats_.clear();
+        QHash<QString, std::size_t> entryOfName;
         for (std::size_t i = 0; i < lines_.size(); ++i) {
             const QByteArrayView content = ContentOf(lines_[i]);
             if (content.trimmed().isEmpty() || content.startsWith('#')) continue;
             std::optional<Preset> preset = EntryOf(content);
-            if (!preset || names.contains(FoldedName(preset->name))) {
+            const auto same =
+                preset ? entryOfName.constFind(FoldedName(preset->name)) : entryOfName.constEnd();
+            if (!preset || same != entryOfName.constEnd()) {
+                if (preset) repeats_[*same].push_back(i);
                 read_.skipped.push_back(static_cast<int>(i + 1));
                 continue;
             }
-            names.insert(FoldedName(preset->name));
+            entryOfName.insert(FoldedName(preset->name), read_.presets.size());
             read_.presets.push_back(std::move(*preset));
             entryLines_.push_back(i);
+            repeats_.emplace_back();
         }
     }
 
     std::vector<QByteArray> lines_;
     PresetsRead read_;
     std::vector<std::size_t> entryLines_;  // the line of each entry of read_.presets
+    // For each entry, the lines further down that would be entries of its name but for it.
+    std::vector<std::vector<std::size_t>> repeats_;
 };
 
 std::error_code EntryProblem(const Preset& preset) {
@@ -424,6 +446,8 @@ std::error_code PresetsStore::Rename(const QString& from, const QString& to) {
         if (entry < 0) return make_error_code(Problem::PresetGone);
         const int taken = document.Find(name);
         if (taken >= 0 && taken != entry) return make_error_code(Problem::PresetNameTaken);
+        // Under the same name in other letters the repeats stay hidden behind it.
+        if (taken < 0) document.RemoveRepeats(entry);
         document.Replace(entry, {name, document.Entry(entry).expression});
         return std::error_code();
     });
