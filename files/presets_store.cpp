@@ -38,8 +38,19 @@ struct RawLines {
     std::error_code error;  // why it could not be read whole
 };
 
-// Reads path as a stream into its lines, no more than maxBytes in all: a larger file fails at
-// once by its size, or when it outgrows that while being read.
+// bytes as lines, each with its line end as it stands (the last one may have none).
+std::vector<QByteArray> SplitLines(QByteArrayView bytes) {
+    std::vector<QByteArray> lines;
+    for (qsizetype end = bytes.indexOf('\n'); end >= 0; end = bytes.indexOf('\n')) {
+        lines.push_back(bytes.first(end + 1).toByteArray());
+        bytes = bytes.sliced(end + 1);
+    }
+    if (!bytes.isEmpty()) lines.push_back(bytes.toByteArray());
+    return lines;
+}
+
+// The lines of path, no more than maxBytes in all: a larger file fails at once by its size, or
+// when it outgrows that while being read.
 RawLines ReadLines(const QString& path, FileOps& ops, qint64 maxBytes) {
     RawLines raw;
     const std::unique_ptr<QIODevice> file = ops.OpenForReading(NativeOf(path), raw.error);
@@ -48,34 +59,13 @@ RawLines ReadLines(const QString& path, FileOps& ops, qint64 maxBytes) {
         if (raw.missing) raw.error = {};
         return raw;
     }
-    if (file->size() > maxBytes) {
-        raw.error = make_error_code(Problem::PresetsTooLarge);
+    const std::optional<QByteArray> bytes = ReadBounded(*file, maxBytes, raw.error);
+    if (!bytes) {
+        if (raw.error == std::errc::file_too_large)
+            raw.error = make_error_code(Problem::PresetsTooLarge);
         return raw;
     }
-    std::array<char, kReadChunkBytes> buffer{};
-    QByteArray current;
-    qint64 total = 0;
-    for (;;) {
-        const qint64 n = file->read(buffer.data(), kReadChunkBytes);
-        if (n < 0) {
-            raw.error = std::make_error_code(std::errc::io_error);
-            return raw;
-        }
-        if (n == 0) break;
-        total += n;
-        if (total > maxBytes) {  // it grew since, or reports no size
-            raw.error = make_error_code(Problem::PresetsTooLarge);
-            return raw;
-        }
-        QByteArrayView bytes(buffer.data(), static_cast<qsizetype>(n));
-        for (qsizetype end = bytes.indexOf('\n'); end >= 0; end = bytes.indexOf('\n')) {
-            current.append(bytes.first(end + 1));
-            raw.lines.push_back(std::exchange(current, QByteArray()));
-            bytes = bytes.sliced(end + 1);
-        }
-        current.append(bytes);
-    }
-    if (!current.isEmpty()) raw.lines.push_back(std::move(current));
+    raw.lines = SplitLines(*bytes);
     return raw;
 }
 
@@ -353,13 +343,7 @@ bool SamePresetName(const QString& a, const QString& b) {
 }
 
 PresetsRead ParsePresets(QByteArrayView bytes) {
-    std::vector<QByteArray> lines;
-    for (qsizetype end = bytes.indexOf('\n'); end >= 0; end = bytes.indexOf('\n')) {
-        lines.push_back(bytes.first(end + 1).toByteArray());
-        bytes = bytes.sliced(end + 1);
-    }
-    if (!bytes.isEmpty()) lines.push_back(bytes.toByteArray());
-    return PresetsDocument(std::move(lines)).Read();
+    return PresetsDocument(SplitLines(bytes)).Read();
 }
 
 QStringList WithTyped(QStringList history, const QString& text) {

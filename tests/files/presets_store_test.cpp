@@ -15,6 +15,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -233,6 +234,7 @@ TEST_F(PresetsStoreTest, AFileThatCannotBeReadWholeIsNeverWrittenOver) {
         std::function<void(const QString&)> arrange;
         std::error_code why;
         bool failOpen = false;
+        std::optional<qint64> readStep = std::nullopt;  // a stream that tells no size
     } cases[] = {
         {"a sparse file of 1 GiB",
          [](const QString& path) {
@@ -246,6 +248,11 @@ TEST_F(PresetsStoreTest, AFileThatCannotBeReadWholeIsNeverWrittenOver) {
              ASSERT_TRUE(WriteBytes(path, "Good\t1d6\n" + QByteArray(kMaxPresetsFileBytes, '#')));
          },
          make_error_code(Problem::PresetsTooLarge)},
+        {"one byte over 16 MiB, found only while reading",
+         [](const QString& path) {
+             ASSERT_TRUE(WriteBytes(path, "Good\t1d6\n" + QByteArray(kMaxPresetsFileBytes, '#')));
+         },
+         make_error_code(Problem::PresetsTooLarge), false, 1 << 20},
         {"a file this user cannot open",
          [](const QString& path) { ASSERT_TRUE(WriteBytes(path, "Good\t1d6\n")); },
          SystemError(EACCES), true},
@@ -267,6 +274,7 @@ TEST_F(PresetsStoreTest, AFileThatCannotBeReadWholeIsNeverWrittenOver) {
         const auto before = Entries(own.Outer());
         FaultyFileOps ops;
         ops.failOpen = c.failOpen;
+        ops.readStep = c.readStep;
         PresetsStore s(there, ops);
         const auto& read = s.Reload();
         EXPECT_EQ(read.unreadable, c.why);
