@@ -85,6 +85,19 @@ TEST(OddsService, ItsOwnerEndsWhileAComputationRuns) {
     EXPECT_EQ(answered.count(), 0);
 }
 
+TEST(OddsService, CountsAWorkerFromTheMomentItIsAsked) {
+    ASSERT_TRUE(WorkersEnd());
+    const auto gate = std::make_shared<OddsGate>();
+    {
+        OddsService service(nullptr, OddsService::kBudget, gate->Compute());
+        service.Ask(Parsed("3d6"));
+        // No wait: a caller that waits for the workers to end must not find none before this one
+        // has even begun.
+        EXPECT_EQ(OddsService::RunningWorkers(), 1);
+    }
+    EXPECT_TRUE(WorkersEnd());
+}
+
 TEST(OddsService, TheCoresOwnComputationStopsWhenAsked) {
     // The core works on this for about 0.4 s before it refuses it (the odds of dice like
     // 100d4r1!dl99 now answer in milliseconds, too soon to be seen running); the stop ends it.

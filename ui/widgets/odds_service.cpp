@@ -174,12 +174,13 @@ void OddsService::Start(const std::string& key, const notation::Expression& expr
     job.id = nextJob_++;
     job.source = expression.Source();
     job.held = key != job.source;
+    // Counted before the thread starts, so that no one sees none running before it begins.
+    ++running;
     try {
         // Detached: the service never joins a worker, so closing never waits for one; a stopped
         // worker ends on its own and leaves its answer in an inbox that no one reads.
         std::thread([inbox = inbox_, compute = compute_, expression, held, key, id = job.id,
                      stop = job.stop.get_token()] {
-            ++running;
             OddsAnswer answer;
             try {
                 notation::Odds odds = compute(expression, held, stop);
@@ -195,6 +196,7 @@ void OddsService::Start(const std::string& key, const notation::Expression& expr
             --running;
         }).detach();
     } catch (const std::system_error& error) {
+        --running;
         qCWarning(lcOdds) << "no worker thread for the odds:" << error.what();
         const OddsAnswer refusal = Refusal();
         QMetaObject::invokeMethod(
