@@ -8,6 +8,7 @@
 
 #include <QSignalSpy>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,26 @@ TEST(OddsService, CountsAWorkerFromTheMomentItIsAsked) {
         // No wait: a caller that waits for the workers to end must not find none before this one
         // has even begun.
         EXPECT_EQ(OddsService::RunningWorkers(), 1);
+    }
+    EXPECT_TRUE(WorkersEnd());
+}
+
+TEST(OddsService, AComputationThatFailsIsAnsweredAsRefused) {
+    const auto gate = std::make_shared<OddsGate>();
+    gate->Open();
+    gate->answer = [](const notation::Expression&, notation::HeldFaces) -> notation::Odds {
+        throw std::length_error("vector::_M_default_append");
+    };
+    {
+        OddsService service(nullptr, OddsService::kBudget, gate->Compute());
+        QSignalSpy answered(&service, &OddsService::answered);
+        service.Ask(Parsed("2d6"));
+        ASSERT_TRUE(answered.wait(10000)) << "the failure reached no one";
+        const auto odds = answered.front().at(1).value<OddsAnswer>();
+        ASSERT_NE(odds, nullptr);
+        EXPECT_EQ(odds->status, notation::Odds::Status::TooLarge);
+        EXPECT_NE(odds->refusal, notation::Odds::Refusal::None) << "a refusal without a reason";
+        EXPECT_FALSE(service.Computing("2d6"));
     }
     EXPECT_TRUE(WorkersEnd());
 }

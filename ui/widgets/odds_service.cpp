@@ -8,6 +8,7 @@
 #include <QLoggingCategory>
 #include <algorithm>
 #include <atomic>
+#include <exception>
 #include <mutex>
 #include <new>
 #include <system_error>
@@ -37,7 +38,7 @@ bool AnyHeld(const HeldChains& held) {
 }
 
 // The answer where the computation could not run to its end: more work than this machine can
-// give it (the log says what ran out).
+// give it (the log says what ran out or failed).
 OddsAnswer Refusal() {
     notation::Odds odds;
     odds.status = notation::Odds::Status::TooLarge;
@@ -190,6 +191,11 @@ void OddsService::Start(const std::string& key, const notation::Expression& expr
             } catch (const std::bad_alloc&) {
                 qCWarning(lcOdds) << "not enough memory for the odds of"
                                   << QString::fromStdString(key);
+                answer = Refusal();
+            } catch (const std::exception& error) {
+                // A failure of the computation must not end the program: the odds are refused.
+                qCWarning(lcOdds) << "the odds of" << QString::fromStdString(key)
+                                  << "failed:" << error.what();
                 answer = Refusal();
             }
             inbox->Post(key, id, std::move(answer));
