@@ -113,6 +113,7 @@ OddsAnswer OddsService::Ask(const notation::Expression& expression, const HeldCh
         order_.splice(order_.begin(), order_, found->second);
         return found->second->odds;
     }
+    if (OddsAnswer shown = Known(key)) return shown;  // too large to keep, still shown
     if (!running_.contains(key)) Start(key, expression, held);
     return nullptr;
 }
@@ -133,8 +134,8 @@ std::string OddsService::KeyOf(const std::string& source, const HeldChains& held
 }
 
 OddsAnswer OddsService::Known(const std::string& key) const {
-    const auto found = entries_.find(key);
-    return found == entries_.end() ? nullptr : found->second->odds;
+    if (const auto found = entries_.find(key); found != entries_.end()) return found->second->odds;
+    return key == unkeptKey_ ? unkept_.lock() : nullptr;
 }
 
 bool OddsService::Computing(const std::string& key) const {
@@ -154,6 +155,11 @@ void OddsService::Forget(const std::string& source) {
         const auto next = std::next(entry);
         if (entry->source == source) Drop(entry);
         entry = next;
+    }
+    if (unkeptSource_ == source) {
+        unkeptKey_.clear();
+        unkeptSource_.clear();
+        unkept_.reset();
     }
 }
 
@@ -234,6 +240,9 @@ void OddsService::Keep(const std::string& key, const std::string& source, OddsAn
     if (bytes > budget_) {
         qCInfo(lcOdds) << "the odds of" << QString::fromStdString(key) << "take" << bytes
                        << "bytes, more than the cache holds: they are not kept";
+        unkeptKey_ = key;
+        unkeptSource_ = source;
+        unkept_ = odds;
         return;
     }
     if (const auto found = entries_.find(key); found != entries_.end()) Drop(found->second);
