@@ -7,7 +7,6 @@
 #include <QStringList>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cmath>
 
 #include "core/odds.h"
 #include "ui/desktop/fonts.h"
@@ -162,14 +161,10 @@ void ResultLine::FollowHeld(const HeldChains& held) {
 QString ResultLine::ChanceOf(std::int64_t total) const {
     if (answer_ == nullptr) return tr("確率を計算しています…");
     if (!answer_->Computed()) return tr("正確な確率は求められません");
-    double below = 0;
-    for (const auto& [t, p] : answer_->totals) {
-        if (t < total) below += p;
-    }
-    return tr("%1 · %2 · 出目の %3 % より上")
-        .arg(total)
-        .arg(PercentText(answer_->Probability(total)))
-        .arg(std::lround(100.0 * below));
+    // untranslated: the line's own separators between words translated on their own
+    return QStringLiteral("%1 · %2 · %3")
+        .arg(QString::number(total), PercentText(answer_->Probability(total)),
+             RankText(total, *answer_));
 }
 
 void ResultLine::ShowOdds() {
