@@ -27,8 +27,8 @@ notation::Expression Parsed(const char* text) {
 }
 
 // Shows a stopped roll of expression and waits for its odds.
-void ShowAnswered(ui::ResultLine& line, const notation::Expression& expression,
-                  std::int64_t total, const QString& text) {
+void ShowAnswered(ui::ResultLine& line, const notation::Expression& expression, std::int64_t total,
+                  const QString& text) {
     line.ShowResult(expression, {total}, text);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return line.OddsText() != QStringLiteral("確率を計算しています…"); }, 10000));
@@ -55,15 +55,56 @@ TEST_P(ResultLineChance, SaysTheTotalsShareAsHistoryDoes) {
     EXPECT_TRUE(history.endsWith(share)) << history.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Totals, ResultLineChance,
-    ::testing::Values(ChanceCase{"2d6", 7, "7 · 16.7 % · 出目の 42 % より上"},
-                      ChanceCase{"1d8", 2, "2 · 12.5 % · 出目の 13 % より上"},
-                      ChanceCase{"1d20", 1, "1 · 5.0 % · 出目の 0 % より上"},
-                      ChanceCase{"3d6", 18, "18 · 0.5 % · 出目の 100 % より上"}),
-    [](const auto& info) {
-        return TextCaseName(info.param.expression) + "_" + std::to_string(info.param.total);
-    });
+INSTANTIATE_TEST_SUITE_P(Totals, ResultLineChance,
+                         ::testing::Values(ChanceCase{"2d6", 7, "7 · 16.7 % · 出目の 42 % より上"},
+                                           ChanceCase{"1d8", 2, "2 · 12.5 % · 出目の 13 % より上"},
+                                           ChanceCase{"1d20", 1, "1 · 5.0 % · 出目の 0 % より上"},
+                                           ChanceCase{"3d6", 18,
+                                                      "18 · 0.5 % · 出目の 100 % より上"}),
+                         [](const auto& info) {
+                             return TextCaseName(info.param.expression) + "_" +
+                                    std::to_string(info.param.total);
+                         });
+
+struct CopyCase {
+    const char* name;
+    std::vector<std::int64_t> totals;
+    const char* label;  // the label whose text is selected and copied
+};
+
+class ResultLineCopy : public ::testing::TestWithParam<CopyCase> {};
+
+TEST_P(ResultLineCopy, GivesTheTextFormAsItIs) {
+    const CopyCase& c = GetParam();
+    ui::OddsService service;
+    ui::ResultLine line(service);
+    line.resize(120, 400);  // narrow: the long text form wraps
+    line.show();
+    // A long run with no space in it, which wraps after its signs and brackets.
+    const QString form = QStringLiteral("{3+4+1+6+2+5+6+1+2+3}+(4*2)/2-1");
+    QStringList forms;
+    for (std::size_t i = 0; i < c.totals.size(); ++i) forms << form;
+    line.ShowResult(Parsed("{10*1d6}+(1d4*2)/2-1"), c.totals, forms.join(u'\n'));
+    auto* label = line.findChild<QLabel*>(QString::fromLatin1(c.label));
+    ASSERT_NE(label, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return label->isVisible(); }));
+    // Selected with the mouse from its first character to past its last.
+    const QPoint end(label->width() - 1, label->height() - 1);
+    QTest::mousePress(label, Qt::LeftButton, {}, QPoint(1, 1));
+    QTest::mouseMove(label, end);
+    QTest::mouseRelease(label, Qt::LeftButton, {}, end);
+    ASSERT_TRUE(label->hasSelectedText());
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(label, Qt::Key_C, Qt::ControlModifier);
+    const QString copied = QGuiApplication::clipboard()->text();
+    EXPECT_TRUE(copied.contains(form)) << copied.toStdString();
+    EXPECT_FALSE(copied.contains(QChar(0x200b))) << "invisible break chances were copied";
+}
+
+INSTANTIATE_TEST_SUITE_P(Labels, ResultLineCopy,
+                         ::testing::Values(CopyCase{"OneRoll", {20}, "lblResultText"},
+                                           CopyCase{"Repeated", {20, 21}, "lblResultRows"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace velmora::test
