@@ -455,6 +455,46 @@ TEST_F(DiceModelTest, ALockedDieOfAnExpressionKeepsItsFaceAndKeepOrDropIsDecided
     EXPECT_FALSE(model.UsingExpression());
 }
 
+// What a handler of changed() asks of the model after a change of what is rolled is already
+// the new one's.
+TEST_F(DiceModelTest, AChangeOfWhatIsRolledIsWholeWhenItIsTold) {
+    Use(1, 6, 2);
+    struct Seen {
+        bool expression;
+        QString source;
+        int dice;
+        std::size_t held;
+    };
+    std::vector<Seen> seen;
+    QObject::connect(&model, &DiceModel::changed, [&] {
+        seen.push_back({model.UsingExpression(), model.Source(),
+                        model.Expression() ? model.Expression()->DiceCount() : -1,
+                        model.HeldChains().size()});
+    });
+    const struct {
+        const char* text;  // none: the table
+        Seen expected;
+    } steps[] = {
+        {"2d6", {true, "2d6", 2, 2}},
+        {"3d8+1", {true, "3d8+1", 3, 3}},
+        {nullptr, {false, "", -1, 0}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.text ? step.text : "the table");
+        seen.clear();
+        if (step.text) {
+            model.UseExpression(Parsed(step.text));
+        } else {
+            model.UseTable();
+        }
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].expression, step.expected.expression);
+        EXPECT_EQ(seen[0].source, step.expected.source);
+        EXPECT_EQ(seen[0].dice, step.expected.dice);
+        EXPECT_EQ(seen[0].held, step.expected.held);
+    }
+}
+
 TEST_F(DiceModelTest, AnExplosionsDieFollowsItsDieAndCannotBeLocked) {
     Use(1, 6, 2);
     model.SeedExpressionDice(3);

@@ -58,22 +58,21 @@ void DiceModel::Completed(const QString& total) {
     emit changed();
 }
 
-void DiceModel::Use(RolledDice* next) {
-    rolled_ = next;
+void DiceModel::Use(std::unique_ptr<ExpressionDice> next) {
+    // Whole before anyone is told: a handler asks the expression as well as the dice.
+    expression_ = std::move(next);
+    rolled_ = expression_ ? static_cast<RolledDice*>(expression_.get()) : &table_;
     locks_.Clear();
     emit changed();
 }
 
 void DiceModel::UseExpression(const notation::Expression& expression) {
-    auto next = std::make_unique<ExpressionDice>(app_, expression, diceRandom_);
-    Use(next.get());
-    expression_ = std::move(next);
+    Use(std::make_unique<ExpressionDice>(app_, expression, diceRandom_));
 }
 
 void DiceModel::UseTable() {
     if (!expression_) return;
-    Use(&table_);
-    expression_.reset();
+    Use(nullptr);
 }
 
 std::optional<notation::Expression> DiceModel::Expression() const {

@@ -152,8 +152,8 @@ class DiceModel : public QObject, private AnimationPlatform, private RollSink {
     void Completed(const QString& total) override;
 
     void Stopped();
-    // Ends what is rolled now and rolls `next` from here on.
-    void Use(RolledDice* next);
+    // Ends what is rolled now and rolls `next` from here on: the table for none.
+    void Use(std::unique_ptr<ExpressionDice> next);
 
     AppState& app_;
     DiceTimer& timer_;
