@@ -634,6 +634,57 @@ TEST_F(DiceModelTest, ARepeatedRollHasARowARecordAndLocksForEachRepetition) {
     }
 }
 
+// Each repetition's texts stand beside its own rows: what stands ahead of its first term leads
+// that row, and no row of another repetition.
+TEST_F(DiceModelTest, TheTextsOfEachRepetitionStandBesideItsOwnRows) {
+    Use(1, 6, 2);
+    const struct {
+        const char* text;
+        QStringList texts;  // %1: the repetition's total
+    } cases[] = {
+        {"2x(1d6+1d8)", {"(", "1d6", " + ", "1d8", ") = %1", "(", "1d6", " + ", "1d8", ") = %2"}},
+        {"2x-1d6+1d4", {"−", "1d6", " + ", "1d4", " = %1", "−", "1d6", " + ", "1d4", " = %2"}},
+    };
+    BoardRoom room;
+    room.textWidth = [](const QString& text) {
+        return static_cast<std::int32_t>(100 * text.size());
+    };
+    room.textHeight = 200;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        model.UseExpression(Parsed(c.text));
+        model.RebuildRoll();
+        const std::vector<RollRecord>& records = model.LastRecords();
+        ASSERT_EQ(records.size(), 2u);
+        QStringList expected;
+        for (QString text : c.texts) {
+            expected << text.replace(QStringLiteral("%1"), QString::number(records[0].Total()))
+                            .replace(QStringLiteral("%2"), QString::number(records[1].Total()));
+        }
+        QStringList texts;
+        for (const BoardPlan::Text& t : model.Plan(room).texts) texts << t.text;
+        EXPECT_EQ(texts.join(u'|').toStdString(), expected.join(u'|').toStdString());
+    }
+
+    // A group's dropped first member opens its parentheses ahead of the row, by each
+    // repetition's own roll.
+    model.SeedExpressionDice(11);
+    model.UseExpression(Parsed("2x{1d6,1d8}kh1"));
+    const auto leading = [&](int rep) {
+        const QString line = model.Result().split(u'\n').value(rep);
+        return line.mid(line.indexOf(QStringLiteral(": ")) + 2).startsWith(QStringLiteral("{("))
+                   ? QStringLiteral("{(")
+                   : QStringLiteral("{");
+    };
+    for (int roll = 0; roll < 100 && leading(0) == leading(1); ++roll) model.RebuildRoll();
+    ASSERT_NE(leading(0), leading(1)) << model.Result().toStdString();
+    QStringList texts;
+    for (const BoardPlan::Text& t : model.Plan(room).texts) texts << t.text;
+    ASSERT_EQ(texts.size(), 10) << texts.join(u'|').toStdString();
+    EXPECT_EQ(texts[0], leading(0));
+    EXPECT_EQ(texts[5], leading(1)) << texts.join(u'|').toStdString();
+}
+
 // Critical marks and failures reach the look and the name of each die they mark.
 TEST_F(DiceModelTest, CriticalMarksAndFailuresMarkTheirDice) {
     Use(1, 6, 2);
