@@ -141,8 +141,14 @@ void DiePictures::ForgetLooks() const {
 }
 
 const QPixmap& DiePictures::LookPicture(const DieLook& look, const DieCanvas& canvas) const {
+    if (look.kind == DieKind::Picture && (look.face < 0 || look.face >= kFaceValues)) {
+        // A face without a picture of its own is drawn as its number, never as another face.
+        DieLook number = look;
+        number.kind = DieKind::Plain;
+        return LookPicture(number, canvas);
+    }
     const bool picture = look.kind == DieKind::Picture;
-    const int face = picture ? static_cast<int>(std::clamp<std::int64_t>(look.face, 0, 20)) : 0;
+    const int face = picture ? static_cast<int>(look.face) : 0;
     // The colour of a face picture is its own, and a fudge die's face is its sign.
     const LookKey key{look.face,
                       static_cast<int>(look.kind),
