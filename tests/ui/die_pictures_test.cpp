@@ -149,6 +149,19 @@ TEST_F(DiePicturesTest, ACompoundingSixSidedDieShowsItsSumAsANumber) {
     }
 }
 
+// The looks kept and their locked copies stay in the budget however many dice a board draws.
+TEST_F(DiePicturesTest, TheKeptLooksAndTheirLockedCopiesStayInTheBudget) {
+    ui::DiePictures pictures;
+    const ui::DieCanvas canvas{128, 2.0, QColor(0xef, 0xef, 0xef), QFont(), {}};
+    ui::DieLook look;
+    look.kind = ui::DieKind::Plain;
+    for (int face = 1; face <= 300; ++face) {
+        look.face = face;
+        pictures.Locked(pictures.LookPicture(look, canvas));
+        ASSERT_LE(pictures.KeptBytes(), ui::DiePictures::kLookBytes) << "face " << face;
+    }
+}
+
 // What the window shows on the screen, in device pixels: its backing store, where pixels a
 // repaint left out stay visible.
 QImage OnScreen(QWidget& window) {
