@@ -495,6 +495,50 @@ TEST_F(DiceModelTest, AChangeOfWhatIsRolledIsWholeWhenItIsTold) {
     }
 }
 
+// The locks are told apart from the rolls: each change of them, and no roll, says so, and the
+// held dice read then are the new ones.
+TEST_F(DiceModelTest, EveryChangeOfTheLocksIsToldAndNoRollIs) {
+    Use(1, 6, 2);
+    model.SeedExpressionDice(9);
+    model.UseExpression(Parsed("3d6"));
+    model.RebuildRoll();
+    std::vector<std::size_t> told;  // the locked dice at each telling
+    QObject::connect(&model, &DiceModel::locksChanged, [&] {
+        std::size_t held = 0;
+        for (const auto& chain : model.HeldChains()) held += chain.has_value();
+        told.push_back(held);
+    });
+    const struct {
+        const char* name;
+        std::function<void()> step;
+        std::vector<std::size_t> told;
+    } steps[] = {
+        {"roll", [&] { model.Roll(); }, {}},
+        {"roll out", [&] { Run("PTR" + kRollOut); }, {}},
+        {"lock", [&] { model.ToggleLock(1); }, {1}},
+        {"lock another", [&] { model.ToggleLock(2); }, {2}},
+        {"roll while locked", [&] { Run("PTR" + kRollOut); }, {}},
+        {"unlock", [&] { model.ToggleLock(2); }, {1}},
+        {"unlock all", [&] { model.UnlockAll(); }, {0}},
+        {"unlock all again", [&] { model.UnlockAll(); }, {}},
+        {"rebuild",
+         [&] {
+             model.ToggleLock(0);
+             model.RebuildRoll();
+         },
+         {1, 0}},
+        {"rebuild unlocked", [&] { model.RebuildRoll(); }, {}},
+        {"another expression", [&] { model.UseExpression(Parsed("2d8")); }, {0}},
+        {"the table", [&] { model.UseTable(); }, {0}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        told.clear();
+        step.step();
+        EXPECT_EQ(told, step.told);
+    }
+}
+
 TEST_F(DiceModelTest, AnExplosionsDieFollowsItsDieAndCannotBeLocked) {
     Use(1, 6, 2);
     model.SeedExpressionDice(3);

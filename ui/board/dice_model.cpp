@@ -35,7 +35,10 @@ void DiceModel::Roll() {
 
 void DiceModel::RebuildRoll() {
     // The locks end even when the roll fails; its changed() shows that.
-    locks_.Clear();
+    if (locks_.Any()) {
+        locks_.Clear();
+        emit locksChanged();
+    }
     Roll();
     Stopped();
 }
@@ -63,6 +66,7 @@ void DiceModel::Use(std::unique_ptr<ExpressionDice> next) {
     expression_ = std::move(next);
     rolled_ = expression_ ? static_cast<RolledDice*>(expression_.get()) : &table_;
     locks_.Clear();
+    emit locksChanged();
     emit changed();
 }
 
@@ -115,6 +119,7 @@ bool DiceModel::ToggleLock(int die) {
     if (lock < 0) return false;
     if (!locks_.Locked(lock) && !rolled_->Hold(die)) return false;
     locks_.Toggle(lock);
+    emit locksChanged();
     emit changed();
     return true;
 }
@@ -122,6 +127,7 @@ bool DiceModel::ToggleLock(int die) {
 void DiceModel::UnlockAll() {
     if (!locks_.Any()) return;
     locks_.Clear();
+    emit locksChanged();
     emit changed();
 }
 
