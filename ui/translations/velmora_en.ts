@@ -1059,10 +1059,6 @@ Rename the file or choose another icon.</translation>
         <source>正確な確率は求められません</source>
         <translation>no exact odds</translation>
     </message>
-    <message>
-        <source>%1 · %2 · 出目の %3 % より上</source>
-        <translation>%1 · %2 · higher than %3 % of rolls</translation>
-    </message>
 </context>
 <context>
     <name>velmora::ui::frmDice</name>
