@@ -346,17 +346,24 @@ FileOps& RealFileOps() {
     return ops;
 }
 
-std::optional<QByteArray> ReadBounded(QIODevice& device, qint64 maxBytes) {
-    if (device.size() > maxBytes) return std::nullopt;  // at once, without reading
+std::optional<QByteArray> ReadBounded(QIODevice& device, qint64 maxBytes, std::error_code& why) {
+    const auto tooLarge = [&why] {
+        why = std::make_error_code(std::errc::file_too_large);
+        return std::nullopt;
+    };
+    if (device.size() > maxBytes) return tooLarge();  // at once, without reading
     QByteArray bytes;
     bytes.reserve(static_cast<qsizetype>(std::max<qint64>(device.size(), 0)));
     std::array<char, 16384> buffer{};
     for (;;) {
         const qint64 n = device.read(buffer.data(), static_cast<qint64>(buffer.size()));
-        if (n < 0) return std::nullopt;
+        if (n < 0) {
+            why = std::make_error_code(std::errc::io_error);
+            return std::nullopt;
+        }
         if (n == 0) return bytes;
         bytes.append(buffer.data(), static_cast<qsizetype>(n));
-        if (bytes.size() > maxBytes) return std::nullopt;  // it grew since, or reports no size
+        if (bytes.size() > maxBytes) return tooLarge();  // it grew since, or reports no size
     }
 }
 
@@ -364,7 +371,7 @@ std::optional<QByteArray> ReadSmallFile(const NativePath& path, qint64 maxBytes)
     std::error_code why;
     const std::unique_ptr<QIODevice> file = RealFileOps().OpenForReading(path, why);
     if (!file) return std::nullopt;
-    return ReadBounded(*file, maxBytes);
+    return ReadBounded(*file, maxBytes, why);
 }
 
 QString FileKey(const NativePath& path) {

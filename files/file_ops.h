@@ -70,9 +70,10 @@ class FileOps {
 // The file system itself.
 FileOps& RealFileOps();
 
-// All bytes of device, or empty on a read error or when there are more than maxBytes; a device
-// whose size() is larger fails before anything is read.
-std::optional<QByteArray> ReadBounded(QIODevice& device, qint64 maxBytes);
+// All bytes of device, or empty with why set: std::errc::io_error on a read error,
+// std::errc::file_too_large when there are more than maxBytes. A device whose size() is larger
+// fails before anything is read.
+std::optional<QByteArray> ReadBounded(QIODevice& device, qint64 maxBytes, std::error_code& why);
 
 // The bytes of the regular file path, or empty when it is missing, not a regular file, larger
 // than maxBytes or unreadable. Reads no more than maxBytes + 1 bytes.

@@ -3,9 +3,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QSet>
+#include <QHash>
 #include <QStringDecoder>
+#include <algorithm>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -36,8 +38,19 @@ struct RawLines {
     std::error_code error;  // why it could not be read whole
 };
 
-// Reads path as a stream into its lines, no more than maxBytes in all: a larger file fails at
-// once by its size, or when it outgrows that while being read.
+// bytes as lines, each with its line end as it stands (the last one may have none).
+std::vector<QByteArray> SplitLines(QByteArrayView bytes) {
+    std::vector<QByteArray> lines;
+    for (qsizetype end = bytes.indexOf('\n'); end >= 0; end = bytes.indexOf('\n')) {
+        lines.push_back(bytes.first(end + 1).toByteArray());
+        bytes = bytes.sliced(end + 1);
+    }
+    if (!bytes.isEmpty()) lines.push_back(bytes.toByteArray());
+    return lines;
+}
+
+// The lines of path, no more than maxBytes in all: a larger file fails at once by its size, or
+// when it outgrows that while being read.
 RawLines ReadLines(const QString& path, FileOps& ops, qint64 maxBytes) {
     RawLines raw;
     const std::unique_ptr<QIODevice> file = ops.OpenForReading(NativeOf(path), raw.error);
@@ -46,34 +59,13 @@ RawLines ReadLines(const QString& path, FileOps& ops, qint64 maxBytes) {
         if (raw.missing) raw.error = {};
         return raw;
     }
-    if (file->size() > maxBytes) {
-        raw.error = make_error_code(Problem::PresetsTooLarge);
+    const std::optional<QByteArray> bytes = ReadBounded(*file, maxBytes, raw.error);
+    if (!bytes) {
+        if (raw.error == std::errc::file_too_large)
+            raw.error = make_error_code(Problem::PresetsTooLarge);
         return raw;
     }
-    std::array<char, kReadChunkBytes> buffer{};
-    QByteArray current;
-    qint64 total = 0;
-    for (;;) {
-        const qint64 n = file->read(buffer.data(), kReadChunkBytes);
-        if (n < 0) {
-            raw.error = std::make_error_code(std::errc::io_error);
-            return raw;
-        }
-        if (n == 0) break;
-        total += n;
-        if (total > maxBytes) {  // it grew since, or reports no size
-            raw.error = make_error_code(Problem::PresetsTooLarge);
-            return raw;
-        }
-        QByteArrayView bytes(buffer.data(), static_cast<qsizetype>(n));
-        for (qsizetype end = bytes.indexOf('\n'); end >= 0; end = bytes.indexOf('\n')) {
-            current.append(bytes.first(end + 1));
-            raw.lines.push_back(std::exchange(current, QByteArray()));
-            bytes = bytes.sliced(end + 1);
-        }
-        current.append(bytes);
-    }
-    if (!current.isEmpty()) raw.lines.push_back(std::move(current));
+    raw.lines = SplitLines(*bytes);
     return raw;
 }
 
@@ -164,10 +156,15 @@ class PresetsDocument {
         lines_.push_back(EntryBytes(preset, "\n"));
         Parse();
     }
+    // Takes entry away, and the lines skipped as repeats of its name, which would show in its
+    // place at the next read.
     void Remove(int entry) {
-        lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(LineOf(entry)));
-        Parse();
+        std::vector<std::size_t> lines = repeats_[static_cast<std::size_t>(entry)];
+        lines.push_back(LineOf(entry));
+        Erase(std::move(lines));
     }
+    // Takes away the repeats of entry's name alone, before the entry takes another name.
+    void RemoveRepeats(int entry) { Erase(repeats_[static_cast<std::size_t>(entry)]); }
 
     QByteArray Bytes() const {
         QByteArray bytes;
@@ -181,27 +178,42 @@ class PresetsDocument {
   private:
     std::size_t LineOf(int entry) const { return entryLines_[static_cast<std::size_t>(entry)]; }
 
+    void Erase(std::vector<std::size_t> lines) {
+        std::sort(lines.begin(), lines.end(), std::greater<>());
+        for (const std::size_t line : lines) {
+            lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(line));
+        }
+        Parse();
+    }
+
     void Parse() {
         read_ = PresetsRead{};
         entryLines_.clear();
-        QSet<QString> names;
+        repeats_.clear();
+        QHash<QString, std::size_t> entryOfName;
         for (std::size_t i = 0; i < lines_.size(); ++i) {
             const QByteArrayView content = ContentOf(lines_[i]);
             if (content.trimmed().isEmpty() || content.startsWith('#')) continue;
             std::optional<Preset> preset = EntryOf(content);
-            if (!preset || names.contains(FoldedName(preset->name))) {
+            const auto same =
+                preset ? entryOfName.constFind(FoldedName(preset->name)) : entryOfName.constEnd();
+            if (!preset || same != entryOfName.constEnd()) {
+                if (preset) repeats_[*same].push_back(i);
                 read_.skipped.push_back(static_cast<int>(i + 1));
                 continue;
             }
-            names.insert(FoldedName(preset->name));
+            entryOfName.insert(FoldedName(preset->name), read_.presets.size());
             read_.presets.push_back(std::move(*preset));
             entryLines_.push_back(i);
+            repeats_.emplace_back();
         }
     }
 
     std::vector<QByteArray> lines_;
     PresetsRead read_;
     std::vector<std::size_t> entryLines_;  // the line of each entry of read_.presets
+    // For each entry, the lines further down that would be entries of its name but for it.
+    std::vector<std::vector<std::size_t>> repeats_;
 };
 
 std::error_code EntryProblem(const Preset& preset) {
@@ -331,13 +343,7 @@ bool SamePresetName(const QString& a, const QString& b) {
 }
 
 PresetsRead ParsePresets(QByteArrayView bytes) {
-    std::vector<QByteArray> lines;
-    for (qsizetype end = bytes.indexOf('\n'); end >= 0; end = bytes.indexOf('\n')) {
-        lines.push_back(bytes.first(end + 1).toByteArray());
-        bytes = bytes.sliced(end + 1);
-    }
-    if (!bytes.isEmpty()) lines.push_back(bytes.toByteArray());
-    return PresetsDocument(std::move(lines)).Read();
+    return PresetsDocument(SplitLines(bytes)).Read();
 }
 
 QStringList WithTyped(QStringList history, const QString& text) {
@@ -424,6 +430,8 @@ std::error_code PresetsStore::Rename(const QString& from, const QString& to) {
         if (entry < 0) return make_error_code(Problem::PresetGone);
         const int taken = document.Find(name);
         if (taken >= 0 && taken != entry) return make_error_code(Problem::PresetNameTaken);
+        // Under the same name in other letters the repeats stay hidden behind it.
+        if (taken < 0) document.RemoveRepeats(entry);
         document.Replace(entry, {name, document.Entry(entry).expression});
         return std::error_code();
     });

@@ -7,7 +7,8 @@
 // Every change re-reads its file under the save lock, applies itself to what is on disk and
 // writes the whole file back through ReplaceFile, so that two running copies of the program keep
 // each other's changes. A presets file is changed only where the change falls: every other line,
-// the ones the reader skips among them, stays byte for byte in its place.
+// the ones the reader skips among them, stays byte for byte in its place. A name that goes takes
+// with it the lines skipped as its repeats, which would otherwise be read in its place.
 
 #include <QByteArrayView>
 #include <QString>
@@ -52,7 +53,8 @@ struct PresetsRead {
     std::vector<Preset> presets;  // the entries, in file order
     // The lines (from 1) that hold no entry: bytes that are no UTF-8, no tab, an empty part, a
     // name that cannot be a preset's or one used above. Comments ('#' first) and blank lines are
-    // not counted. Every one of them stays in the file as it is.
+    // not counted. Every one of them stays in the file as it is, but for the repeats of a name
+    // removed or renamed.
     std::vector<int> skipped;
     bool missing = false;  // no file at all: the program has not kept presets here yet
     // Why the file could not be read whole (larger than kMaxPresetsFileBytes, unreadable, not a
@@ -87,9 +89,11 @@ class PresetsStore {
     // holds a tab or line break with Problem::WouldNotLoad.
     std::error_code Save(const Preset& preset);
     // Gives the entry named from the name to, in its place: Problem::PresetGone when there is
-    // none of that name now, Problem::PresetNameTaken when another entry has the name to.
+    // none of that name now, Problem::PresetNameTaken when another entry has the name to. The
+    // lines skipped as repeats of from go, unless to is from in other letters.
     std::error_code Rename(const QString& from, const QString& to);
-    // Removes the entry of that name; one already gone is what was asked.
+    // Removes the entry of that name and the lines skipped as its repeats; one already gone is
+    // what was asked.
     std::error_code Remove(const QString& name);
 
     // The expressions typed before, newest first, at most kHistoryLength. Lines that are no

@@ -7,6 +7,8 @@
 //                           with "ok" or "failed <reason>" on a line of its own:
 //     load                           reads the presets as the menu's first opening does
 //     save <name><TAB><expression>   keeps a preset
+//     rename <from><TAB><to>         renames one
+//     remove <name>                  removes one
 //     type <expression>              adds an expression to those typed before
 //     saves <prefix> <count>         keeps <prefix>1 ... <prefix><count> (expressions 1d1 ...)
 //                                    one after the other, answering once at the end
@@ -35,6 +37,9 @@ QString Run(PresetsStore& store, const QString& command) {
     if (verb == u"save") {
         return Answer(store.Save({rest.section(u'\t', 0, 0), rest.section(u'\t', 1)}));
     }
+    if (verb == u"rename")
+        return Answer(store.Rename(rest.section(u'\t', 0, 0), rest.section(u'\t', 1)));
+    if (verb == u"remove") return Answer(store.Remove(rest));
     if (verb == u"type") {
         QStringList history;
         return Answer(store.AddTyped(rest, history));

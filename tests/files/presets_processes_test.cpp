@@ -103,6 +103,23 @@ TEST_F(PresetsOfTwoCopiesTest, PresetsSavedAtOnceAreAllKept) {
     }
 }
 
+// A hand-edited file that gives names twice: the reader skips the later lines of a name. What
+// one copy takes away does not come back from them for the other, and every other line stays.
+TEST_F(PresetsOfTwoCopiesTest, ANameOneCopyTakesAwayStaysAwayForTheOther) {
+    ASSERT_TRUE(testing::WriteBytes(PresetsFile(folder),
+                                    "Alpha\t1d6\nBeta\t1d8\nalpha\t2d6\n\xff\t1d4\n"
+                                    "beta\t1d10\nBETA\t\nLast\t1d20\n"));
+    ASSERT_EQ(a.Ask(QStringLiteral("load")), QStringLiteral("ok"));
+    ASSERT_EQ(b.Ask(QStringLiteral("load")), QStringLiteral("ok"));
+    ASSERT_EQ(a.Ask(QStringLiteral("remove Alpha")), QStringLiteral("ok"));
+    ASSERT_EQ(b.Ask(QStringLiteral("rename beta\tGamma")), QStringLiteral("ok"));
+    EXPECT_EQ(Presets(), (std::vector<Preset>{{QStringLiteral("Gamma"), QStringLiteral("1d8")},
+                                              {QStringLiteral("Last"), QStringLiteral("1d20")}}));
+    EXPECT_EQ(b.Ask(QStringLiteral("remove alpha")), QStringLiteral("ok")) << "gone already";
+    EXPECT_EQ(testing::ReadBytes(PresetsFile(folder)),
+              QByteArray("Gamma\t1d8\n\xff\t1d4\nBETA\t\nLast\t1d20\n"));
+}
+
 // Typed in turn, the expressions of both copies are kept, newest first, up to the fifty that
 // the history holds.
 TEST_F(PresetsOfTwoCopiesTest, ExpressionsTypedInTurnAreAllKeptUpToTheHistorysLength) {

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,55 @@ TEST_F(PresetsStoreTest, EveryChangeKeepsTheLinesItDoesNotTouchByteForByte) {
     }
 }
 
+// A name given twice in a hand-edited file: its later lines are skipped, but would show once the
+// first is gone. Removing or renaming the preset takes them with it; every other line stays.
+TEST_F(PresetsStoreTest, ANameTakenAwayTakesItsSkippedRepeatsWithIt) {
+    const QByteArray lines[] = {
+        "# mine\n",        // 1
+        "Alpha\t1d6\n",    // 2
+        "Beta\t1d8\n",     // 3
+        "alpha\t2d6\r\n",  // 4: Alpha again
+        "Alpha\t\n",       // 5: no expression
+        "\xff\t1d4\n",     // 6: no UTF-8
+        " ALPHA \t3d6\n",  // 7: Alpha again
+        "beta\t1d10\n",    // 8: Beta again
+        "Last\t1d20",      // 9: no line end
+    };
+    const auto file = [&](std::vector<int> kept, const QByteArray& second = "Alpha\t1d6\n") {
+        QByteArray bytes;
+        for (const int line : kept) bytes += line == 2 ? second : lines[line - 1];
+        return bytes;
+    };
+    const struct {
+        const char* what;
+        std::function<std::error_code(PresetsStore&)> change;
+        QByteArray after;
+        std::vector<Preset> presets;
+    } cases[] = {
+        {"a delete",
+         [](PresetsStore& s) { return s.Remove(QStringLiteral("alpha")); },
+         file({1, 3, 5, 6, 8, 9}),
+         {P("Beta", "1d8"), P("Last", "1d20")}},
+        {"a rename",
+         [](PresetsStore& s) { return s.Rename(QStringLiteral("Alpha"), QStringLiteral("Gamma")); },
+         file({1, 2, 3, 5, 6, 8, 9}, "Gamma\t1d6\n"),
+         {P("Gamma", "1d6"), P("Beta", "1d8"), P("Last", "1d20")}},
+        {"a rename to the same name in other letters keeps them skipped",
+         [](PresetsStore& s) { return s.Rename(QStringLiteral("Alpha"), QStringLiteral("ALPHA")); },
+         file({1, 2, 3, 4, 5, 6, 7, 8, 9}, "ALPHA\t1d6\n"),
+         {P("ALPHA", "1d6"), P("Beta", "1d8"), P("Last", "1d20")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write(file({1, 2, 3, 4, 5, 6, 7, 8, 9}));
+        store.Reload();
+        ASSERT_FALSE(c.change(store));
+        EXPECT_EQ(ReadBytes(Path()), c.after);
+        EXPECT_EQ(store.Current().presets, c.presets);
+        EXPECT_EQ(PresetsStore(folder).Reload().presets, c.presets);
+    }
+}
+
 // A file that cannot be read whole gives no presets and says why; a change then refuses with
 // that reason and leaves it exactly as it was.
 TEST_F(PresetsStoreTest, AFileThatCannotBeReadWholeIsNeverWrittenOver) {
@@ -184,6 +234,7 @@ TEST_F(PresetsStoreTest, AFileThatCannotBeReadWholeIsNeverWrittenOver) {
         std::function<void(const QString&)> arrange;
         std::error_code why;
         bool failOpen = false;
+        std::optional<qint64> readStep = std::nullopt;  // a stream that tells no size
     } cases[] = {
         {"a sparse file of 1 GiB",
          [](const QString& path) {
@@ -197,6 +248,11 @@ TEST_F(PresetsStoreTest, AFileThatCannotBeReadWholeIsNeverWrittenOver) {
              ASSERT_TRUE(WriteBytes(path, "Good\t1d6\n" + QByteArray(kMaxPresetsFileBytes, '#')));
          },
          make_error_code(Problem::PresetsTooLarge)},
+        {"one byte over 16 MiB, found only while reading",
+         [](const QString& path) {
+             ASSERT_TRUE(WriteBytes(path, "Good\t1d6\n" + QByteArray(kMaxPresetsFileBytes, '#')));
+         },
+         make_error_code(Problem::PresetsTooLarge), false, 1 << 20},
         {"a file this user cannot open",
          [](const QString& path) { ASSERT_TRUE(WriteBytes(path, "Good\t1d6\n")); },
          SystemError(EACCES), true},
@@ -218,6 +274,7 @@ TEST_F(PresetsStoreTest, AFileThatCannotBeReadWholeIsNeverWrittenOver) {
         const auto before = Entries(own.Outer());
         FaultyFileOps ops;
         ops.failOpen = c.failOpen;
+        ops.readStep = c.readStep;
         PresetsStore s(there, ops);
         const auto& read = s.Reload();
         EXPECT_EQ(read.unreadable, c.why);

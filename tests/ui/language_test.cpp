@@ -84,11 +84,8 @@ TEST(Language, TheEnglishTranslationGivesEnglishCaptionsAndWithoutItTheJapaneseS
     EXPECT_EQ(QCoreApplication::translate("Accessibility", "ロック", "a die's state"),
               QStringLiteral("locked"));
     EXPECT_EQ(QCoreApplication::translate("Accessibility", "ロック解除"), QStringLiteral("Unlock"));
-    EXPECT_EQ(QCoreApplication::translate("velmora::ui::ResultLine", "%1 · %2 · 出目の %3 % より上")
-                  .arg(14)
-                  .arg(QStringLiteral("12.3 %"))
-                  .arg(65),
-              QStringLiteral("14 · 12.3 % · higher than 65 % of rolls"));
+    EXPECT_EQ(QCoreApplication::translate("Fairness", "出目の %1 % より上").arg(65),
+              QStringLiteral("higher than 65 % of rolls"));
     QCoreApplication::removeTranslator(&english);
     EXPECT_EQ(QCoreApplication::translate("Controls", "セット"), QStringLiteral("セット"));
 }

@@ -8,11 +8,13 @@
 
 #include <QSignalSpy>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "gui_fixture.h"
 #include "odds_gate.h"
+#include "ui/widgets/result_line.h"
 
 namespace velmora::test {
 namespace {
@@ -85,6 +87,39 @@ TEST(OddsService, ItsOwnerEndsWhileAComputationRuns) {
     EXPECT_EQ(answered.count(), 0);
 }
 
+TEST(OddsService, CountsAWorkerFromTheMomentItIsAsked) {
+    ASSERT_TRUE(WorkersEnd());
+    const auto gate = std::make_shared<OddsGate>();
+    {
+        OddsService service(nullptr, OddsService::kBudget, gate->Compute());
+        service.Ask(Parsed("3d6"));
+        // No wait: a caller that waits for the workers to end must not find none before this one
+        // has even begun.
+        EXPECT_EQ(OddsService::RunningWorkers(), 1);
+    }
+    EXPECT_TRUE(WorkersEnd());
+}
+
+TEST(OddsService, AComputationThatFailsIsAnsweredAsRefused) {
+    const auto gate = std::make_shared<OddsGate>();
+    gate->Open();
+    gate->answer = [](const notation::Expression&, notation::HeldFaces) -> notation::Odds {
+        throw std::length_error("vector::_M_default_append");
+    };
+    {
+        OddsService service(nullptr, OddsService::kBudget, gate->Compute());
+        QSignalSpy answered(&service, &OddsService::answered);
+        service.Ask(Parsed("2d6"));
+        ASSERT_TRUE(answered.wait(10000)) << "the failure reached no one";
+        const auto odds = answered.front().at(1).value<OddsAnswer>();
+        ASSERT_NE(odds, nullptr);
+        EXPECT_EQ(odds->status, notation::Odds::Status::TooLarge);
+        EXPECT_NE(odds->refusal, notation::Odds::Refusal::None) << "a refusal without a reason";
+        EXPECT_FALSE(service.Computing("2d6"));
+    }
+    EXPECT_TRUE(WorkersEnd());
+}
+
 TEST(OddsService, TheCoresOwnComputationStopsWhenAsked) {
     // The core works on this for about 0.4 s before it refuses it (the odds of dice like
     // 100d4r1!dl99 now answer in milliseconds, too soon to be seen running); the stop ends it.
@@ -129,6 +164,7 @@ TEST(OddsService, KeepsTheMostRecentlyUsedAnswersWithinItsBudget) {
     service.Ask(Parsed("2d20000"));
     ASSERT_TRUE(answered.wait(10000));
     EXPECT_FALSE(answered.front().at(1).value<OddsAnswer>()->totals.empty());
+    answered.clear();  // no one shows it any more
     EXPECT_EQ(service.Known("2d20000"), nullptr);
     EXPECT_EQ(service.Kept(), 2u);
 
@@ -136,6 +172,28 @@ TEST(OddsService, KeepsTheMostRecentlyUsedAnswersWithinItsBudget) {
     EXPECT_EQ(service.Known("2d2000"), nullptr);
     ASSERT_NE(service.Known("2d1998"), nullptr);
     EXPECT_EQ(service.Bytes(), OddsService::BytesOf("2d1998", *service.Known("2d1998")));
+}
+
+TEST(OddsService, AnAnswerTooLargeToKeepIsGivenAgainWhileItIsShown) {
+    // A budget that holds none of the answers of 2d20: each is too large to keep.
+    OddsService service(nullptr, 64);
+    ui::ResultLine line(service);
+    const notation::Expression expression = Parsed("2d20");
+    QSignalSpy answered(&service, &OddsService::answered);
+    line.ShowResult(expression, {21}, QStringLiteral("[10, 11]"));
+    ASSERT_TRUE(answered.wait(10000));
+    ASSERT_EQ(service.Kept(), 0u);
+    const QString shown = line.OddsText();
+    // The next stop of the same expression shows its odds at once, with no worker for them.
+    line.ShowResult(expression, {21}, QStringLiteral("[10, 11]"));
+    EXPECT_FALSE(service.Computing("2d20"));
+    EXPECT_EQ(line.OddsText().toStdString(), shown.toStdString());
+    EXPECT_NE(service.Known("2d20"), nullptr);
+    // Once no one shows it, it is gone.
+    answered.clear();
+    line.ShowResult(Parsed("1d4"), {3}, QStringLiteral("[3]"));
+    EXPECT_EQ(service.Known("2d20"), nullptr);
+    EXPECT_TRUE(WorkersEnd());
 }
 
 // The odds of 2d6 with its first die held at a face: that face plus one die.

@@ -551,6 +551,10 @@ Check the file name.</translation>
         <translation>A settings file cannot hold the name of this icon.<byte value="xd"/>
 Rename the file or choose another icon.</translation>
     </message>
+    <message>
+        <source>セーブされませんでした。</source>
+        <translation>Not saved.</translation>
+    </message>
 </context>
 <context>
     <name>Notation</name>
@@ -1058,10 +1062,6 @@ Rename the file or choose another icon.</translation>
     <message>
         <source>正確な確率は求められません</source>
         <translation>no exact odds</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · 出目の %3 % より上</source>
-        <translation>%1 · %2 · higher than %3 % of rolls</translation>
     </message>
 </context>
 <context>

@@ -57,7 +57,6 @@ class HistoryModel : public QAbstractListModel {
     bool FollowsHeld() const { return held_.Following(); }
     // The odds given the locked dice; null while none is locked or they are being computed.
     const OddsAnswer& HeldOdds() const { return held_.Odds(); }
-    OddsService& Service() const { return odds_; }
     // The last total rolled of an expression, if any.
     std::optional<std::int64_t> LastTotal(const QString& source) const;
     // The chart's words for the expression followed: the counts' fit and the last total's odds.

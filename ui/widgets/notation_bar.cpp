@@ -99,7 +99,7 @@ void NotationBar::ClearError() {
     emit heightChanged();
 }
 
-int NotationBar::RoomForWidth(int /*width*/) const {
+int NotationBar::Room() const {
     const QMargins margins = layout()->contentsMargins();
     const QFontMetrics metrics(error_->font());
     return margins.top() + row_->sizeHint().height() + layout()->spacing() +

@@ -30,9 +30,9 @@ class NotationBar : public QWidget {
     void ShowError(int column, const QString& message);
     void ClearError();
     QString ErrorText() const;
-    // The line's height at width with a fault of one line shown, whether one is shown or not:
-    // the room the board leaves it, so that a fault coming or going never moves the dice.
-    int RoomForWidth(int width) const;
+    // The line's height with a fault of one line shown, whether one is shown or not, at any
+    // width: the room the board leaves it, so that a fault coming or going never moves the dice.
+    int Room() const;
 
   signals:
     void submitted(const QString& text);

@@ -8,6 +8,7 @@
 #include <QLoggingCategory>
 #include <algorithm>
 #include <atomic>
+#include <exception>
 #include <mutex>
 #include <new>
 #include <system_error>
@@ -37,7 +38,7 @@ bool AnyHeld(const HeldChains& held) {
 }
 
 // The answer where the computation could not run to its end: more work than this machine can
-// give it (the log says what ran out).
+// give it (the log says what ran out or failed).
 OddsAnswer Refusal() {
     notation::Odds odds;
     odds.status = notation::Odds::Status::TooLarge;
@@ -112,6 +113,7 @@ OddsAnswer OddsService::Ask(const notation::Expression& expression, const HeldCh
         order_.splice(order_.begin(), order_, found->second);
         return found->second->odds;
     }
+    if (OddsAnswer shown = Known(key)) return shown;  // too large to keep, still shown
     if (!running_.contains(key)) Start(key, expression, held);
     return nullptr;
 }
@@ -132,8 +134,8 @@ std::string OddsService::KeyOf(const std::string& source, const HeldChains& held
 }
 
 OddsAnswer OddsService::Known(const std::string& key) const {
-    const auto found = entries_.find(key);
-    return found == entries_.end() ? nullptr : found->second->odds;
+    if (const auto found = entries_.find(key); found != entries_.end()) return found->second->odds;
+    return key == unkeptKey_ ? unkept_.lock() : nullptr;
 }
 
 bool OddsService::Computing(const std::string& key) const {
@@ -153,6 +155,11 @@ void OddsService::Forget(const std::string& source) {
         const auto next = std::next(entry);
         if (entry->source == source) Drop(entry);
         entry = next;
+    }
+    if (unkeptSource_ == source) {
+        unkeptKey_.clear();
+        unkeptSource_.clear();
+        unkept_.reset();
     }
 }
 
@@ -174,12 +181,13 @@ void OddsService::Start(const std::string& key, const notation::Expression& expr
     job.id = nextJob_++;
     job.source = expression.Source();
     job.held = key != job.source;
+    // Counted before the thread starts, so that no one sees none running before it begins.
+    ++running;
     try {
         // Detached: the service never joins a worker, so closing never waits for one; a stopped
         // worker ends on its own and leaves its answer in an inbox that no one reads.
         std::thread([inbox = inbox_, compute = compute_, expression, held, key, id = job.id,
                      stop = job.stop.get_token()] {
-            ++running;
             OddsAnswer answer;
             try {
                 notation::Odds odds = compute(expression, held, stop);
@@ -190,11 +198,17 @@ void OddsService::Start(const std::string& key, const notation::Expression& expr
                 qCWarning(lcOdds) << "not enough memory for the odds of"
                                   << QString::fromStdString(key);
                 answer = Refusal();
+            } catch (const std::exception& error) {
+                // A failure of the computation must not end the program: the odds are refused.
+                qCWarning(lcOdds) << "the odds of" << QString::fromStdString(key)
+                                  << "failed:" << error.what();
+                answer = Refusal();
             }
             inbox->Post(key, id, std::move(answer));
             --running;
         }).detach();
     } catch (const std::system_error& error) {
+        --running;
         qCWarning(lcOdds) << "no worker thread for the odds:" << error.what();
         const OddsAnswer refusal = Refusal();
         QMetaObject::invokeMethod(
@@ -226,6 +240,9 @@ void OddsService::Keep(const std::string& key, const std::string& source, OddsAn
     if (bytes > budget_) {
         qCInfo(lcOdds) << "the odds of" << QString::fromStdString(key) << "take" << bytes
                        << "bytes, more than the cache holds: they are not kept";
+        unkeptKey_ = key;
+        unkeptSource_ = source;
+        unkept_ = odds;
         return;
     }
     if (const auto found = entries_.find(key); found != entries_.end()) Drop(found->second);

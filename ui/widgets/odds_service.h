@@ -52,7 +52,8 @@ class OddsService : public QObject {
     // What names a question in answered(), Known and Computing: the expression's source, and
     // the held dice after it where there are any.
     static std::string KeyOf(const std::string& source, const HeldChains& held);
-    // The known odds of a question, by its key; starts nothing.
+    // The known odds of a question, by its key (kept, or too large to keep but still shown);
+    // starts nothing.
     OddsAnswer Known(const std::string& key) const;
     bool Computing(const std::string& key) const;
     // Drops what is kept of an expression, with or without held dice, and stops its
@@ -103,6 +104,11 @@ class OddsService : public QObject {
     std::list<Entry> order_;  // the most recently used first
     std::unordered_map<std::string, std::list<Entry>::iterator> entries_;
     std::size_t bytes_ = 0;
+    // The last answer too large to keep, while someone still shows it: asked again (at every
+    // stop of the same roll), it is given rather than computed anew.
+    std::string unkeptKey_;
+    std::string unkeptSource_;
+    std::weak_ptr<const notation::Odds> unkept_;
 };
 
 // The odds of one roll given its locked dice, as the windows that show them follow the locks.

@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "ui/widgets/result_line.h"
 
+#include <QClipboard>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QStringList>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cmath>
 
 #include "core/odds.h"
 #include "ui/desktop/fonts.h"
@@ -20,6 +22,7 @@ constexpr double kTotalPoints = 18.0;
 constexpr double kLeastTotalPoints = 6.0;
 constexpr int kMargin = 4;
 constexpr int kChanceGap = 12;  // between a repetition's text form and its chance
+constexpr QChar kBreakChance(0x200b);
 
 // The text form with break chances after its separators, so that a long run without spaces
 // (a long expression as written) wraps too.
@@ -29,7 +32,7 @@ QString Breakable(const QString& text) {
     for (const QChar c : text) {
         out += c;
         if (c == u'+' || c == u'-' || c == u'*' || c == u'/' || c == u')' || c == u'}') {
-            out += QChar(0x200b);
+            out += kBreakChance;
         }
     }
     return out;
@@ -121,6 +124,7 @@ ResultLine::ResultLine(OddsService& odds, QWidget* parent) : QWidget(parent), od
     list_->hide();
     column->addWidget(list_);
     connect(&odds_, &OddsService::answered, this, &ResultLine::Answered);
+    connect(QGuiApplication::clipboard(), &QClipboard::changed, this, &ResultLine::CleanCopy);
 }
 
 void ResultLine::ShowResult(const notation::Expression& expression,
@@ -162,14 +166,10 @@ void ResultLine::FollowHeld(const HeldChains& held) {
 QString ResultLine::ChanceOf(std::int64_t total) const {
     if (answer_ == nullptr) return tr("確率を計算しています…");
     if (!answer_->Computed()) return tr("正確な確率は求められません");
-    double below = 0;
-    for (const auto& [t, p] : answer_->totals) {
-        if (t < total) below += p;
-    }
-    return tr("%1 · %2 · 出目の %3 % より上")
-        .arg(total)
-        .arg(PercentText(answer_->Probability(total)))
-        .arg(std::lround(100.0 * below));
+    // untranslated: the line's own separators between words translated on their own
+    return QStringLiteral("%1 · %2 · %3")
+        .arg(QString::number(total), PercentText(answer_->Probability(total)),
+             RankText(total, *answer_));
 }
 
 void ResultLine::ShowOdds() {
@@ -210,6 +210,20 @@ void ResultLine::Answered(const QString& key, const OddsAnswer& odds) {
     }
     ShowOdds();
     emit heightChanged();  // the answer may take more lines than the wait did
+}
+
+void ResultLine::CleanCopy(QClipboard::Mode mode) {
+    // The labels copy (Ctrl+C, their menu, the selection) through Qt's own text control, which
+    // gives no say in what it copies: the break chances are taken out of it here. Only our own
+    // text forms carry them, so a copy with them while a label holds a selection is ours.
+    if (!form_->hasSelectedText() && !list_->Rows()->hasSelectedText()) return;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const QMimeData* copied = clipboard->mimeData(mode);
+    if (copied == nullptr || !copied->text().contains(kBreakChance)) return;
+    auto* clean = new QMimeData;
+    clean->setText(copied->text().remove(kBreakChance));
+    if (copied->hasHtml()) clean->setHtml(copied->html().remove(kBreakChance));
+    clipboard->setMimeData(clean, mode);  // changed() again, now with nothing to take out
 }
 
 int ResultLine::WidthFor(std::int64_t low, std::int64_t high) const {

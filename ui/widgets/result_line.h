@@ -5,6 +5,7 @@
 // locked dice while some are locked. A repeated expression has all its totals on one line, and
 // the text form and the chance of each repetition in a list that scrolls, a few lines high.
 
+#include <QClipboard>
 #include <QScrollArea>
 #include <QString>
 #include <QStringList>
@@ -79,6 +80,8 @@ class ResultLine : public QWidget {
     void Answered(const QString& key, const OddsAnswer& odds);
     // The chance and rank of one total, from the odds.
     QString ChanceOf(std::int64_t total) const;
+    // What a label of the line copied, without the break chances its text form carries.
+    void CleanCopy(QClipboard::Mode mode);
     // The large type, shrunk where the window is narrower than the total.
     void FitTotal();
 

@@ -288,8 +288,7 @@ int frmDice::LinesHeight(int width) const {
 }
 
 int frmDice::RoomOfLines(int width) const {
-    const int line =
-        notation_ == nullptr || notation_->isHidden() ? 0 : notation_->RoomForWidth(width);
+    const int line = notation_ == nullptr || notation_->isHidden() ? 0 : notation_->Room();
     return line + ResultLineHeight(width);
 }
 

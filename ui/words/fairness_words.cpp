@@ -139,10 +139,12 @@ QString TotalLineText(std::int64_t total, const notation::Odds& odds, QChar glue
                      .arg(total)
                      .arg(PercentText(odds.Probability(total))),
                  glue) +
-           Separator() +
-           Glued(Tr(QT_TRANSLATE_NOOP("Fairness", "出目の %1 % より上"))
-                     .arg(100.0 * odds.AtMost(total - 1), 0, 'f', 0),
-                 glue);
+           Separator() + Glued(RankText(total, odds), glue);
+}
+
+QString RankText(std::int64_t total, const notation::Odds& odds) {
+    return Tr(QT_TRANSLATE_NOOP("Fairness", "出目の %1 % より上"))
+        .arg(100.0 * odds.AtMost(total - 1), 0, 'f', 0);
 }
 
 }  // namespace velmora::ui

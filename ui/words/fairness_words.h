@@ -42,5 +42,8 @@ QString TotalsFitText(const QString& source, const TotalsFit& fit, const notatio
 // rolls"; empty where the odds were not computed.
 QString TotalLineText(std::int64_t total, const notation::Odds& odds,
                       QChar glue = QLatin1Char(' '));
+// The share of rolls below a total, as that line and the board's result say it: "higher than
+// 65 % of rolls".
+QString RankText(std::int64_t total, const notation::Odds& odds);
 
 }  // namespace velmora::ui
