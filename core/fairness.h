@@ -106,7 +106,8 @@ struct TotalBins {
     int BinOf(std::int64_t total) const;
 };
 // odds may be null (not known yet) or not computed: the bins then cover the observed totals.
-// mostBins (at least 3) bounds the bins, the end bins included.
+// mostBins (at least 3) bounds the bins, the end bins included; totals more than the greatest
+// int64 apart, which no bin can span, may take up to two more.
 TotalBins BinTotals(const TotalCounts& observed, const notation::Odds* odds, int mostBins);
 
 // The least of 1, 2, 5, 10, 20, 50, ... that is at least value (1 for value <= 1), for steps
