@@ -543,8 +543,11 @@ class Calculator {
         switch (node.kind) {
             case Node::Kind::Constant:
                 return odds::Delta(node.value);
-            case Node::Kind::Dice:
-                return Bounded(TermDist(expr_.Terms()[static_cast<std::size_t>(node.term)]), node);
+            case Node::Kind::Dice: {
+                const DiceTerm& t = expr_.Terms()[static_cast<std::size_t>(node.term)];
+                Dist d = TermDist(t);
+                return t.explode == ExplodeRule::Separate ? Bounded(std::move(d), node) : d;
+            }
             case Node::Kind::Negate:
                 return Reverse(Eval(node.left));
             case Node::Kind::Group:
@@ -617,7 +620,8 @@ class Calculator {
     }
 
     // The pools of keep and drop over explosions count chains past the cap of explosions, whose
-    // chance is left out: the totals beyond the term's bounds that they reach go with it.
+    // chance is left out: the totals beyond the term's bounds that they reach go with it. Every
+    // other term's totals lie within its bounds, and a cut there would hide a fault.
     Dist Bounded(Dist d, const Node& node) {
         double cut = 0;
         for (std::size_t i = 0; i < d.p.size(); ++i) {
