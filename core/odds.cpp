@@ -656,21 +656,6 @@ double Odds::Probability(std::int64_t total) const {
 
 namespace {
 
-// Neumaier's compensated sum, so that a long tail of tiny probabilities is not lost.
-class Sum {
-  public:
-    void Add(double p) {
-        const double next = sum_ + p;
-        lost_ += std::abs(sum_) >= std::abs(p) ? (sum_ - next) + p : (p - next) + sum_;
-        sum_ = next;
-    }
-    double Value() const { return sum_ + lost_; }
-
-  private:
-    double sum_ = 0;
-    double lost_ = 0;
-};
-
 // The listed totals above or at `split` (`upper`), or those below it. Together they hold `mass`
 // (1 less what truncation left out), but rounding in the convolutions leaves their sum a few
 // units of the 15th digit off it, over 1 at times: the smaller side is summed and the larger is
@@ -681,8 +666,8 @@ double Side(const std::vector<std::pair<std::int64_t, double>>& totals, double m
     if (totals.empty()) return 0.0;
     if (split <= totals.front().first) return upper ? mass : 0.0;
     if (split > totals.back().first) return upper ? 0.0 : mass;
-    Sum lower;
-    Sum higher;
+    odds::CompensatedSum lower;
+    odds::CompensatedSum higher;
     for (const auto& [t, p] : totals) (t < split ? lower : higher).Add(p);
     const double below = lower.Value();
     const double from = higher.Value();

@@ -8,16 +8,10 @@
 
 namespace velmora::notation::odds {
 
-// Compensated (Neumaier): a million faces of 1e-6 each sum to 1, not 1 - 8e-12.
 double Dist::Mass() const {
-    double sum = 0;
-    double lost = 0;
-    for (double x : p) {
-        const double next = sum + x;
-        lost += std::abs(sum) >= std::abs(x) ? (sum - next) + x : (x - next) + sum;
-        sum = next;
-    }
-    return sum + lost;
+    CompensatedSum sum;
+    for (const double x : p) sum.Add(x);
+    return sum.Value();
 }
 
 Dist Delta(std::int64_t value, double mass) {
