@@ -46,8 +46,7 @@ namespace {
 // first. `valueOf(i)` is the value of item i, `keep(i, kept)` marks it.
 template <typename ValueOf, typename Mark>
 void KeepOrDrop(KeepRule rule, std::int64_t count, int pool, ValueOf valueOf, Mark keep) {
-    const bool highFirst = rule == KeepRule::KeepHighest || rule == KeepRule::DropHighest;
-    const bool keeping = rule == KeepRule::KeepHighest || rule == KeepRule::KeepLowest;
+    const auto [highFirst, keeping] = detail::SideOf(rule);
     const auto chosen = static_cast<int>(std::min<std::int64_t>(count, pool));
     // A few, by 32-bit keys that are all different and greater for the items that go first:
     // every die's face fits (a compounded one's too); a group's totals may not, and are sorted.
@@ -98,13 +97,6 @@ void KeepOrDrop(KeepRule rule, std::int64_t count, int pool, ValueOf valueOf, Ma
     });
     for (int i = 0; i < pool; ++i)
         keep(order[static_cast<std::size_t>(i)], keeping == (i < chosen));
-}
-
-// +1 for a success, -1 for a failure that is no success, 0 otherwise.
-int Count(std::int64_t value, const std::optional<ComparePoint>& success,
-          const std::optional<ComparePoint>& failure) {
-    if (success->Matches(value)) return 1;
-    return failure && failure->Matches(value) ? -1 : 0;
 }
 
 class Roller {
@@ -298,7 +290,7 @@ class Roller {
         for (int i = 0; i < pool; ++i) {
             DieRecord& die = dice[i];
             if (!die.kept) continue;
-            const int count = Count(die.face, t.success, t.failure);
+            const int count = detail::SuccessCount(die.face, *t.success, t.failure);
             die.success = count > 0;
             die.failure = count < 0;
             value += count;
@@ -352,7 +344,7 @@ class Roller {
                 value += m.value;
                 continue;
             }
-            const int counted = Count(m.value, g.success, g.failure);
+            const int counted = detail::SuccessCount(m.value, *g.success, g.failure);
             m.success = counted > 0;
             m.failure = counted < 0;
             value += counted;

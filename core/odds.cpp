@@ -234,13 +234,6 @@ Dist Chain(const DiceTerm& t, const Dist& roll, const Weight& weight, Budget& bu
     return result;
 }
 
-// +1 for a success, -1 for a failure that is no success, 0 otherwise.
-std::int64_t Counted(std::int64_t value, const std::optional<ComparePoint>& success,
-                     const std::optional<ComparePoint>& failure) {
-    if (success->Matches(value)) return 1;
-    return failure && failure->Matches(value) ? -1 : 0;
-}
-
 // A distribution of the values listed in increasing order, on the coarsest step they share.
 Dist FromValues(const std::vector<std::pair<std::int64_t, double>>& sorted, Budget& budget) {
     std::vector<std::pair<std::int64_t, double>> values;
@@ -321,19 +314,9 @@ struct Keeping {
 };
 
 Keeping KeepingOf(KeepRule keep, std::int64_t count) {
-    switch (keep) {
-        case KeepRule::KeepHighest:
-            return {count, true, true};
-        case KeepRule::KeepLowest:
-            return {count, false, true};
-        case KeepRule::DropHighest:
-            return {count, true, false};
-        case KeepRule::DropLowest:
-            return {count, false, false};
-        case KeepRule::All:
-            break;
-    }
-    return {0, true, false};
+    if (keep == KeepRule::All) return {0, true, false};
+    const detail::KeepSide side = detail::SideOf(keep);
+    return {count, side.highest, side.kept};
 }
 
 // The dice of a term that are held, each die of a held chain by its face, and those that roll.
@@ -485,7 +468,9 @@ class Calculator {
         if (budget_.Failed()) return {};
         const TermHeld held = HeldOf(t, held_);
         const Weight value = [](std::int64_t v) { return v; };
-        const Weight success = [&t](std::int64_t v) { return Counted(v, t.success, t.failure); };
+        const Weight success = [&t](std::int64_t v) {
+            return detail::SuccessCount(v, *t.success, t.failure);
+        };
         const Weight& weight = t.success ? success : value;
         const Keeping k = KeepingOf(t.keep, t.keepCount);
         const bool all = t.keep == KeepRule::All || (!k.kept && k.count == 0);
@@ -601,7 +586,9 @@ class Calculator {
         for (const int member : g.members) members.push_back(Eval(member));
         if (budget_.Failed()) return {};
         const Weight value = [](std::int64_t v) { return v; };
-        const Weight counted = [&g](std::int64_t v) { return Counted(v, g.success, g.failure); };
+        const Weight counted = [&g](std::int64_t v) {
+            return detail::SuccessCount(v, *g.success, g.failure);
+        };
         const Weight& weight = g.success ? counted : value;
         const auto m = static_cast<std::int64_t>(members.size());
         const Keeping k = KeepingOf(g.keep, g.keepCount);
