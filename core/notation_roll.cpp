@@ -12,8 +12,6 @@
 
 namespace velmora::notation {
 
-__extension__ typedef unsigned __int128 Uint128;  // the high half of a 64 x 64-bit product
-
 DiceRng::DiceRng()
     : gen_((static_cast<std::uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}()) {}
 
@@ -23,21 +21,6 @@ std::uint64_t DiceRng::Reject(std::uint64_t product, std::uint64_t range) {
         product = std::uint64_t{Next32()} * range;
     }
     return product;
-}
-
-std::int64_t DiceRng::UniformWide(std::int64_t lo, std::uint64_t range) {
-    if (range == 0) return static_cast<std::int64_t>(gen_());  // the whole 64-bit range
-    Uint128 product = static_cast<Uint128>(gen_()) * range;
-    auto low = static_cast<std::uint64_t>(product);
-    if (low < range) {
-        const std::uint64_t threshold = (0 - range) % range;
-        while (low < threshold) {
-            product = static_cast<Uint128>(gen_()) * range;
-            low = static_cast<std::uint64_t>(product);
-        }
-    }
-    return static_cast<std::int64_t>(static_cast<std::uint64_t>(lo) +
-                                     static_cast<std::uint64_t>(product >> 64));
 }
 
 namespace {
