@@ -206,12 +206,13 @@ void frmHistory::TallyChanged() {
     if (!source.isEmpty()) {
         static const TotalCounts none;
         const TotalCounts* counts = model_.Totals(source);
+        const QStringList texts = model_.FollowedTexts({QLatin1Char(' '), kNoBreakSpace});
         picChart_->ShowTotals(source, counts != nullptr ? *counts : none, model_.FollowedOdds(),
-                              model_.FollowedText(), model_.LastTotal(source),
+                              texts.front(), model_.LastTotal(source),
                               {model_.FollowsHeld(), model_.HeldOdds()});
         lblCursor_->setText(picChart_->CursorLine());
         lblCursor_->setVisible(!lblCursor_->text().isEmpty());
-        lblFairness_->setText(model_.FollowedText(kNoBreakSpace));
+        lblFairness_->setText(texts.back());
         return;
     }
     picChart_->ShowFaces();
