@@ -159,13 +159,10 @@ void frmPresets::ShowProblem() {
 }
 
 bool frmPresets::Changed(const std::error_code& error, const char* what, int instead) {
-    Fill(instead);
-    if (!error) {
-        emit presetsChanged();
-        return true;
-    }
     // Whatever failed, another copy may have changed the file meanwhile: the list shows it.
+    Fill(instead);
     emit presetsChanged();
+    if (!error) return true;
     ctx_.feedback.Tell(tr(what) + QStringLiteral("\r\n") + files::ReasonOf(error));
     return false;
 }

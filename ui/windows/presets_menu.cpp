@@ -63,9 +63,13 @@ void PresetsMenu::FileMayHaveChanged() {
 }
 
 void PresetsMenu::Changed() {
+    Follow();
+    emit presetsChanged();
+}
+
+void PresetsMenu::Follow() {
     seen_ = files::FileKey(files::NativeOf(files::PresetsFile(ctx_.folder)));
     if (menu_->isVisible()) Fill();
-    emit presetsChanged();
 }
 
 void PresetsMenu::Fill() {
@@ -137,7 +141,7 @@ void PresetsMenu::Open(std::optional<QString> toSave) {
     frmPresets window(ctx_, window_, store_, std::move(toSave));
     // The window follows the file, changed there or by another copy, and the menu the window.
     connect(this, &PresetsMenu::presetsChanged, &window, &frmPresets::Refresh);
-    connect(&window, &frmPresets::presetsChanged, this, &PresetsMenu::Changed);
+    connect(&window, &frmPresets::presetsChanged, this, &PresetsMenu::Follow);
     emit dialogOpening();
     window.exec();
 }
