@@ -26,6 +26,7 @@
 #include "ui/widgets/fairness_chart.h"
 #include "ui/widgets/history_model.h"
 #include "ui/widgets/key_preview.h"
+#include "ui/windows/message_feedback.h"
 #include "ui/words/fairness_words.h"
 
 namespace velmora::ui {
@@ -318,8 +319,7 @@ bool frmHistory::ExportTo(const QString& path) {
         files::ReplaceFile(*folder_, files::BesideItself(path), model_.Csv());
     if (!error) return true;
     if (feedback_ != nullptr) {
-        feedback_->Tell(tr("履歴を書き出せませんでした。") + QStringLiteral("\r\n") +
-                        files::ReasonOf(error));
+        feedback_->Tell(FailureText(tr("履歴を書き出せませんでした。"), files::ReasonOf(error)));
     }
     return false;
 }

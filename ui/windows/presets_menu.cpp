@@ -7,6 +7,7 @@
 
 #include "files/problems.h"
 #include "ui/windows/frmPresets.h"
+#include "ui/windows/message_feedback.h"
 #include "ui/windows/windows_logging.h"
 
 namespace velmora::ui {
@@ -115,9 +116,9 @@ QString PresetsMenu::Note() const {
         .arg(lines.join(QStringLiteral(", ")));
 }
 
-bool PresetsMenu::Done(const std::error_code& error, const char* what) {
+bool PresetsMenu::Done(const std::error_code& error, const QString& failed) {
     if (!error) return true;
-    ctx_.feedback.Tell(tr(what) + QStringLiteral("\r\n") + files::ReasonOf(error));
+    ctx_.feedback.Tell(FailureText(failed, files::ReasonOf(error)));
     return false;
 }
 
@@ -125,7 +126,7 @@ void PresetsMenu::SaveAs(const QString& expression) {
     Load();
     if (const std::error_code unreadable = store_.Reload().unreadable) {
         // Nothing is written over what could not be read: said before a name is asked for.
-        Done(unreadable, QT_TR_NOOP("プリセットを保存できませんでした。"));
+        Done(unreadable, frmPresets::SaveFailedText());
         return;
     }
     Open(expression);

@@ -49,7 +49,7 @@ class PresetsMenu : public QObject {
     // The menu follows a change the presets window made; the window has followed it already.
     void Follow();
     // Says why a change failed; true when it did not.
-    bool Done(const std::error_code& error, const char* what);
+    bool Done(const std::error_code& error, const QString& failed);
     QString Note() const;
     void Manage();
     void Open(std::optional<QString> toSave);
