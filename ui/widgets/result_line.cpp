@@ -248,11 +248,8 @@ void ResultLine::FitTotal() {
         }
         return most;
     };
-    double points = kTotalPoints;
-    while (points > kLeastTotalPoints && widest(QFontMetrics(TotalFont(points))) > room) {
-        points -= 0.5;
-    }
-    if (total_->font().pointSizeF() != points) total_->setFont(TotalFont(points));
+    const QFont font = FitToWidth(TotalFont(kTotalPoints), kLeastTotalPoints, 0.5, room, widest);
+    if (total_->font() != font) total_->setFont(font);
 }
 
 QString ResultLine::CommentText() const {

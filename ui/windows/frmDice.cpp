@@ -195,6 +195,7 @@ void frmDice::FormRefresh() {
         qCWarning(lcMainWindow) << "loading the face pictures failed:" << error.what();
     }
     lblTotal_->setVisible(s.ShowTotal == 1);
+    ShowTotal();  // the text it took while hidden, fitted
     const BoardPlan plan = PlanBoard();
     PrepareFacePictures(plan.dieSize);
     placed_ = {};
@@ -375,14 +376,15 @@ void frmDice::ShowTotal() {
     // The label keeps its caption until the first roll completes.
     if (model_->TotalText().isEmpty()) return;
     lblTotal_->setText(model_->TotalText());
+    // Fitted when it shows (FormRefresh): not measured at every tick while hidden.
+    if (lblTotal_->isHidden()) return;
     // The table's totals (2000 at most) always fit; an expression's longer ones shrink the type
     // rather than lose digits.
-    QFont font = totalFont_;
     const int room = lblTotal_->contentsRect().width();
-    while (font.pointSizeF() > 5 &&
-           QFontMetrics(font).horizontalAdvance(lblTotal_->text()) > room) {
-        font.setPointSizeF(font.pointSizeF() - 0.75);
-    }
+    const QString text = lblTotal_->text();
+    const QFont font = FitToWidth(totalFont_, 5, 0.75, room, [&text](const QFontMetrics& metrics) {
+        return metrics.horizontalAdvance(text);
+    });
     if (lblTotal_->font() != font) lblTotal_->setFont(font);
     // A repeated roll's totals that still do not fit end after the last whole one that does;
     // the result line below the board shows them all.
