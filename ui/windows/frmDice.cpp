@@ -400,14 +400,15 @@ void frmDice::ShowTotal() {
 }
 
 void frmDice::DiceStopped() {
-    ShowResultLine();
-    PlaceDice();  // the window fits the dice that stopped
+    // The window fits the dice that stopped, once: a result line of another height has fitted
+    // them already, and the table's dice keep their places while they roll.
+    if (!ShowResultLine() && model_->UsingExpression()) PlaceDice();
     RecordStop();
     AnnounceResult();
 }
 
-void frmDice::ShowResultLine() {
-    if (!model_->LastRollComplete()) return;  // a failed roll left no result
+bool frmDice::ShowResultLine() {
+    if (!model_->LastRollComplete()) return false;  // a failed roll left no result
     // An expression's result is always in sight, whatever the settings say of the total label.
     std::vector<std::int64_t> totals;
     const ExpressionRoll* roll = nullptr;
@@ -416,11 +417,13 @@ void frmDice::ShowResultLine() {
     }
     if (roll != nullptr) {
         resultLine_->show();
-        resultLine_->ShowResult(roll->expression, totals, model_->Result(), model_->HeldChains());
-    } else if (!resultLine_->isHidden()) {
-        resultLine_->hide();
-        FitLines();
+        return resultLine_->ShowResult(roll->expression, totals, model_->Result(),
+                                       model_->HeldChains());
     }
+    if (resultLine_->isHidden()) return false;
+    resultLine_->hide();
+    FitLines();
+    return true;
 }
 
 void frmDice::AnnounceResult() {
