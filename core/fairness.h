@@ -111,6 +111,10 @@ TotalBins BinTotals(const TotalCounts& observed, const notation::Odds* odds, int
 
 // The least of 1, 2, 5, 10, 20, 50, ... that is at least value (1 for value <= 1), for steps
 // of axes and widths of bins that read as round numbers.
+// The last step is the greatest int64, where the powers of ten end.
 std::int64_t RoundStep(double value);
+// The least of those steps greater than step (the greatest int64 beyond 5 * 10^18): the next
+// one up, exact where a double is not.
+std::int64_t RoundStepAbove(std::int64_t step);
 
 }  // namespace velmora

@@ -55,9 +55,10 @@ void KeepOrDrop(KeepRule rule, std::int64_t count, int pool, ValueOf valueOf, Ma
     constexpr std::int64_t kKeyLimit = std::int64_t{1} << 27;  // |value| * 16 + 15 < 2^31
     std::array<std::int32_t, kSmall> keys{};
     bool fits = pool <= kSmall;
-    for (int i = 0; i < std::min(pool, kSmall); ++i) {
+    for (int i = 0; fits && i < pool; ++i) {
         const std::int64_t value = valueOf(i);
-        fits &= value > -kKeyLimit && value < kKeyLimit;
+        fits = value > -kKeyLimit && value < kKeyLimit;
+        if (!fits) break;
         keys[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(
             highFirst ? value * kSmall + (kSmall - 1 - i) : -(value * kSmall + i));
     }

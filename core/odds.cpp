@@ -499,8 +499,9 @@ class Calculator {
             return budget_.Failed() ? Dist{} : KeepOfPlain(die, held, k, weight, budget_);
         }
         Dist sum;
-        const bool plain =
-            t.reroll == RerollRule::None && t.explode == ExplodeRule::None && !t.success;
+        // Uniform faces only: a clamp piles the faces beyond it on its own.
+        const bool plain = t.reroll == RerollRule::None && t.explode == ExplodeRule::None &&
+                           !t.success && !t.clampLow && !t.clampHigh;
         const double faces = static_cast<double>(roll.Size());
         if (held.rolled == 0) {
             sum = odds::Delta(0);
@@ -554,7 +555,7 @@ class Calculator {
             }
             case Node::Kind::Subtract: {
                 const Dist a = Eval(node.left);
-                return Conv(a, Reverse(Eval(node.right)), budget_);
+                return odds::Difference(a, Eval(node.right), budget_);
             }
             case Node::Kind::Multiply:
             case Node::Kind::Divide: {

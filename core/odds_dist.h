@@ -93,6 +93,9 @@ std::int64_t SizeOf(std::int64_t lo, std::int64_t hi, std::int64_t step);
 // a + b, direct: the operand with fewer non-zero values runs the outer loop.
 // With `prepaid`, the caller has charged its work already.
 Dist Conv(const Dist& a, const Dist& b, Budget& budget, bool prepaid = false);
+// a - b, as a + (-b) but never forming -b: the least int64 has no negation, though
+// -1 - (-9223372036854775807 - 1) has a value.
+Dist Difference(const Dist& a, Dist b, Budget& budget);
 // n dice of one distribution (none: 0), one die at a time: the die, the smaller operand, runs the
 // outer loop, which squaring would not allow.
 Dist Power(const Dist& die, int n, Budget& budget);

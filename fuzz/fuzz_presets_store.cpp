@@ -2,7 +2,8 @@
 // Any bytes as the presets file and as the file of the expressions typed before. The presets
 // read are what ParsePresets reads, every one a preset the store would write; a preset saved
 // under a new name adds its own line after the bytes and changes none of them, and removing it
-// again gives the bytes back. The history read holds only expressions, and what AddTyped writes
+// again gives the bytes back; removing the first preset read leaves the others as they were, and
+// none of its name. The history read holds only expressions, and what AddTyped writes
 // reads back as the history it gave.
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "core/notation.h"
 #include "files/presets_store.h"
@@ -72,6 +74,18 @@ void FuzzPresets(const QByteArray& bytes) {
     Check(Read(path) == bytes + end);
 }
 
+// No line of a removed name takes its place, and the other presets stay as they were read.
+void FuzzRemoval(const QByteArray& bytes) {
+    const PresetsRead read = ParsePresets(bytes);
+    if (read.presets.empty()) return;
+    const QString path = PresetsFile(Folder());
+    Write(path, bytes);
+    PresetsStore store(Folder());
+    Check(!store.Remove(read.presets.front().name));
+    const std::vector<Preset> rest(read.presets.begin() + 1, read.presets.end());
+    Check(store.Current().presets == rest && ParsePresets(Read(path)).presets == rest);
+}
+
 void FuzzHistory(const QByteArray& bytes) {
     const QString path = ExpressionHistoryFile(Folder());
     Write(path, bytes);
@@ -93,6 +107,7 @@ void FuzzHistory(const QByteArray& bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     FuzzPresets(bytes);
+    FuzzRemoval(bytes);
     FuzzHistory(bytes);
     return 0;
 }

@@ -455,6 +455,90 @@ TEST_F(DiceModelTest, ALockedDieOfAnExpressionKeepsItsFaceAndKeepOrDropIsDecided
     EXPECT_FALSE(model.UsingExpression());
 }
 
+// What a handler of changed() asks of the model after a change of what is rolled is already
+// the new one's.
+TEST_F(DiceModelTest, AChangeOfWhatIsRolledIsWholeWhenItIsTold) {
+    Use(1, 6, 2);
+    struct Seen {
+        bool expression;
+        QString source;
+        int dice;
+        std::size_t held;
+    };
+    std::vector<Seen> seen;
+    QObject::connect(&model, &DiceModel::changed, [&] {
+        seen.push_back({model.UsingExpression(), model.Source(),
+                        model.Expression() ? model.Expression()->DiceCount() : -1,
+                        model.HeldChains().size()});
+    });
+    const struct {
+        const char* text;  // none: the table
+        Seen expected;
+    } steps[] = {
+        {"2d6", {true, "2d6", 2, 2}},
+        {"3d8+1", {true, "3d8+1", 3, 3}},
+        {nullptr, {false, "", -1, 0}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.text ? step.text : "the table");
+        seen.clear();
+        if (step.text) {
+            model.UseExpression(Parsed(step.text));
+        } else {
+            model.UseTable();
+        }
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].expression, step.expected.expression);
+        EXPECT_EQ(seen[0].source, step.expected.source);
+        EXPECT_EQ(seen[0].dice, step.expected.dice);
+        EXPECT_EQ(seen[0].held, step.expected.held);
+    }
+}
+
+// The locks are told apart from the rolls: each change of them, and no roll, says so, and the
+// held dice read then are the new ones.
+TEST_F(DiceModelTest, EveryChangeOfTheLocksIsToldAndNoRollIs) {
+    Use(1, 6, 2);
+    model.SeedExpressionDice(9);
+    model.UseExpression(Parsed("3d6"));
+    model.RebuildRoll();
+    std::vector<std::size_t> told;  // the locked dice at each telling
+    QObject::connect(&model, &DiceModel::locksChanged, [&] {
+        std::size_t held = 0;
+        for (const auto& chain : model.HeldChains()) held += chain.has_value();
+        told.push_back(held);
+    });
+    const struct {
+        const char* name;
+        std::function<void()> step;
+        std::vector<std::size_t> told;
+    } steps[] = {
+        {"roll", [&] { model.Roll(); }, {}},
+        {"roll out", [&] { Run("PTR" + kRollOut); }, {}},
+        {"lock", [&] { model.ToggleLock(1); }, {1}},
+        {"lock another", [&] { model.ToggleLock(2); }, {2}},
+        {"roll while locked", [&] { Run("PTR" + kRollOut); }, {}},
+        {"unlock", [&] { model.ToggleLock(2); }, {1}},
+        {"unlock all", [&] { model.UnlockAll(); }, {0}},
+        {"unlock all again", [&] { model.UnlockAll(); }, {}},
+        {"rebuild",
+         [&] {
+             model.ToggleLock(0);
+             model.RebuildRoll();
+         },
+         {1, 0}},
+        {"rebuild unlocked", [&] { model.RebuildRoll(); }, {}},
+        {"another expression", [&] { model.UseExpression(Parsed("2d8")); }, {0}},
+        {"the table", [&] { model.UseTable(); }, {0}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        told.clear();
+        step.step();
+        EXPECT_EQ(told, step.told);
+    }
+}
+
 TEST_F(DiceModelTest, AnExplosionsDieFollowsItsDieAndCannotBeLocked) {
     Use(1, 6, 2);
     model.SeedExpressionDice(3);
@@ -592,6 +676,57 @@ TEST_F(DiceModelTest, ARepeatedRollHasARowARecordAndLocksForEachRepetition) {
         EXPECT_EQ(model.Look(2).face, face);
         EXPECT_TRUE(model.DieName(2).endsWith(QStringLiteral(", ロック")));
     }
+}
+
+// Each repetition's texts stand beside its own rows: what stands ahead of its first term leads
+// that row, and no row of another repetition.
+TEST_F(DiceModelTest, TheTextsOfEachRepetitionStandBesideItsOwnRows) {
+    Use(1, 6, 2);
+    const struct {
+        const char* text;
+        QStringList texts;  // %1: the repetition's total
+    } cases[] = {
+        {"2x(1d6+1d8)", {"(", "1d6", " + ", "1d8", ") = %1", "(", "1d6", " + ", "1d8", ") = %2"}},
+        {"2x-1d6+1d4", {"−", "1d6", " + ", "1d4", " = %1", "−", "1d6", " + ", "1d4", " = %2"}},
+    };
+    BoardRoom room;
+    room.textWidth = [](const QString& text) {
+        return static_cast<std::int32_t>(100 * text.size());
+    };
+    room.textHeight = 200;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        model.UseExpression(Parsed(c.text));
+        model.RebuildRoll();
+        const std::vector<RollRecord>& records = model.LastRecords();
+        ASSERT_EQ(records.size(), 2u);
+        QStringList expected;
+        for (QString text : c.texts) {
+            expected << text.replace(QStringLiteral("%1"), QString::number(records[0].Total()))
+                            .replace(QStringLiteral("%2"), QString::number(records[1].Total()));
+        }
+        QStringList texts;
+        for (const BoardPlan::Text& t : model.Plan(room).texts) texts << t.text;
+        EXPECT_EQ(texts.join(u'|').toStdString(), expected.join(u'|').toStdString());
+    }
+
+    // A group's dropped first member opens its parentheses ahead of the row, by each
+    // repetition's own roll.
+    model.SeedExpressionDice(11);
+    model.UseExpression(Parsed("2x{1d6,1d8}kh1"));
+    const auto leading = [&](int rep) {
+        const QString line = model.Result().split(u'\n').value(rep);
+        return line.mid(line.indexOf(QStringLiteral(": ")) + 2).startsWith(QStringLiteral("{("))
+                   ? QStringLiteral("{(")
+                   : QStringLiteral("{");
+    };
+    for (int roll = 0; roll < 100 && leading(0) == leading(1); ++roll) model.RebuildRoll();
+    ASSERT_NE(leading(0), leading(1)) << model.Result().toStdString();
+    QStringList texts;
+    for (const BoardPlan::Text& t : model.Plan(room).texts) texts << t.text;
+    ASSERT_EQ(texts.size(), 10) << texts.join(u'|').toStdString();
+    EXPECT_EQ(texts[0], leading(0));
+    EXPECT_EQ(texts[5], leading(1)) << texts.join(u'|').toStdString();
 }
 
 // Critical marks and failures reach the look and the name of each die they mark.

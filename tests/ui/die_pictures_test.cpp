@@ -115,6 +115,53 @@ TEST_F(DiePicturesTest, SuccessesOfTenSidedDiceShowDigitsOnlyAndEachTermHasItsCo
     EXPECT_TRUE(inPalette(eights)) << std::hex << eights;
 }
 
+// A compounding d6 adds its rolls into one die: its sum is a number in the term's colour, never
+// the picture of another face.
+TEST_F(DiePicturesTest, ACompoundingSixSidedDieShowsItsSumAsANumber) {
+    ui::frmDice& w = OpenActiveMain();
+    ui::BoardArea* board = BoardOf(w);
+    Type(QStringLiteral("4d6!!"));
+    ASSERT_EQ(board->DiceShown(), 4);
+    ASSERT_TRUE(RollUntil([&] { return FaceOf(0) > 6; })) << "a six compounds a sixth of the time";
+    const QRgb background = board->palette().color(QPalette::Window).rgb();
+    for (int die = 0; die < 4; ++die) {
+        SCOPED_TRACE(FaceOf(die));
+        EXPECT_EQ(BodyColour(board->Picture(die), background), ui::TermPalette()[0] & 0xffffffU);
+        const QImage shown = board->Picture(die).toImage();
+        for (int face = 0; face <= 20; ++face) {
+            const QPixmap& table = board->Pictures().Picture(face);
+            if (!table.isNull()) {
+                EXPECT_NE(shown, table.toImage()) << "face " << face;
+            }
+        }
+    }
+    // Nor does any face beyond the pictures take the nearest one.
+    const ui::DieCanvas canvas{32, 1.0, QColor(background), board->font(), {}};
+    const auto look = [&](std::int64_t face, ui::DieKind kind) {
+        ui::DieLook l;
+        l.face = face;
+        l.kind = kind;
+        return board->Pictures().LookPicture(l, canvas).toImage();
+    };
+    for (const std::int64_t face : {std::int64_t{-3}, std::int64_t{25}}) {
+        SCOPED_TRACE(face);
+        EXPECT_EQ(look(face, ui::DieKind::Picture), look(face, ui::DieKind::Plain));
+    }
+}
+
+// The looks kept and their locked copies stay in the budget however many dice a board draws.
+TEST_F(DiePicturesTest, TheKeptLooksAndTheirLockedCopiesStayInTheBudget) {
+    ui::DiePictures pictures;
+    const ui::DieCanvas canvas{128, 2.0, QColor(0xef, 0xef, 0xef), QFont(), {}};
+    ui::DieLook look;
+    look.kind = ui::DieKind::Plain;
+    for (int face = 1; face <= 300; ++face) {
+        look.face = face;
+        pictures.Locked(pictures.LookPicture(look, canvas));
+        ASSERT_LE(pictures.KeptBytes(), ui::DiePictures::kLookBytes) << "face " << face;
+    }
+}
+
 // What the window shows on the screen, in device pixels: its backing store, where pixels a
 // repaint left out stay visible.
 QImage OnScreen(QWidget& window) {

@@ -22,6 +22,7 @@
 #include "modal_driver.h"
 #include "printers.h"
 #include "ui/widgets/fairness_chart.h"
+#include "ui/widgets/history_model.h"
 #include "ui/widgets/notation_bar.h"
 #include "ui/widgets/result_line.h"
 #include "ui/windows/frmDice.h"
@@ -681,10 +682,14 @@ TEST_F(NotationTest, TheResultLineGivesTheOddsOfTheLockedDice) {
     const auto lines = [&] { return ResultOf(w)->OddsText().split(u'\n'); };
     ASSERT_TRUE(QTest::qWaitFor([&] { return lines().value(0).contains(u'%'); }, 10000));
     EXPECT_EQ(lines().size(), 1) << "nothing locked";
+    auto* history = w.findChild<ui::HistoryModel*>(QStringLiteral("historyModel"));
+    ASSERT_NE(history, nullptr);
+    EXPECT_FALSE(history->FollowsHeld());
     QTest::mouseClick(BoardOf(w), Qt::LeftButton, {}, BoardOf(w)->DieRect(0).center());
     ASSERT_TRUE(dice.DieLocked(0));
     ASSERT_TRUE(QTest::qWaitFor([&] { return lines().value(1) == heldLine(); }, 10000))
         << ResultOf(w)->OddsText().toStdString();
+    EXPECT_TRUE(history->FollowsHeld()) << "History charts the odds given the lock too";
     // Rolled with the die locked, the line follows the new total.
     for (int roll = 0; roll < 3; ++roll) {
         QTest::keyClick(BoardOf(w), Qt::Key_Space);
@@ -695,6 +700,7 @@ TEST_F(NotationTest, TheResultLineGivesTheOddsOfTheLockedDice) {
     QTest::mouseClick(BoardOf(w), Qt::LeftButton, {}, BoardOf(w)->DieRect(0).center());
     ASSERT_FALSE(dice.DieLocked(0));
     EXPECT_EQ(lines().size(), 1) << "unlocked";
+    EXPECT_FALSE(history->FollowsHeld());
 }
 
 }  // namespace

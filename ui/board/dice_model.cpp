@@ -35,7 +35,10 @@ void DiceModel::Roll() {
 
 void DiceModel::RebuildRoll() {
     // The locks end even when the roll fails; its changed() shows that.
-    locks_.Clear();
+    if (locks_.Any()) {
+        locks_.Clear();
+        emit locksChanged();
+    }
     Roll();
     Stopped();
 }
@@ -58,22 +61,22 @@ void DiceModel::Completed(const QString& total) {
     emit changed();
 }
 
-void DiceModel::Use(RolledDice* next) {
-    rolled_ = next;
+void DiceModel::Use(std::unique_ptr<ExpressionDice> next) {
+    // Whole before anyone is told: a handler asks the expression as well as the dice.
+    expression_ = std::move(next);
+    rolled_ = expression_ ? static_cast<RolledDice*>(expression_.get()) : &table_;
     locks_.Clear();
+    emit locksChanged();
     emit changed();
 }
 
 void DiceModel::UseExpression(const notation::Expression& expression) {
-    auto next = std::make_unique<ExpressionDice>(app_, expression, diceRandom_);
-    Use(next.get());
-    expression_ = std::move(next);
+    Use(std::make_unique<ExpressionDice>(app_, expression, diceRandom_));
 }
 
 void DiceModel::UseTable() {
     if (!expression_) return;
-    Use(&table_);
-    expression_.reset();
+    Use(nullptr);
 }
 
 std::optional<notation::Expression> DiceModel::Expression() const {
@@ -116,6 +119,7 @@ bool DiceModel::ToggleLock(int die) {
     if (lock < 0) return false;
     if (!locks_.Locked(lock) && !rolled_->Hold(die)) return false;
     locks_.Toggle(lock);
+    emit locksChanged();
     emit changed();
     return true;
 }
@@ -123,6 +127,7 @@ bool DiceModel::ToggleLock(int die) {
 void DiceModel::UnlockAll() {
     if (!locks_.Any()) return;
     locks_.Clear();
+    emit locksChanged();
     emit changed();
 }
 

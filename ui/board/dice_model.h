@@ -43,8 +43,9 @@ class DiceFeedback {
 
 // Rolls what is rolled: the table of app.CurrentSettings, or a dice expression. changed()
 // follows every roll (also when the roll failed part way) and every change of a lock;
-// arrangementChanged() comes before the changed() of a roll after which the dice no longer
-// stand as last planned; stopped() follows every stop of the dice, once.
+// locksChanged() every change of the locks or of what is rolled, and no roll (what HeldChains
+// gives changes only then); arrangementChanged() comes before the changed() of a roll after
+// which the dice no longer stand as last planned; stopped() follows every stop of the dice, once.
 class DiceModel : public QObject, private AnimationPlatform, private RollSink {
     Q_OBJECT
   public:
@@ -137,6 +138,7 @@ class DiceModel : public QObject, private AnimationPlatform, private RollSink {
 
   signals:
     void changed();
+    void locksChanged();
     void arrangementChanged();
     void stopped();
 
@@ -152,8 +154,8 @@ class DiceModel : public QObject, private AnimationPlatform, private RollSink {
     void Completed(const QString& total) override;
 
     void Stopped();
-    // Ends what is rolled now and rolls `next` from here on.
-    void Use(RolledDice* next);
+    // Ends what is rolled now and rolls `next` from here on: the table for none.
+    void Use(std::unique_ptr<ExpressionDice> next);
 
     AppState& app_;
     DiceTimer& timer_;

@@ -19,7 +19,9 @@ DieKind KindOf(const notation::DiceTerm& term) {
         case 4:
             return DieKind::D4;
         case 6:
-            return DieKind::Picture;
+            // A compounding die's face is the sum of its rolls, beyond what the pips show.
+            return term.explode == notation::ExplodeRule::Compound ? DieKind::Plain
+                                                                   : DieKind::Picture;
         case 8:
             return DieKind::D8;
         case 10:

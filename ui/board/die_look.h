@@ -10,7 +10,7 @@
 namespace velmora::ui {
 
 enum class DieKind : std::uint8_t {
-    Picture,     // the settings' face pictures: the table's dice, and a d6
+    Picture,     // the settings' face pictures: the table's dice, and a d6 that compounds not
     Plain,       // a rounded square with the number: any range without a shape of its own
     D4,          // a triangle
     D8,          // a diamond

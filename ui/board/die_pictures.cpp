@@ -88,7 +88,6 @@ void DiePictures::Prepare(const DiceSettings& s, int side, qreal devicePixelRati
     const auto [low, high] = ReachableFaceRange(s.MinFace, s.MaxFace);
     ratio_ = devicePixelRatio;
     differences_.clear();
-    locked_.clear();
     ForgetLooks();
     for (int v = 0; v < kFaceValues; ++v) {
         const auto at = static_cast<std::size_t>(v);
@@ -128,9 +127,21 @@ const QRegion& DiePictures::Difference(int from, int to) const {
 const QPixmap& DiePictures::Locked(const QPixmap& picture) const {
     const qint64 key = picture.cacheKey();
     if (const auto it = locked_.constFind(key); it != locked_.cend()) return *it;
-    QPixmap marked = QPixmap::fromImage(MarkLocked(picture.toImage(), picture.devicePixelRatio()));
+    const QImage image = MarkLocked(picture.toImage(), picture.devicePixelRatio());
+    QPixmap marked = QPixmap::fromImage(image);
     marked.setDevicePixelRatio(picture.devicePixelRatio());
+    // The locked copies share the looks' budget: those of forgotten looks go with them.
+    const qint64 bytes = image.sizeInBytes();
+    if (lookBytes_ + lockedBytes_ + bytes > kLookBytes) ForgetLooks();
+    lockedBytes_ += bytes;
     return *locked_.insert(key, marked);
+}
+
+qint64 DiePictures::KeptBytes() const {
+    qint64 bytes = 0;
+    for (const QPixmap& p : std::as_const(looks_)) bytes += p.toImage().sizeInBytes();
+    for (const QPixmap& p : std::as_const(locked_)) bytes += p.toImage().sizeInBytes();
+    return bytes;
 }
 
 void DiePictures::ForgetLooks() const {
@@ -138,11 +149,19 @@ void DiePictures::ForgetLooks() const {
     lookImages_.clear();
     lookDifferences_.clear();
     lookBytes_ = 0;
+    locked_.clear();
+    lockedBytes_ = 0;
 }
 
 const QPixmap& DiePictures::LookPicture(const DieLook& look, const DieCanvas& canvas) const {
+    if (look.kind == DieKind::Picture && (look.face < 0 || look.face >= kFaceValues)) {
+        // A face without a picture of its own is drawn as its number, never as another face.
+        DieLook number = look;
+        number.kind = DieKind::Plain;
+        return LookPicture(number, canvas);
+    }
     const bool picture = look.kind == DieKind::Picture;
-    const int face = picture ? static_cast<int>(std::clamp<std::int64_t>(look.face, 0, 20)) : 0;
+    const int face = picture ? static_cast<int>(look.face) : 0;
     // The colour of a face picture is its own, and a fudge die's face is its sign.
     const LookKey key{look.face,
                       static_cast<int>(look.kind),
@@ -158,7 +177,7 @@ const QPixmap& DiePictures::LookPicture(const DieLook& look, const DieCanvas& ca
     if (const auto it = looks_.constFind(key); it != looks_.cend()) return *it;
     const QImage image = DrawDie(look, canvas, picture ? Source(face) : QImage());
     const qint64 bytes = image.sizeInBytes();
-    if (lookBytes_ + bytes > kLookBytes) ForgetLooks();
+    if (lookBytes_ + lockedBytes_ + bytes > kLookBytes) ForgetLooks();
     lookBytes_ += bytes;
     QPixmap pixmap = QPixmap::fromImage(image);
     pixmap.setDevicePixelRatio(canvas.ratio);

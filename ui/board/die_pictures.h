@@ -41,12 +41,14 @@ class DiePictures {
 
     // The picture of an expression's die as it looks on canvas, drawn once and kept until the
     // next Prepare: a board of a hundred dice of twenty faces draws twenty. The kept pictures
-    // take at most kLookBytes; beyond that they are drawn afresh.
+    // and the locked copies take at most kLookBytes; beyond that they are drawn afresh.
     static constexpr qint64 kLookBytes = 48LL << 20;
     const QPixmap& LookPicture(const DieLook& look, const DieCanvas& canvas) const;
     // Where two pictures that LookPicture gave differ, in logical pixels, as Difference; the
     // whole die for pictures no longer kept or of different sizes.
     const QRegion& LookDifference(const QPixmap& from, const QPixmap& to) const;
+    // The bytes the kept looks and the locked copies take.
+    qint64 KeptBytes() const;
 
   private:
     struct LookKey {
@@ -77,6 +79,7 @@ class DiePictures {
     mutable QHash<qint64, QImage> lookImages_;  // by the picture's cache key, to compare them
     mutable QHash<QPair<qint64, qint64>, QRegion> lookDifferences_;
     mutable qint64 lookBytes_ = 0;
+    mutable qint64 lockedBytes_ = 0;
     qreal ratio_ = 1.0;
 };
 

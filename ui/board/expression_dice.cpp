@@ -316,14 +316,18 @@ ExpressionDice::Rows ExpressionDice::RowsOf() const {
                     ItemText(expression_, item, rep < rolls_.size() ? &rolls_[rep] : nullptr);
                 continue;
             }
-            (first ? (rep == 0 ? rows.leading : rows.terms.back().leading)
-                   : rows.terms.back().trailing) = pending;
+            // The first row's leading text is the board's own; a later repetition's leads its
+            // first row.
+            QString leading;
+            (first ? (rep == 0 ? rows.leading : leading) : rows.terms.back().trailing) = pending;
             pending.clear();
             const auto term = static_cast<std::size_t>(item.term);
             const notation::DiceTerm& t = expression_.Terms()[term];
-            rows.terms.push_back(
-                {rep, term, QString::fromStdString(t.label.empty() ? t.text : t.label), {}, {}});
-            if (first && rep > 0) rows.terms.back().leading = rows.leading;
+            rows.terms.push_back({rep,
+                                  term,
+                                  QString::fromStdString(t.label.empty() ? t.text : t.label),
+                                  std::move(leading),
+                                  {}});
             first = false;
         }
         if (repeats > 1 && rep < rolls_.size()) {

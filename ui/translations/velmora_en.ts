@@ -551,6 +551,10 @@ Check the file name.</translation>
         <translation>A settings file cannot hold the name of this icon.<byte value="xd"/>
 Rename the file or choose another icon.</translation>
     </message>
+    <message>
+        <source>セーブされませんでした。</source>
+        <translation>Not saved.</translation>
+    </message>
 </context>
 <context>
     <name>Notation</name>

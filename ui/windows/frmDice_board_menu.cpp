@@ -26,7 +26,7 @@ void frmDice::BuildTableFeatures() {
     odds_->setObjectName(QStringLiteral("oddsService"));
     history_ = new HistoryModel(this, RollHistory::kCapacity, odds_);
     // The locked dice of an expression: History charts the odds given them too.
-    connect(model_, &DiceModel::changed, history_,
+    connect(model_, &DiceModel::locksChanged, history_,
             [this] { history_->FollowHeld(model_->HeldChains()); });
     history_->setObjectName(QStringLiteral("historyModel"));
 

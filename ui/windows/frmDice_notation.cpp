@@ -33,7 +33,7 @@ void frmDice::BuildNotationFeatures() {
     // A result of more lines leaves the board less of the screen.
     connect(resultLine_, &ResultLine::heightChanged, this, &frmDice::FitLines);
     // A lock changes the odds given the locked dice at once, not at the next stop.
-    connect(model_, &DiceModel::changed, resultLine_,
+    connect(model_, &DiceModel::locksChanged, resultLine_,
             [this] { resultLine_->FollowHeld(model_->HeldChains()); });
     notation_ = new NotationBar(centralWidget());
     notation_->hide();
