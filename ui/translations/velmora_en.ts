@@ -1048,10 +1048,6 @@ Rename the file or choose another icon.</translation>
             <numerusform>presets.txt: skipped lines %1</numerusform>
         </translation>
     </message>
-    <message>
-        <source>プリセットを保存できませんでした。</source>
-        <translation>The preset could not be saved.</translation>
-    </message>
 </context>
 <context>
     <name>velmora::ui::ResultLine</name>
