@@ -26,10 +26,6 @@ bool InAlphabet(char c) {
     return c != '\0' && kSigns.find(c) != std::string_view::npos;
 }
 
-bool IsControl(char c) {
-    return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
-}
-
 // The least and greatest of x op y over the corners of both operands' bounds: * and every
 // rounding of / are monotonic in each operand where the divisor keeps its sign.
 bool Corners(Node::Kind kind, Rounding rounding, const Node& a, const Node& b, Node& node) {
@@ -64,6 +60,16 @@ constexpr FunctionSpelling kFunctions[] = {
 };
 
 }  // namespace
+
+bool IsControl(char c) {
+    return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+}
+
+std::string_view TrimSpaces(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    return text;
+}
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -143,10 +149,7 @@ void Parser::ReadComment() {
             return;
         }
     }
-    std::string_view comment = s_.substr(pos_);
-    while (!comment.empty() && comment.front() == ' ') comment.remove_prefix(1);
-    while (!comment.empty() && comment.back() == ' ') comment.remove_suffix(1);
-    data_.comment.assign(comment);
+    data_.comment.assign(TrimSpaces(s_.substr(pos_)));
     pos_ = s_.size();
 }
 

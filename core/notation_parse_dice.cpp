@@ -223,13 +223,11 @@ bool Parser::ReadLabel(DiceTerm& t) {
     const std::size_t close = s_.find(']', open);
     if (close == std::string_view::npos) return Refuse(open, ParseCode::LabelWithoutClose);
     for (std::size_t i = open + 1; i < close; ++i) {
-        if (static_cast<unsigned char>(s_[i]) < 0x20 || s_[i] == 0x7F) {
+        if (IsControl(s_[i])) {
             return RefuseAt(i, ParseCode::NotNotation);
         }
     }
-    std::string_view label = s_.substr(open + 1, close - open - 1);
-    while (!label.empty() && label.front() == ' ') label.remove_prefix(1);
-    while (!label.empty() && label.back() == ' ') label.remove_suffix(1);
+    const std::string_view label = TrimSpaces(s_.substr(open + 1, close - open - 1));
     if (label.empty()) return Refuse(open, ParseCode::EmptyLabel);
     t.label.assign(label);
     labels_.emplace_back(open, close + 1);

@@ -111,6 +111,10 @@ void BuildItems(Expression::Data& data);
 
 bool IsDigit(char c);
 bool IsLetter(char c);
+// The control characters, which no text of the notation holds, labels and comments included.
+bool IsControl(char c);
+// Without the spaces at either end, as labels and comments are kept.
+std::string_view TrimSpaces(std::string_view text);
 char Lower(char c);
 bool IsCompareSign(char c);
 
