@@ -18,6 +18,10 @@ namespace {
 constexpr std::int64_t kInt64Min = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t kInt64Max = std::numeric_limits<std::int64_t>::max();
 
+// Every function, in the order their names are tried (FunctionName spells them).
+constexpr Function kFunctions[] = {Function::Abs,   Function::Min,     Function::Max,
+                                   Function::Floor, Function::Ceiling, Function::Round};
+
 // The characters the notation is written in outside labels and comments; any other is named
 // when it stands in the way.
 bool InAlphabet(char c) {
@@ -48,16 +52,6 @@ bool Corners(Node::Kind kind, Rounding rounding, const Node& a, const Node& b, N
     }
     return !overflow;
 }
-
-struct FunctionSpelling {
-    Function function;
-    std::string_view name;
-};
-
-constexpr FunctionSpelling kFunctions[] = {
-    {Function::Abs, "abs"},     {Function::Min, "min"},      {Function::Max, "max"},
-    {Function::Floor, "floor"}, {Function::Ceiling, "ceil"}, {Function::Round, "round"},
-};
 
 }  // namespace
 
@@ -355,11 +349,12 @@ int Parser::ParsePrimary() {
         }
         return ParseDice(start, count, IsDigit(c));
     }
-    for (const FunctionSpelling& f : kFunctions) {
-        if (SpeltHere(f.name) && !IsLetter(Peek(f.name.size()))) {
+    for (const Function f : kFunctions) {
+        const std::string_view name = FunctionName(f);
+        if (SpeltHere(name) && !IsLetter(Peek(name.size()))) {
             const std::size_t at = pos_;
-            pos_ += f.name.size();
-            return ParseCall(f.function, at, f.name.size());
+            pos_ += name.size();
+            return ParseCall(f, at, name.size());
         }
     }
     return FailOperand();
