@@ -29,7 +29,9 @@ namespace {
 // first. `valueOf(i)` is the value of item i, `keep(i, kept)` marks it.
 template <typename ValueOf, typename Mark>
 void KeepOrDrop(KeepRule rule, std::int64_t count, int pool, ValueOf valueOf, Mark keep) {
-    const auto [highFirst, keeping] = detail::SideOf(rule);
+    const detail::KeepSide side = detail::SideOf(rule);
+    const bool highFirst = side.highest;
+    const bool keeping = side.kept;
     const auto chosen = static_cast<int>(std::min<std::int64_t>(count, pool));
     // A few, by 32-bit keys that are all different and greater for the items that go first:
     // every die's face fits (a compounded one's too); a group's totals may not, and are sorted.
