@@ -680,7 +680,7 @@ TEST_F(DiceModelTest, ARepeatedRollHasARowARecordAndLocksForEachRepetition) {
 
 // Each repetition's texts stand beside its own rows: what stands ahead of its first term leads
 // that row, and no row of another repetition.
-TEST_F(DiceModelTest, TheTextsOfEachRepetitionStandBesideItsOwnRows) {
+TEST_F(DiceModelTest, EachRepetitionsTextsAndGreyDiceFollowItsOwnRoll) {
     Use(1, 6, 2);
     const struct {
         const char* text;
@@ -727,6 +727,14 @@ TEST_F(DiceModelTest, TheTextsOfEachRepetitionStandBesideItsOwnRows) {
     ASSERT_EQ(texts.size(), 10) << texts.join(u'|').toStdString();
     EXPECT_EQ(texts[0], leading(0));
     EXPECT_EQ(texts[5], leading(1)) << texts.join(u'|').toStdString();
+    // And greys the dice of the member each repetition dropped.
+    ASSERT_EQ(model.ShownDice(), 4);
+    for (int rep = 0; rep < 2; ++rep) {
+        SCOPED_TRACE(rep);
+        const bool firstDropped = leading(rep) == QStringLiteral("{(");
+        EXPECT_EQ(model.Look(2 * rep).greyed, firstDropped);
+        EXPECT_EQ(model.Look(2 * rep + 1).greyed, !firstDropped);
+    }
 }
 
 // Critical marks and failures reach the look and the name of each die they mark.

@@ -142,8 +142,10 @@ void ExpressionDice::Roll(const DiceLocks& locks, RollSink& sink) {
     notation::RollEach(expression_, random_, rolls_, held_);
     // Each repetition's dice follow those of the one before on the board.
     firstDice_.assign(1, 0);
+    inDroppedMember_.clear();
     for (const notation::RollResult& roll : rolls_) {
         firstDice_.push_back(firstDice_.back() + static_cast<int>(roll.dice.size()));
+        FindDroppedMembers(roll);
     }
     // Keep and drop are decided again, so a locked die may look different too.
     const int shown = ShownDice();
@@ -170,20 +172,21 @@ const notation::RollResult& ExpressionDice::Result() const {
     return rolls_.empty() ? none : rolls_.front();
 }
 
-bool ExpressionDice::InDroppedMember(const notation::RollResult& roll, int term) {
-    // The members open round the term, inside out: one dropped drops the term's dice with it.
+void ExpressionDice::FindDroppedMembers(const notation::RollResult& roll) {
+    // The members open round a term, inside out: one dropped drops the term's dice with it.
     int dropped = 0;
+    const std::size_t first = inDroppedMember_.size();
+    inDroppedMember_.resize(first + expression_.Terms().size(), false);
     for (const notation::RollItem& item : roll.items) {
         const notation::MemberResult* m = MemberOf(&roll, item);
         if (item.kind == notation::RollItem::Kind::MemberOpen && m != nullptr && !m->kept) {
             ++dropped;
         } else if (item.kind == notation::RollItem::Kind::MemberClose && m != nullptr && !m->kept) {
             --dropped;
-        } else if (item.kind == notation::RollItem::Kind::Dice && item.term == term) {
-            return dropped > 0;
+        } else if (item.kind == notation::RollItem::Kind::Dice && dropped > 0) {
+            inDroppedMember_[first + static_cast<std::size_t>(item.term)] = true;
         }
     }
-    return false;
 }
 
 DieLook ExpressionDice::Look(int die) const {
@@ -196,7 +199,9 @@ DieLook ExpressionDice::Look(int die) const {
     look.colour = d->term;
     look.kind = KindOf(expression_.Terms()[static_cast<std::size_t>(d->term)]);
     look.dropped = !d->kept;
-    look.greyed = InDroppedMember(*roll, d->term);
+    look.greyed = inDroppedMember_[static_cast<std::size_t>(roll - rolls_.data()) *
+                                       expression_.Terms().size() +
+                                   static_cast<std::size_t>(d->term)];
     look.exploded = d->exploded;
     look.added = d->extra;
     look.success = d->success;

@@ -198,8 +198,8 @@ class ExpressionDice final : public RolledDice {
         std::vector<Row> terms;
     };
     Rows RowsOf() const;
-    // Whether a roll group dropped a member round the term's dice.
-    static bool InDroppedMember(const notation::RollResult& roll, int term);
+    // Notes for each term of a repetition whether a roll group dropped a member round its dice.
+    void FindDroppedMembers(const notation::RollResult& roll);
     ExpressionBoardInput InputFor(const BoardRoom& room, const Rows& rows) const;
     // Die i of the board and the repetition it belongs to; null for none.
     const notation::DieRecord* Die(int die, const notation::RollResult** roll = nullptr) const;
@@ -214,6 +214,8 @@ class ExpressionDice final : public RolledDice {
     notation::DiceRng& random_;
     std::vector<notation::RollResult> rolls_;  // one a repetition
     std::vector<int> firstDice_;               // each repetition's first die, then the end
+    // By repetition, then term: its dice lie in a member a roll group dropped.
+    std::vector<bool> inDroppedMember_;
     std::array<notation::HeldChain, kDiceSlots> heldFaces_{};  // by slot
     std::vector<std::optional<notation::HeldChain>> held_;
 };
