@@ -195,7 +195,6 @@ DieLook ExpressionDice::Look(int die) const {
     const notation::DieRecord* d = Die(die, &roll);
     if (d == nullptr) return look;
     look.face = d->face;
-    look.term = d->term;
     look.colour = d->term;
     look.kind = KindOf(expression_.Terms()[static_cast<std::size_t>(d->term)]);
     look.dropped = !d->kept;

@@ -177,9 +177,8 @@ class ExpressionDice final : public RolledDice {
     std::vector<int> Arrangement() const override;
 
     const notation::Expression& Expression() const { return expression_; }
-    // The last roll: its first repetition, and all of them.
+    // The last roll's first repetition.
     const notation::RollResult& Result() const;
-    const std::vector<notation::RollResult>& Results() const { return rolls_; }
     // The locked dice by slot of every repetition, each with the chain it keeps; the others
     // empty.
     std::vector<std::optional<notation::HeldChain>> HeldChains(const DiceLocks& locks) const;
