@@ -495,6 +495,35 @@ TEST_F(DiceModelTest, AChangeOfWhatIsRolledIsWholeWhenItIsTold) {
     }
 }
 
+// An expression needs the face pictures only of the faces its six-sided dice can show.
+TEST_F(DiceModelTest, AnExpressionAsksForThePicturesOfItsSixSidedDiceFacesOnly) {
+    Use(1, 6, 2);
+    EXPECT_EQ(model.PictureFaces().low, 1) << "the table's";
+    EXPECT_EQ(model.PictureFaces().high, 6);
+    const struct {
+        const char* text;
+        int low, high;  // low > high: none
+    } cases[] = {
+        {"3d6", 1, 6},   {"1d20+2d6", 1, 6}, {"d6min3+d8", 3, 6},
+        {"2d6!p", 0, 6}, {"d6max4", 1, 4},   {"2d8+d20", 1, 0},
+        {"4d6!!", 1, 0}, {"4dF", 1, 0},      {"3", 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        model.UseExpression(Parsed(c.text));
+        for (int roll = 0; roll < 2; ++roll) {
+            const FaceRange faces = model.PictureFaces();
+            if (c.low > c.high) {
+                EXPECT_GT(faces.low, faces.high) << faces.low << ".." << faces.high;
+            } else {
+                EXPECT_EQ(faces.low, c.low);
+                EXPECT_EQ(faces.high, c.high);
+            }
+            model.RebuildRoll();  // the same after a roll
+        }
+    }
+}
+
 // The locks are told apart from the rolls: each change of them, and no roll, says so, and the
 // held dice read then are the new ones.
 TEST_F(DiceModelTest, EveryChangeOfTheLocksIsToldAndNoRollIs) {

@@ -274,8 +274,19 @@ QString ExpressionDice::StoppedResult(const DiceLocks& /*locks*/, std::int64_t t
 }
 
 FaceRange ExpressionDice::PictureFaces() const {
-    // An expression's dice may show any face that has a picture.
-    return {0, kFaceValues - 1};
+    // Only the dice drawn as the settings' pictures need them: each face they count, and one
+    // less on the dice a penetrating explosion adds.
+    FaceRange faces{1, 0};
+    for (const notation::DiceTerm& t : expression_.Terms()) {
+        if (KindOf(t) != DieKind::Picture) continue;
+        const auto low = static_cast<int>(t.LowestCount()) -
+                         (t.explode == notation::ExplodeRule::Penetrate ? 1 : 0);
+        const auto high = static_cast<int>(t.HighestCount());
+        faces = faces.low > faces.high
+                    ? FaceRange{low, high}
+                    : FaceRange{std::min(faces.low, low), std::max(faces.high, high)};
+    }
+    return faces;
 }
 
 int ExpressionDice::TermDice(std::size_t rep, std::size_t term) const {

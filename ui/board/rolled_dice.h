@@ -110,7 +110,7 @@ class RolledDice {
     virtual QString StoppedResult(const DiceLocks& locks, std::int64_t time,
                                   std::vector<RollRecord>& records) const = 0;
 
-    // The faces that need a picture.
+    // The faces that need a picture; none when low > high.
     virtual FaceRange PictureFaces() const = 0;
     // Where the dice stand, and what changes it: a roll whose arrangement differs from the
     // one last planned needs a new plan.
