@@ -162,6 +162,32 @@ TEST_F(DiePicturesTest, TheKeptLooksAndTheirLockedCopiesStayInTheBudget) {
     }
 }
 
+// A new die size keeps the looks drawn before: a board that goes back to its size, or whose
+// dice differ in size, draws none of them again.
+TEST_F(DiePicturesTest, ANewDieSizeKeepsTheLooksAlreadyDrawn) {
+    ui::DiePictures pictures;
+    DiceSettings s = BuiltInDefaults();
+    const QColor background(0xef, 0xef, 0xef);
+    pictures.Prepare(s, 32, 1.0, background);
+    const ui::DieCanvas canvas{32, 1.0, background, QFont(), {}};
+    const struct {
+        const char* name;
+        ui::DieKind kind;
+        std::int64_t face;
+    } looks[] = {{"d8", ui::DieKind::D8, 7}, {"pips", ui::DieKind::Picture, 4}};
+    for (const auto& l : looks) {
+        SCOPED_TRACE(l.name);
+        ui::DieLook look;
+        look.kind = l.kind;
+        look.face = l.face;
+        look.dropped = true;
+        const qint64 drawn = pictures.LookPicture(look, canvas).cacheKey();
+        pictures.Prepare(s, 48, 1.0, background);
+        EXPECT_EQ(pictures.LookPicture(look, canvas).cacheKey(), drawn);
+        pictures.Prepare(s, 32, 1.0, background);
+    }
+}
+
 // What the window shows on the screen, in device pixels: its backing store, where pixels a
 // repaint left out stay visible.
 QImage OnScreen(QWidget& window) {
