@@ -188,6 +188,30 @@ TEST_F(DiePicturesTest, ANewDieSizeKeepsTheLooksAlreadyDrawn) {
     }
 }
 
+// The numbers are set in the board's font: a new font reaches the dice rolled after it.
+TEST_F(DiePicturesTest, TheDiceRolledAfterAFontChangeShowItsNumbers) {
+    ui::frmDice& w = OpenActiveMain();
+    ui::BoardArea* board = BoardOf(w);
+    Type(QStringLiteral("1d8"));
+    const auto drawnIn = [&](const QFont& font) {
+        const ui::DieCanvas canvas{board->DieRect(0).width(),
+                                   board->devicePixelRatioF(),
+                                   board->palette().color(QPalette::Window),
+                                   font,
+                                   {}};
+        return board->Pictures().LookPicture(DiceOf(w).Look(0), canvas).toImage();
+    };
+    const QFont before = board->font();
+    EXPECT_EQ(board->Picture(0).toImage(), drawnIn(before));
+    QFont serif = before;
+    serif.setFamily(QStringLiteral("DejaVu Serif"));
+    board->setFont(serif);
+    DiceOf(w).Roll();
+    QApplication::processEvents();
+    ASSERT_NE(drawnIn(serif), drawnIn(before)) << "the two fonts draw the numbers apart";
+    EXPECT_EQ(board->Picture(0).toImage(), drawnIn(serif));
+}
+
 // What the window shows on the screen, in device pixels: its backing store, where pixels a
 // repaint left out stay visible.
 QImage OnScreen(QWidget& window) {
