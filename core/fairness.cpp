@@ -3,14 +3,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <tuple>
 #include <vector>
+
+#include "core/quotient.h"
 
 namespace velmora {
 
 namespace {
 
 constexpr int kMaxIterations = 500;
+
+// to - from for to >= from, which may be beyond any int64.
+std::uint64_t Distance(std::int64_t from, std::int64_t to) {
+    return static_cast<std::uint64_t>(to) - static_cast<std::uint64_t>(from);
+}
 constexpr double kEpsilon = 1e-15;
 constexpr double kTiny = 1e-300;
 
@@ -146,14 +155,31 @@ TotalsFit FitTotals(const TotalCounts& observed, const notation::Odds& odds) {
     return fit;
 }
 
-std::int64_t RoundStep(double value) {
-    std::int64_t power = 1;
-    for (int i = 0; i < 18; ++i, power *= 10) {
+namespace {
+
+// 1, 2 and 5 times the powers of ten up to 5 * 10^18, then the greatest int64.
+constexpr std::int64_t kWidestStep = std::numeric_limits<std::int64_t>::max();
+
+template <typename Enough>
+std::int64_t FirstRoundStep(Enough enough) {
+    for (std::int64_t power = 1;; power *= 10) {
         for (const std::int64_t m : {1, 2, 5}) {
-            if (static_cast<double>(m * power) >= value) return m * power;
+            if (enough(m * power)) return m * power;
         }
+        if (power > kWidestStep / 10) return kWidestStep;
     }
-    return power;
+}
+
+}  // namespace
+
+std::int64_t RoundStep(double value) {
+    if (!(value > 1)) return 1;
+    return FirstRoundStep(
+        [value](std::int64_t step) { return static_cast<double>(step) >= value; });
+}
+
+std::int64_t RoundStepAbove(std::int64_t step) {
+    return FirstRoundStep([step](std::int64_t next) { return next > step; });
 }
 
 int TotalBins::BinOf(std::int64_t total) const {
@@ -163,7 +189,7 @@ int TotalBins::BinOf(std::int64_t total) const {
     if (bins.back().kind == TotalBin::Kind::AtLeast && total >= bins.back().low) {
         return static_cast<int>(bins.size()) - 1;
     }
-    return lowEnd + static_cast<int>((total - origin) / width);
+    return lowEnd + static_cast<int>(Distance(origin, total) / static_cast<std::uint64_t>(width));
 }
 
 namespace {
@@ -185,9 +211,29 @@ std::pair<std::int64_t, std::int64_t> CentralTotals(const notation::Odds& odds, 
     return {totals[first].first, totals[last].first};
 }
 
+// The greatest multiple of step at most value, or the least int64 where that lies beyond it.
 std::int64_t FloorTo(std::int64_t value, std::int64_t step) {
-    const std::int64_t q = value / step;
-    return (q * step > value ? q - 1 : q) * step;
+    const std::int64_t q = notation::FloorDiv(value, step);
+    constexpr std::int64_t kLeast = std::numeric_limits<std::int64_t>::min();
+    return q < kLeast / step ? kLeast : q * step;
+}
+
+// Round bins begin at multiples of their width, so the one that holds lo may begin up to a
+// bin's worth below it; bins of the widest step begin at lo. The width that fits hi - lo in
+// `inner` bins so aligned, and where they begin.
+std::pair<std::int64_t, std::int64_t> RoundBins(std::int64_t lo, std::int64_t hi, int inner) {
+    const auto origin = [lo](std::int64_t width) {
+        return width == kWidestStep ? lo : FloorTo(lo, width);
+    };
+    const auto bins = [hi](std::int64_t first, std::int64_t width) {
+        return Distance(first, hi) / static_cast<std::uint64_t>(width) + 1;
+    };
+    const double span = static_cast<double>(hi) - static_cast<double>(lo) + 1.0;
+    std::int64_t width = RoundStep(span / inner);
+    while (bins(origin(width), width) > static_cast<std::uint64_t>(inner) && width < kWidestStep) {
+        width = RoundStepAbove(width);
+    }
+    return {width, origin(width)};
 }
 
 }  // namespace
@@ -211,24 +257,18 @@ TotalBins BinTotals(const TotalCounts& observed, const notation::Odds* odds, int
     const std::int64_t least = withOdds ? std::min(lo, odds->Minimum()) : lo;
     const std::int64_t most = withOdds ? std::max(hi, odds->Maximum()) : hi;
     // An end bin of one total would say less than the total itself.
-    if (lo - least == 1) lo = least;
-    if (most - hi == 1) hi = most;
+    if (Distance(least, lo) == 1) lo = least;
+    if (Distance(hi, most) == 1) hi = most;
     const int inner = std::max(1, mostBins - (lo > least ? 1 : 0) - (hi < most ? 1 : 0));
-    const double span = static_cast<double>(hi) - static_cast<double>(lo) + 1.0;
-    result.width = RoundStep(span / inner);
-    // Round bins begin at multiples of their width; the one that starts below lo begins an
-    // extra bin's worth of room at most, so recount until they fit.
-    std::int64_t first = FloorTo(lo, result.width);
-    while ((hi - first) / result.width + 1 > inner) {
-        result.width = RoundStep(static_cast<double>(result.width) + 1.0);
-        first = FloorTo(lo, result.width);
-    }
-    result.origin = first;
+    std::tie(result.width, result.origin) = RoundBins(lo, hi, inner);
+    const std::int64_t first = result.origin;
+    const auto width = static_cast<std::uint64_t>(result.width);
     const std::int64_t start = std::max(first, least);
     if (start > least) result.bins.push_back({TotalBin::Kind::AtMost, least, start - 1});
-    for (std::int64_t low = first; low <= hi; low += result.width) {
-        result.bins.push_back(
-            {TotalBin::Kind::Totals, std::max(low, start), std::min(hi, low + result.width - 1)});
+    for (std::uint64_t i = 0, bins = Distance(first, hi) / width + 1; i < bins; ++i) {
+        const auto low = static_cast<std::int64_t>(static_cast<std::uint64_t>(first) + i * width);
+        const std::int64_t high = Distance(low, hi) < width ? hi : low + (result.width - 1);
+        result.bins.push_back({TotalBin::Kind::Totals, std::max(low, start), high});
     }
     if (hi < most) result.bins.push_back({TotalBin::Kind::AtLeast, hi + 1, most});
     for (const auto& [total, count] : observed) {

@@ -106,11 +106,16 @@ struct TotalBins {
     int BinOf(std::int64_t total) const;
 };
 // odds may be null (not known yet) or not computed: the bins then cover the observed totals.
-// mostBins (at least 3) bounds the bins, the end bins included.
+// mostBins (at least 3) bounds the bins, the end bins included; totals more than the greatest
+// int64 apart, which no bin can span, may take up to two more.
 TotalBins BinTotals(const TotalCounts& observed, const notation::Odds* odds, int mostBins);
 
 // The least of 1, 2, 5, 10, 20, 50, ... that is at least value (1 for value <= 1), for steps
 // of axes and widths of bins that read as round numbers.
+// The last step is the greatest int64, where the powers of ten end.
 std::int64_t RoundStep(double value);
+// The least of those steps greater than step (the greatest int64 beyond 5 * 10^18): the next
+// one up, exact where a double is not.
+std::int64_t RoundStepAbove(std::int64_t step);
 
 }  // namespace velmora

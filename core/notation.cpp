@@ -318,7 +318,8 @@ std::optional<Interval> GroupBounds(const RollGroup& g, const std::vector<Node>&
         }
         return sum;
     }
-    const bool greatest = g.keep == KeepRule::KeepHighest || g.keep == KeepRule::DropLowest;
+    const KeepSide side = SideOf(g.keep);
+    const bool greatest = side.highest == side.kept;
     const Int128 least = SumOfChosen(lows, kept, greatest);
     const Int128 most = SumOfChosen(highs, kept, greatest);
     if (least < kInt64Min || most > kInt64Max) return std::nullopt;

@@ -271,13 +271,13 @@ class DiceRng {
   public:
     DiceRng();  // seeded from std::random_device
     explicit DiceRng(std::uint64_t seed) : gen_(seed) {}
-    // A uniform integer in lo..hi (lo <= hi), without bias. Lemire's multiply-and-reject: one
-    // draw nearly always. A die's range fits in 32 bits, so each 64-bit output serves two dice;
-    // that case is inline, since rolling is mostly drawing faces.
+    // A uniform integer in lo..hi (lo <= hi), without bias, for the faces of a die: hi - lo
+    // below 2^32. Lemire's multiply-and-reject: one draw nearly always. Each 64-bit output
+    // serves two dice, inline, since rolling is mostly drawing faces.
     std::int64_t Uniform(std::int64_t lo, std::int64_t hi) {
+        static_assert(2 * kFaceLimit + 1 <= std::int64_t{1} << 32, "a die's range fits 32 bits");
         const std::uint64_t range =
             static_cast<std::uint64_t>(hi) - static_cast<std::uint64_t>(lo) + 1;
-        if (range > (std::uint64_t{1} << 32) || range == 0) return UniformWide(lo, range);
         std::uint64_t product = std::uint64_t{Next32()} * range;
         if (static_cast<std::uint32_t>(product) < range) product = Reject(product, range);
         return static_cast<std::int64_t>(static_cast<std::uint64_t>(lo) + (product >> 32));
@@ -296,8 +296,6 @@ class DiceRng {
     }
     // Draws again while the low half of the product falls among the biased few.
     std::uint64_t Reject(std::uint64_t product, std::uint64_t range);
-    // A range beyond 32 bits (0: the whole 64-bit range).
-    std::int64_t UniformWide(std::int64_t lo, std::uint64_t range);
 
     MersenneTwister64 gen_;
     std::uint32_t spare_ = 0;  // the high half of the last 64-bit output, when not yet used

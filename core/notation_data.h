@@ -48,6 +48,22 @@ Interval TermBounds(const DiceTerm& t);
 // the last exploded. Held dice take only such chains, so that the bounds the parser proved hold
 // for them too.
 bool PossibleChain(const DiceTerm& t, const HeldChain& chain);
+// Which end kh, kl, dh and dl count their dice (or members) from, and whether those are kept
+// or dropped; the ones kept are the highest where both or neither hold.
+struct KeepSide {
+    bool highest;  // the count is of the highest
+    bool kept;     // those counted are kept
+};
+constexpr KeepSide SideOf(KeepRule rule) {
+    return {rule == KeepRule::KeepHighest || rule == KeepRule::DropHighest,
+            rule == KeepRule::KeepHighest || rule == KeepRule::KeepLowest};
+}
+// +1 for a success, -1 for a failure that is no success, 0 otherwise.
+inline int SuccessCount(std::int64_t value, const ComparePoint& success,
+                        const std::optional<ComparePoint>& failure) {
+    if (success.Matches(value)) return 1;
+    return failure && failure->Matches(value) ? -1 : 0;
+}
 // How many of `pool` (the fewest and the most there can be) kh, kl, dh or dl leaves.
 Interval KeptOf(KeepRule keep, std::int64_t keepCount, Interval pool);
 // The least and greatest successes minus failures of `kept` dice (or members) whose values lie

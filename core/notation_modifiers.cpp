@@ -9,34 +9,29 @@ namespace {
 
 using enum Modifier;
 using F = ModifierFamily;
-using enum ModifierArgument;
 using enum DefaultPoint;
 
 // Clamps, rerolls and explosions act on each die as it is drawn (clamps first, so that the
 // others see the face as it counts), keep and drop on the term's pool, success and failure
 // counts on the dice kept, the critical marks on every die, and sorting last.
 constexpr std::array kModifiers{
-    ModifierInfo{Min, F::ClampLow, "min", Number, None, 5, DieMark::None, ""},
-    ModifierInfo{Max, F::ClampHigh, "max", Number, None, 5, DieMark::None, ""},
-    ModifierInfo{Reroll, F::Reroll, "r", ComparePoint, LowestFace, 10, DieMark::Rerolled, "r"},
-    ModifierInfo{RerollOnce, F::Reroll, "ro", ComparePoint, LowestFace, 10, DieMark::Rerolled, "r"},
-    ModifierInfo{Explode, F::Explode, "!", ComparePoint, HighestFace, 20, DieMark::Exploded, "!"},
-    ModifierInfo{Compound, F::Explode, "!!", ComparePoint, HighestFace, 20, DieMark::Exploded,
-                 "!!"},
-    ModifierInfo{Penetrate, F::Explode, "!p", ComparePoint, HighestFace, 20, DieMark::Exploded,
-                 "!p"},
-    ModifierInfo{KeepHighest, F::KeepDrop, "kh", Count, None, 30, DieMark::Dropped, ""},
-    ModifierInfo{KeepLowest, F::KeepDrop, "kl", Count, None, 30, DieMark::Dropped, ""},
-    ModifierInfo{DropHighest, F::KeepDrop, "dh", Count, None, 30, DieMark::Dropped, ""},
-    ModifierInfo{DropLowest, F::KeepDrop, "dl", Count, None, 30, DieMark::Dropped, ""},
-    ModifierInfo{Modifier::Success, F::Success, "", ComparePoint, None, 40, DieMark::Success, "*"},
-    ModifierInfo{Modifier::Failure, F::Failure, "f", ComparePoint, None, 41, DieMark::Failure, "_"},
-    ModifierInfo{CritSuccess, F::CritSuccess, "cs", ComparePoint, HighestFace, 50,
-                 DieMark::CritSuccess, "**"},
-    ModifierInfo{CritFailure, F::CritFailure, "cf", ComparePoint, LowestFace, 51,
-                 DieMark::CritFailure, "__"},
-    ModifierInfo{SortAscending, F::Sort, "sa", Nothing, None, 60, DieMark::None, ""},
-    ModifierInfo{SortDescending, F::Sort, "sd", Nothing, None, 60, DieMark::None, ""},
+    ModifierInfo{Min, F::ClampLow, "min", None, 5, DieMark::None, ""},
+    ModifierInfo{Max, F::ClampHigh, "max", None, 5, DieMark::None, ""},
+    ModifierInfo{Reroll, F::Reroll, "r", LowestFace, 10, DieMark::Rerolled, "r"},
+    ModifierInfo{RerollOnce, F::Reroll, "ro", LowestFace, 10, DieMark::Rerolled, "r"},
+    ModifierInfo{Explode, F::Explode, "!", HighestFace, 20, DieMark::Exploded, "!"},
+    ModifierInfo{Compound, F::Explode, "!!", HighestFace, 20, DieMark::Exploded, "!!"},
+    ModifierInfo{Penetrate, F::Explode, "!p", HighestFace, 20, DieMark::Exploded, "!p"},
+    ModifierInfo{KeepHighest, F::KeepDrop, "kh", None, 30, DieMark::Dropped, ""},
+    ModifierInfo{KeepLowest, F::KeepDrop, "kl", None, 30, DieMark::Dropped, ""},
+    ModifierInfo{DropHighest, F::KeepDrop, "dh", None, 30, DieMark::Dropped, ""},
+    ModifierInfo{DropLowest, F::KeepDrop, "dl", None, 30, DieMark::Dropped, ""},
+    ModifierInfo{Modifier::Success, F::Success, "", None, 40, DieMark::Success, "*"},
+    ModifierInfo{Modifier::Failure, F::Failure, "f", None, 41, DieMark::Failure, "_"},
+    ModifierInfo{CritSuccess, F::CritSuccess, "cs", HighestFace, 50, DieMark::CritSuccess, "**"},
+    ModifierInfo{CritFailure, F::CritFailure, "cf", LowestFace, 51, DieMark::CritFailure, "__"},
+    ModifierInfo{SortAscending, F::Sort, "sa", None, 60, DieMark::None, ""},
+    ModifierInfo{SortDescending, F::Sort, "sd", None, 60, DieMark::None, ""},
 };
 
 constexpr std::array kSpellings{

@@ -46,14 +46,6 @@ enum class ModifierFamily : std::uint8_t {
 };
 inline constexpr std::size_t kModifierFamilies = 10;  // the number of families
 
-// What a modifier reads after its symbol.
-enum class ModifierArgument : std::uint8_t {
-    ComparePoint,  // optional; see DefaultPoint
-    Count,         // an optional count, 1 when left out
-    Number,        // a whole number, signed, that must be there
-    Nothing,
-};
-
 // The compare point a modifier takes when none is written.
 enum class DefaultPoint : std::uint8_t { None, LowestFace, HighestFace };
 
@@ -74,7 +66,6 @@ struct ModifierInfo {
     Modifier modifier;
     ModifierFamily family;
     std::string_view symbol;  // in lower case; its letters are read in either case
-    ModifierArgument argument;
     DefaultPoint point;
     int order;                  // a roll applies a term's modifiers in increasing order
     DieMark mark;               // what it marks on a die

@@ -12,8 +12,6 @@
 
 namespace velmora::notation {
 
-__extension__ typedef unsigned __int128 Uint128;  // the high half of a 64 x 64-bit product
-
 DiceRng::DiceRng()
     : gen_((static_cast<std::uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}()) {}
 
@@ -25,29 +23,13 @@ std::uint64_t DiceRng::Reject(std::uint64_t product, std::uint64_t range) {
     return product;
 }
 
-std::int64_t DiceRng::UniformWide(std::int64_t lo, std::uint64_t range) {
-    if (range == 0) return static_cast<std::int64_t>(gen_());  // the whole 64-bit range
-    Uint128 product = static_cast<Uint128>(gen_()) * range;
-    auto low = static_cast<std::uint64_t>(product);
-    if (low < range) {
-        const std::uint64_t threshold = (0 - range) % range;
-        while (low < threshold) {
-            product = static_cast<Uint128>(gen_()) * range;
-            low = static_cast<std::uint64_t>(product);
-        }
-    }
-    return static_cast<std::int64_t>(static_cast<std::uint64_t>(lo) +
-                                     static_cast<std::uint64_t>(product >> 64));
-}
-
 namespace {
 
 // Keep or drop over values by the order their rule gives; the earlier of equal values goes
 // first. `valueOf(i)` is the value of item i, `keep(i, kept)` marks it.
 template <typename ValueOf, typename Mark>
 void KeepOrDrop(KeepRule rule, std::int64_t count, int pool, ValueOf valueOf, Mark keep) {
-    const bool highFirst = rule == KeepRule::KeepHighest || rule == KeepRule::DropHighest;
-    const bool keeping = rule == KeepRule::KeepHighest || rule == KeepRule::KeepLowest;
+    const auto [highFirst, keeping] = detail::SideOf(rule);
     const auto chosen = static_cast<int>(std::min<std::int64_t>(count, pool));
     // A few, by 32-bit keys that are all different and greater for the items that go first:
     // every die's face fits (a compounded one's too); a group's totals may not, and are sorted.
@@ -55,9 +37,10 @@ void KeepOrDrop(KeepRule rule, std::int64_t count, int pool, ValueOf valueOf, Ma
     constexpr std::int64_t kKeyLimit = std::int64_t{1} << 27;  // |value| * 16 + 15 < 2^31
     std::array<std::int32_t, kSmall> keys{};
     bool fits = pool <= kSmall;
-    for (int i = 0; i < std::min(pool, kSmall); ++i) {
+    for (int i = 0; fits && i < pool; ++i) {
         const std::int64_t value = valueOf(i);
-        fits &= value > -kKeyLimit && value < kKeyLimit;
+        fits = value > -kKeyLimit && value < kKeyLimit;
+        if (!fits) break;
         keys[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(
             highFirst ? value * kSmall + (kSmall - 1 - i) : -(value * kSmall + i));
     }
@@ -97,13 +80,6 @@ void KeepOrDrop(KeepRule rule, std::int64_t count, int pool, ValueOf valueOf, Ma
     });
     for (int i = 0; i < pool; ++i)
         keep(order[static_cast<std::size_t>(i)], keeping == (i < chosen));
-}
-
-// +1 for a success, -1 for a failure that is no success, 0 otherwise.
-int Count(std::int64_t value, const std::optional<ComparePoint>& success,
-          const std::optional<ComparePoint>& failure) {
-    if (success->Matches(value)) return 1;
-    return failure && failure->Matches(value) ? -1 : 0;
 }
 
 class Roller {
@@ -297,7 +273,7 @@ class Roller {
         for (int i = 0; i < pool; ++i) {
             DieRecord& die = dice[i];
             if (!die.kept) continue;
-            const int count = Count(die.face, t.success, t.failure);
+            const int count = detail::SuccessCount(die.face, *t.success, t.failure);
             die.success = count > 0;
             die.failure = count < 0;
             value += count;
@@ -351,7 +327,7 @@ class Roller {
                 value += m.value;
                 continue;
             }
-            const int counted = Count(m.value, g.success, g.failure);
+            const int counted = detail::SuccessCount(m.value, *g.success, g.failure);
             m.success = counted > 0;
             m.failure = counted < 0;
             value += counted;

@@ -234,13 +234,6 @@ Dist Chain(const DiceTerm& t, const Dist& roll, const Weight& weight, Budget& bu
     return result;
 }
 
-// +1 for a success, -1 for a failure that is no success, 0 otherwise.
-std::int64_t Counted(std::int64_t value, const std::optional<ComparePoint>& success,
-                     const std::optional<ComparePoint>& failure) {
-    if (success->Matches(value)) return 1;
-    return failure && failure->Matches(value) ? -1 : 0;
-}
-
 // A distribution of the values listed in increasing order, on the coarsest step they share.
 Dist FromValues(const std::vector<std::pair<std::int64_t, double>>& sorted, Budget& budget) {
     std::vector<std::pair<std::int64_t, double>> values;
@@ -321,19 +314,9 @@ struct Keeping {
 };
 
 Keeping KeepingOf(KeepRule keep, std::int64_t count) {
-    switch (keep) {
-        case KeepRule::KeepHighest:
-            return {count, true, true};
-        case KeepRule::KeepLowest:
-            return {count, false, true};
-        case KeepRule::DropHighest:
-            return {count, true, false};
-        case KeepRule::DropLowest:
-            return {count, false, false};
-        case KeepRule::All:
-            break;
-    }
-    return {0, true, false};
+    if (keep == KeepRule::All) return {0, true, false};
+    const detail::KeepSide side = detail::SideOf(keep);
+    return {count, side.highest, side.kept};
 }
 
 // The dice of a term that are held, each die of a held chain by its face, and those that roll.
@@ -485,7 +468,9 @@ class Calculator {
         if (budget_.Failed()) return {};
         const TermHeld held = HeldOf(t, held_);
         const Weight value = [](std::int64_t v) { return v; };
-        const Weight success = [&t](std::int64_t v) { return Counted(v, t.success, t.failure); };
+        const Weight success = [&t](std::int64_t v) {
+            return detail::SuccessCount(v, *t.success, t.failure);
+        };
         const Weight& weight = t.success ? success : value;
         const Keeping k = KeepingOf(t.keep, t.keepCount);
         const bool all = t.keep == KeepRule::All || (!k.kept && k.count == 0);
@@ -499,8 +484,9 @@ class Calculator {
             return budget_.Failed() ? Dist{} : KeepOfPlain(die, held, k, weight, budget_);
         }
         Dist sum;
-        const bool plain =
-            t.reroll == RerollRule::None && t.explode == ExplodeRule::None && !t.success;
+        // Uniform faces only: a clamp piles the faces beyond it on its own.
+        const bool plain = t.reroll == RerollRule::None && t.explode == ExplodeRule::None &&
+                           !t.success && !t.clampLow && !t.clampHigh;
         const double faces = static_cast<double>(roll.Size());
         if (held.rolled == 0) {
             sum = odds::Delta(0);
@@ -542,8 +528,11 @@ class Calculator {
         switch (node.kind) {
             case Node::Kind::Constant:
                 return odds::Delta(node.value);
-            case Node::Kind::Dice:
-                return Bounded(TermDist(expr_.Terms()[static_cast<std::size_t>(node.term)]), node);
+            case Node::Kind::Dice: {
+                const DiceTerm& t = expr_.Terms()[static_cast<std::size_t>(node.term)];
+                Dist d = TermDist(t);
+                return t.explode == ExplodeRule::Separate ? Bounded(std::move(d), node) : d;
+            }
             case Node::Kind::Negate:
                 return Reverse(Eval(node.left));
             case Node::Kind::Group:
@@ -554,7 +543,7 @@ class Calculator {
             }
             case Node::Kind::Subtract: {
                 const Dist a = Eval(node.left);
-                return Conv(a, Reverse(Eval(node.right)), budget_);
+                return odds::Difference(a, Eval(node.right), budget_);
             }
             case Node::Kind::Multiply:
             case Node::Kind::Divide: {
@@ -597,7 +586,9 @@ class Calculator {
         for (const int member : g.members) members.push_back(Eval(member));
         if (budget_.Failed()) return {};
         const Weight value = [](std::int64_t v) { return v; };
-        const Weight counted = [&g](std::int64_t v) { return Counted(v, g.success, g.failure); };
+        const Weight counted = [&g](std::int64_t v) {
+            return detail::SuccessCount(v, *g.success, g.failure);
+        };
         const Weight& weight = g.success ? counted : value;
         const auto m = static_cast<std::int64_t>(members.size());
         const Keeping k = KeepingOf(g.keep, g.keepCount);
@@ -616,7 +607,8 @@ class Calculator {
     }
 
     // The pools of keep and drop over explosions count chains past the cap of explosions, whose
-    // chance is left out: the totals beyond the term's bounds that they reach go with it.
+    // chance is left out: the totals beyond the term's bounds that they reach go with it. Every
+    // other term's totals lie within its bounds, and a cut there would hide a fault.
     Dist Bounded(Dist d, const Node& node) {
         double cut = 0;
         for (std::size_t i = 0; i < d.p.size(); ++i) {
@@ -651,21 +643,6 @@ double Odds::Probability(std::int64_t total) const {
 
 namespace {
 
-// Neumaier's compensated sum, so that a long tail of tiny probabilities is not lost.
-class Sum {
-  public:
-    void Add(double p) {
-        const double next = sum_ + p;
-        lost_ += std::abs(sum_) >= std::abs(p) ? (sum_ - next) + p : (p - next) + sum_;
-        sum_ = next;
-    }
-    double Value() const { return sum_ + lost_; }
-
-  private:
-    double sum_ = 0;
-    double lost_ = 0;
-};
-
 // The listed totals above or at `split` (`upper`), or those below it. Together they hold `mass`
 // (1 less what truncation left out), but rounding in the convolutions leaves their sum a few
 // units of the 15th digit off it, over 1 at times: the smaller side is summed and the larger is
@@ -676,8 +653,8 @@ double Side(const std::vector<std::pair<std::int64_t, double>>& totals, double m
     if (totals.empty()) return 0.0;
     if (split <= totals.front().first) return upper ? mass : 0.0;
     if (split > totals.back().first) return upper ? 0.0 : mass;
-    Sum lower;
-    Sum higher;
+    odds::CompensatedSum lower;
+    odds::CompensatedSum higher;
     for (const auto& [t, p] : totals) (t < split ? lower : higher).Add(p);
     const double below = lower.Value();
     const double from = higher.Value();

@@ -8,16 +8,10 @@
 
 namespace velmora::notation::odds {
 
-// Compensated (Neumaier): a million faces of 1e-6 each sum to 1, not 1 - 8e-12.
 double Dist::Mass() const {
-    double sum = 0;
-    double lost = 0;
-    for (double x : p) {
-        const double next = sum + x;
-        lost += std::abs(sum) >= std::abs(x) ? (sum - next) + x : (x - next) + sum;
-        sum = next;
-    }
-    return sum + lost;
+    CompensatedSum sum;
+    for (const double x : p) sum.Add(x);
+    return sum.Value();
 }
 
 Dist Delta(std::int64_t value, double mass) {
@@ -192,7 +186,11 @@ Dist Conv(const Dist& a0, const Dist& b0, Budget& budget, bool prepaid) {
     const std::int64_t size = a.Size() + b.Size() - 1;
     const double work = static_cast<double>(NonZero(sparse)) * static_cast<double>(dense.Size());
     if (!budget.Totals(size) || !budget.Spend(prepaid ? 0.0 : work)) return {};
-    Dist out{a.lo + b.lo, step, std::vector<double>(static_cast<std::size_t>(size), 0.0)};
+    // Added as unsigned: a sum the parser's bounds keep within 64 bits comes out right even
+    // where the operands' least values lie apart at opposite ends.
+    const auto lo = static_cast<std::int64_t>(static_cast<std::uint64_t>(a.lo) +
+                                              static_cast<std::uint64_t>(b.lo));
+    Dist out{lo, step, std::vector<double>(static_cast<std::size_t>(size), 0.0)};
     for (std::size_t i = 0; i < sparse.p.size(); ++i) {
         const double x = sparse.p[i];
         if (x == 0) continue;
@@ -200,6 +198,17 @@ Dist Conv(const Dist& a0, const Dist& b0, Budget& budget, bool prepaid) {
         double* o = out.p.data() + i;
         for (std::size_t j = 0; j < dense.p.size(); ++j) o[j] += x * dense.p[j];
     }
+    return out;
+}
+
+Dist Difference(const Dist& a, Dist b, Budget& budget) {
+    if (b.p.empty()) return {};
+    const auto lo = static_cast<std::int64_t>(static_cast<std::uint64_t>(a.lo) -
+                                              static_cast<std::uint64_t>(b.Hi()));
+    std::reverse(b.p.begin(), b.p.end());
+    b.lo = 0;
+    Dist out = Conv(a, b, budget);
+    out.lo = lo;
     return out;
 }
 

@@ -3,6 +3,7 @@
 // The arithmetic of the exact odds: distributions over whole numbers, and the budget every
 // step of a computation charges its work and memory to.
 
+#include <cmath>
 #include <cstdint>
 #include <stop_token>
 #include <utility>
@@ -18,6 +19,22 @@ namespace velmora::notation::odds {
 inline constexpr std::int64_t kMaxTotals = std::int64_t{1} << 23;
 inline constexpr double kMaxWork = 1e9;
 inline constexpr std::int64_t kMaxBytes = std::int64_t{256} << 20;
+
+// Neumaier's compensated sum, so that a long tail of tiny probabilities is not lost: a million
+// of 1e-6 each sum to 1, not 1 - 8e-12.
+class CompensatedSum {
+  public:
+    void Add(double p) {
+        const double next = sum_ + p;
+        lost_ += std::abs(sum_) >= std::abs(p) ? (sum_ - next) + p : (p - next) + sum_;
+        sum_ = next;
+    }
+    double Value() const { return sum_ + lost_; }
+
+  private:
+    double sum_ = 0;
+    double lost_ = 0;
+};
 
 // A distribution over lo, lo + step, lo + 2 step, ...: p[i] is the probability of lo + i step.
 // The step lets a product such as 1d10*1000000 keep its ten totals.
@@ -93,6 +110,9 @@ std::int64_t SizeOf(std::int64_t lo, std::int64_t hi, std::int64_t step);
 // a + b, direct: the operand with fewer non-zero values runs the outer loop.
 // With `prepaid`, the caller has charged its work already.
 Dist Conv(const Dist& a, const Dist& b, Budget& budget, bool prepaid = false);
+// a - b, as a + (-b) but never forming -b: the least int64 has no negation, though
+// -1 - (-9223372036854775807 - 1) has a value.
+Dist Difference(const Dist& a, Dist b, Budget& budget);
 // n dice of one distribution (none: 0), one die at a time: the die, the smaller operand, runs the
 // outer loop, which squaring would not allow.
 Dist Power(const Dist& die, int n, Budget& budget);

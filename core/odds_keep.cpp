@@ -688,7 +688,14 @@ Dist SumOfFirstMembers(const std::vector<Dist>& members, std::int64_t keep, bool
         wlo = std::min(wlo, weight(v));
         whi = std::max(whi, weight(v));
     }
-    const std::int64_t width = keep * (whi - wlo) + 1;
+    // Members' totals may lie anywhere in 64 bits: a width or a least sum beyond them is a
+    // table too large.
+    std::int64_t width = 0;
+    std::int64_t least = 0;
+    if (__builtin_sub_overflow(whi, wlo, &width) || __builtin_mul_overflow(keep, width, &width) ||
+        __builtin_add_overflow(width, 1, &width) || __builtin_mul_overflow(keep, wlo, &least)) {
+        width = std::numeric_limits<std::int64_t>::max();
+    }
     const double sets = std::ldexp(1.0, m);
     const auto count = static_cast<double>(values.values.size());
     if (!budget.Totals(width) || !budget.Bytes(8 * sets * static_cast<double>(width)) ||
@@ -724,7 +731,7 @@ Dist SumOfFirstMembers(const std::vector<Dist>& members, std::int64_t keep, bool
     double mass = 1;
     for (const Dist& d : members) mass *= d.Mass();
     for (double& x : done) x *= mass;
-    Dist out{keep * wlo, 1, std::move(done)};
+    Dist out{least, 1, std::move(done)};
     Trim(out);
     return out;
 }

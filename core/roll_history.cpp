@@ -7,6 +7,8 @@
 #include <string_view>
 #include <utility>
 
+#include "core/quotient.h"
+
 namespace velmora {
 
 std::int64_t RollRecord::Total() const {
@@ -59,12 +61,10 @@ std::string JoinFaces(const FaceArray& faces, int count, const DiceLocks* locks)
 // Whole days and the second within the day, for times before 1970 too.
 std::pair<std::int64_t, int> DaysAndSecond(std::int64_t time) {
     constexpr std::int64_t kDay = 86400;
-    std::int64_t days = time / kDay;
-    std::int64_t second = time % kDay;
-    if (second < 0) {
-        second += kDay;
-        --days;
-    }
+    const std::int64_t days = notation::FloorDiv(time, kDay);
+    // Unsigned: the first second of the earliest day lies below the least int64.
+    const std::uint64_t second =
+        static_cast<std::uint64_t>(time) - static_cast<std::uint64_t>(days) * std::uint64_t{kDay};
     return {days, static_cast<int>(second)};
 }
 

@@ -54,6 +54,13 @@ const QString& SaveFailedMessage() {
     return text;
 }
 
+// A save another running copy holds up has nothing to do with the name: its message says only
+// that nothing was saved, and why.
+const QString& SaveBusyMessage() {
+    static const QString text = QCoreApplication::translate("Messages", "セーブされませんでした。");
+    return text;
+}
+
 const QString& LoadFailedMessage() {
     static const QString text = QCoreApplication::translate("Messages", "設定ﾌｧｲﾙ読み込み時ｴﾗｰ");
     return text;
@@ -277,8 +284,9 @@ std::error_code LoadFrom(const NativePath& path, const QString& trimmed, AppStat
 // The failure path and the pointer around one save or load. A failure tells the message with
 // its reason on a line of its own below it.
 template <typename Steps>
-std::int16_t Guarded(UserFeedback& feedback, const QString& failedMessage, const char* what,
-                     const QString& name, Steps steps) {
+std::int16_t Guarded(UserFeedback& feedback, const QString& failedMessage,
+                     const QString& busyMessage, const char* what, const QString& name,
+                     Steps steps) {
     feedback.SetBusy(true);
     std::error_code error;
     try {
@@ -293,11 +301,8 @@ std::int16_t Guarded(UserFeedback& feedback, const QString& failedMessage, const
     if (!error) return kStatusOk;
     const QString reason = ReasonOf(error);
     qCWarning(lcSettingsFile) << what << name << "failed:" << reason;
-    // A save another running copy holds up has nothing to do with the name: the message's first
-    // line, and why.
-    const QString message = error == make_error_code(Problem::SavesBusy)
-                                ? failedMessage.section(QStringLiteral("\r\n"), 0, 0)
-                                : failedMessage;
+    const QString& message =
+        error == make_error_code(Problem::SavesBusy) ? busyMessage : failedMessage;
     feedback.Tell(message + QStringLiteral("\r\n") + reason);
     return kStatusFailed;
 }
@@ -372,13 +377,13 @@ std::optional<DiceSettings> DecodeSettingsFile(const QByteArray& bytes) {
 
 std::int16_t SaveDiceFile(const QString& name, AppState& app, const ProgramFolder& folder,
                           UserFeedback& feedback, FileOps& ops) {
-    return Guarded(feedback, SaveFailedMessage(), "saving", name,
+    return Guarded(feedback, SaveFailedMessage(), SaveBusyMessage(), "saving", name,
                    [&] { return SaveSteps(name, app, folder, feedback, ops); });
 }
 
 std::int16_t LoadDiceFile(const QString& name, AppState& app, const ProgramFolder& folder,
                           UserFeedback& feedback, FileOps& ops) {
-    return Guarded(feedback, LoadFailedMessage(), "loading", name, [&] {
+    return Guarded(feedback, LoadFailedMessage(), LoadFailedMessage(), "loading", name, [&] {
         const QString trimmed = TrimSpaces(name);
         if (const std::optional<NativePath> path = folder.FindDatFile(trimmed)) {
             return LoadFrom(*path, trimmed, app, ops);
@@ -395,9 +400,9 @@ std::int16_t LoadDiceFile(const QString& name, AppState& app, const ProgramFolde
 
 std::int16_t LoadDiceFile(const ListedFile& entry, AppState& app, const ProgramFolder& folder,
                           UserFeedback& feedback, FileOps& ops) {
-    return Guarded(feedback, LoadFailedMessage(), "loading", ShownText(entry.name), [&] {
-        return LoadFrom(folder.DatFileOf(entry), TrimSpaces(entry.name), app, ops);
-    });
+    return Guarded(
+        feedback, LoadFailedMessage(), LoadFailedMessage(), "loading", ShownText(entry.name),
+        [&] { return LoadFrom(folder.DatFileOf(entry), TrimSpaces(entry.name), app, ops); });
 }
 
 std::int16_t SaveDiceFile(const QString& name, AppState& app, const ProgramFolder& folder,

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Parse on any bytes, and on an expression the bytes pick piece by piece from the grammar; every
 // expression taken is rolled (each repetition), its text form and bounds checked, and small ones
-// get their odds checked against the roll.
+// get their odds checked against the roll and charted.
 #include <cctype>
 #include <chrono>
 #include <cmath>
@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/fairness.h"
 #include "core/notation.h"
 #include "core/odds.h"
 
@@ -66,6 +67,18 @@ bool CheckOdds(const Expression& e, const Odds& odds, std::int64_t rolled) {
     if (std::abs(sum - 1) > 1e-9) std::abort();
     if (odds.status == Odds::Status::Exact && odds.Probability(rolled) <= 0) std::abort();
     return true;
+}
+
+// A chart of the odds and the roll, in few bins and many, ends and holds the roll in a bin.
+void CheckBins(const Odds& odds, std::int64_t rolled) {
+    for (const int mostBins : {3, 40}) {
+        const velmora::TotalBins bins = velmora::BinTotals({{rolled, 1}}, &odds, mostBins);
+        // Totals more than the greatest int64 apart take up to two bins more.
+        if (bins.bins.empty() || bins.bins.size() > static_cast<std::size_t>(mostBins) + 2) {
+            std::abort();
+        }
+        if (bins.BinOf(rolled) < 0) std::abort();
+    }
 }
 
 // Whether the parser's bounds are the exact least and greatest totals: sums, products and
@@ -313,6 +326,7 @@ void CheckExpression(std::string_view text, std::uint64_t seed) {
     if (!Small(e)) return;
     const Odds odds = OddsWithin(e, {}, std::chrono::milliseconds(250));
     if (!CheckOdds(e, odds, r.total)) return;
+    CheckBins(odds, r.total);
     // The extreme totals of rerolled dice can be too unlikely for a double (5d5r: 5^-505); the
     // bounds of counts, groups and functions are the parser's outer ones.
     if (odds.status == Odds::Status::Exact && !e.HasRerollsOrExplosions() && BoundsExact(e) &&

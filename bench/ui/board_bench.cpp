@@ -5,7 +5,9 @@
 //   computed: the time from a key posted to the window to the end of the board's repaint that
 //   shows it (target 50 ms);
 // - the tick of 100d20 at x4 against the tick of a table of 100 dice at x4, in turns, and their
-//   ratio (target 1.0 at most).
+//   ratio (target 1.0 at most);
+// - the tick of exploding dice, whose board is planned anew at most ticks, with the result line
+//   below it (target: within the timer's 50 ms).
 // Run by hand: bench_board [rounds]. Each figure is printed with its target.
 
 #include <QApplication>
@@ -38,6 +40,8 @@ namespace {
 
 constexpr double kAnswerBudgetMs = 50.0;
 constexpr double kTickRatioTarget = 1.0;
+constexpr double kTickMs = 50.0;  // the dice timer's interval
+constexpr const char* kExploding = "30d6!";
 constexpr int kTicksPerTurn = 60;
 constexpr int kKeysAtMost = 2400;  // a minute of keys
 constexpr int kKeyGapMs = 25;
@@ -172,6 +176,24 @@ void PrintTickRatio(BenchApp& app, AppState& state, ui::frmDice& window, int rou
         Verdict(ratio <= kTickRatioTarget));
 }
 
+// Exploding dice change their number from tick to tick, and the window plans its board again
+// for each new arrangement, measuring the lines below it.
+void PrintExplodingTick(BenchApp& app, ui::frmDice& window, int rounds) {
+    Type(window, kExploding);
+    std::vector<double> ticks;
+    for (int round = 0; round < rounds; ++round) {
+        const std::vector<double> t = Ticks(app, window);
+        ticks.insert(ticks.end(), t.begin(), t.end());
+    }
+    const double median = Percentile(ticks, 0.5);
+    std::printf(
+        "tick of %s with its result line (median of %zu ticks): %.3f ms, 99th %.3f ms "
+        "(target < %.0f ms) %s\n",
+        kExploding, ticks.size(), median, Percentile(ticks, 0.99), kTickMs,
+        Verdict(Percentile(ticks, 0.99) < kTickMs));
+    test::PartOf<QAction>(window, "menuBackToTable").trigger();
+}
+
 // A screen that holds 100 dice at x4 at their own size, so that neither board is made smaller.
 void UseLargeOffscreenScreen(const QTemporaryDir& dir) {
     if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return;
@@ -214,6 +236,7 @@ int Run(int argc, char** argv) {
     std::printf("platform %s, screen %dx%d\n", qPrintable(QGuiApplication::platformName()),
                 screen.width(), screen.height());
     PrintTickRatio(app, state, window, rounds);
+    PrintExplodingTick(app, window, rounds);
     for (const char* text : kSlowOdds) PrintAnswerFigure(app, window, text);
     return 0;
 }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 namespace velmora {
@@ -255,6 +257,26 @@ TEST(RoundStep, OneTwoOrFiveTimesAPowerOfTen) {
         {2.5, 5}, {6, 10}, {11, 20}, {499, 500}, {8333.4, 10000},
     };
     for (const auto& [value, step] : cases) EXPECT_EQ(RoundStep(value), step) << value;
+}
+
+// Past 5 * 10^18 the next power of ten is beyond 64 bits: the steps end at the greatest int64,
+// and the step above one is found without a double, which can no longer add 1 there.
+TEST(RoundStep, EndsAtTheGreatestInt64AndTheNextOneUpIsExact) {
+    constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max();
+    const std::pair<double, std::int64_t> rounded[] = {
+        {4e18, 5000000000000000000}, {5e18, 5000000000000000000}, {6e18, kMost}, {1e30, kMost}};
+    for (const auto& [value, step] : rounded) EXPECT_EQ(RoundStep(value), step) << value;
+    const std::pair<std::int64_t, std::int64_t> above[] = {
+        {-7, 1},
+        {0, 1},
+        {1, 2},
+        {2, 5},
+        {7, 10},
+        {2000000000000000000, 5000000000000000000},
+        {5000000000000000000, kMost},
+        {kMost, kMost},
+    };
+    for (const auto& [step, next] : above) EXPECT_EQ(RoundStepAbove(step), next) << step;
 }
 
 }  // namespace

@@ -145,7 +145,10 @@ INSTANTIATE_TEST_SUITE_P(
         Exact{"3d6!", 3, 1818, 63, 5}, Exact{"1d6!!", 1, 606, 21, 5}, Exact{"1d6!p", 1, 506, 4, 1},
         Exact{"1d6!kh1", 1, 6, 7, 2}, Exact{"3d6!kl1", 1, 6, 9, 5}, Exact{"2d6!kl1", 1, 6, 11, 5},
         Exact{"+3", 3, 3, 3, 1}, Exact{"2*+1d6", 2, 12, 7, 1}, Exact{"3d6!dl1", 2, 1812, 54, 5},
-        Exact{"4d6!dl1", 3, 2418, 9521, 625}),
+        Exact{"4d6!dl1", 3, 2418, 9521, 625},
+        // Clamped dice too many for the faces to be tried die by die, each 500..1000 (1..300).
+        Exact{"80d1000min500", 40000, 80000, 50020, 1},
+        Exact{"60d1000max300", 60, 18000, 15309, 1}),
     [](const ::testing::TestParamInfo<Exact>& info) { return NameOf(info.param.expr); });
 
 // ---- Bad input

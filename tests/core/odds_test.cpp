@@ -606,7 +606,10 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"1d1000000*1d1000000", Odds::Status::TooLarge,
                                   Odds::Refusal::TooMuchWork, kOverLimit, 1000000000},
                       RefusalCase{"100d20!>=15kh300", Odds::Status::TooLarge,
-                                  Odds::Refusal::TooMuchMemory, kOverLimit, 268435456}),
+                                  Odds::Refusal::TooMuchMemory, kOverLimit, 268435456},
+                      // Clamped faces are convolved die by die, a hundred of 501 faces.
+                      RefusalCase{"100d1000min500", Odds::Status::TooLarge,
+                                  Odds::Refusal::TooMuchWork, kOverLimit, 1000000000}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) {
         return test::TextCaseName(info.param.expr);
     });
@@ -722,6 +725,56 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<LargeCase>& info) {
         return test::TextCaseName(info.param.expr);
     });
+
+// ---- Totals near the ends of 64 bits
+
+// Members and products whose totals reach 10^18 and beyond: the odds are answered or refused,
+// rolls keep the right member, and charts of their totals take a few finite bins.
+TEST(Odds, HugeTotalsNeverCrashNorHang) {
+    const char* const cases[] = {
+        "{1000000000000000000*1d6, -1000000000000000000*1d6}kh1",
+        "{3000000000000000000*1d2, 1d6, 1d6}kh2",
+        "{1000000000000000000*1d6, 1d6}kh1",
+        "1d6*1000000000000000000",
+        "(1d3-2)*4000000000000000000",
+        "(1d3-2)*9000000000000000000",
+        "-1-(-9223372036854775807-1)",
+    };
+    for (const char* text : cases) {
+        SCOPED_TRACE(text);
+        const Expression e = MustParse(text);
+        const Odds odds = ComputeOdds(e);
+        if (odds.Computed()) {
+            double sum = odds.missing;
+            for (const auto& [total, p] : odds.totals) {
+                ASSERT_TRUE(std::isfinite(p)) << total;
+                sum += p;
+            }
+            EXPECT_NEAR(sum, 1, 1e-9);
+            EXPECT_GE(odds.Minimum(), e.Minimum());
+            EXPECT_LE(odds.Maximum(), e.Maximum());
+        } else {
+            EXPECT_TRUE(odds.status == Odds::Status::TooLarge ||
+                        odds.status == Odds::Status::Unsupported)
+                << Why(odds);
+        }
+        DiceRng seeded(7);
+        TotalCounts observed;
+        for (int i = 0; i < 20; ++i) {
+            const RollResult r = Roll(e, seeded);
+            EXPECT_GE(r.total, e.Minimum());
+            EXPECT_LE(r.total, e.Maximum());
+            ++observed[r.total];
+        }
+        for (const int mostBins : {3, 40}) {
+            const TotalBins bins = BinTotals(observed, &odds, mostBins);
+            ASSERT_FALSE(bins.bins.empty());
+            EXPECT_LE(bins.bins.size(), static_cast<std::size_t>(mostBins));
+            EXPECT_EQ(bins.rolls, 20);
+            for (const auto& [total, count] : observed) EXPECT_GE(bins.BinOf(total), 0) << total;
+        }
+    }
+}
 
 }  // namespace
 }  // namespace velmora::notation

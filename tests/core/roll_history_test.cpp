@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 namespace velmora {
@@ -119,6 +120,9 @@ TEST(RollRecord, IsoTimeGivesTheDayAndTheTimeOfDay) {
         EXPECT_EQ(FormatIsoTime(c.time), c.iso) << c.time;
         EXPECT_EQ(FormatTime(c.time), c.time_of_day) << c.time;
     }
+    // A damaged history may hold any time: the time of day still lies within the day.
+    EXPECT_EQ(FormatTime(std::numeric_limits<std::int64_t>::min()), "08:29:52");
+    EXPECT_EQ(FormatTime(std::numeric_limits<std::int64_t>::max()), "15:30:07");
 }
 
 TEST(FormatResult, FacesInDieOrderThenTheTotal) {

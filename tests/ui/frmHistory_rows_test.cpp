@@ -346,5 +346,34 @@ TEST_F(GuiFixture, LockingADieOfTheExpressionAsksTheOddsGivenIt) {
     EXPECT_EQ(history.HeldOdds(), nullptr);
 }
 
+// A stop tells History once, however many records it adds: the chart and its words are built
+// again at each telling.
+TEST_F(GuiFixture, AStopTellsHistoryOnceForAllItsRecords) {
+    ui::frmDice& w = OpenMain();
+    auto* bar = w.findChild<ui::NotationBar*>(QStringLiteral("notationBar"));
+    ASSERT_NE(bar, nullptr);
+    QWidget* roll = w.findChild<QWidget*>(QStringLiteral("cmdStop"));
+    ASSERT_NE(roll, nullptr);
+    auto& history = const_cast<HistoryModel&>(HistoryOf(w));
+    for (const char* expression : {"", "5x1d6", "3x4d6kh3", "2d6"}) {
+        SCOPED_TRACE(expression);
+        if (*expression != '\0') {
+            BoardMenuOf(w)->findChild<QAction*>(QStringLiteral("menuNotation"))->trigger();
+            bar->SetText(QString::fromLatin1(expression));
+            QTest::keyClick(bar->Line(), Qt::Key_Return);
+            ASSERT_TRUE(DiceOf(w).UsingExpression());
+            // The odds answer on their own time, a telling of their own.
+            ASSERT_TRUE(SpinUntil([&] { return history.FollowedOdds() != nullptr; }, 10000));
+        }
+        const int rows = history.rowCount();
+        QSignalSpy told(&history, &HistoryModel::tallyChanged);
+        QTest::mousePress(roll, Qt::LeftButton);
+        QTest::mouseRelease(roll, Qt::LeftButton);
+        ASSERT_TRUE(WaitForStop());
+        EXPECT_GT(history.rowCount(), rows);
+        EXPECT_EQ(told.count(), 1);
+    }
+}
+
 }  // namespace
 }  // namespace velmora::test

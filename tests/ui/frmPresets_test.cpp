@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTranslator>
 #include <functional>
@@ -360,6 +361,31 @@ TEST_F(PresetsWindowTest, DeleteRemovesThePresetItNamedWhateverChangedMeanwhile)
 
 // A rename onto another preset's name, in any letters, or onto a name no preset may have, says
 // why it cannot; a good one renames in place.
+// A change made in the window fills its list once: the menu it tells of the change does not
+// hand it back.
+TEST_F(PresetsWindowTest, AChangeMadeInTheWindowFillsItsListOnce) {
+    feedback_.answers = {true};
+    const struct {
+        const char* button;
+        QString name;  // typed into the name box first
+    } cases[] = {
+        {"cmdSave", QStringLiteral("Worse odds")},
+        {"cmdRename", QStringLiteral("Better odds")},
+        {"cmdDelete", QString()},
+    };
+    Store(kLatin);
+    ASSERT_TRUE(OpenManager([&](frmPresets& w) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.button);
+            ClickRow(List(w), 1);
+            if (!c.name.isEmpty()) TypeInto(Box(w, "txtName"), c.name);
+            QSignalSpy filled(List(w).model(), &QAbstractItemModel::modelReset);
+            QTest::mouseClick(Button(w, c.button), Qt::LeftButton);
+            EXPECT_EQ(filled.count(), 1);
+        }
+    }));
+}
+
 TEST_F(PresetsWindowTest, ARenameThatCannotBeSaysWhy) {
     const struct {
         const char* what;

@@ -117,6 +117,14 @@ TEST(OddsService, AComputationThatFailsIsAnsweredAsRefused) {
         EXPECT_NE(odds->refusal, notation::Odds::Refusal::None) << "a refusal without a reason";
         EXPECT_FALSE(service.Computing("2d6"));
     }
+    {
+        // Totals far past any table the odds could hold: refused or computed, never an end.
+        OddsService service;
+        QSignalSpy answered(&service, &OddsService::answered);
+        service.Ask(Parsed("{1000000000000000000*1d6, -1000000000000000000*1d6}kh1"));
+        ASSERT_TRUE(answered.wait(10000));
+        EXPECT_NE(answered.front().at(1).value<OddsAnswer>(), nullptr);
+    }
     EXPECT_TRUE(WorkersEnd());
 }
 

@@ -66,6 +66,35 @@ INSTANTIATE_TEST_SUITE_P(Totals, ResultLineChance,
                                     std::to_string(info.param.total);
                          });
 
+// The window lays the board out again at each heightChanged: the line tells it once for a stop
+// that changes its height, and not at all for one that leaves it as it was.
+TEST(ResultLineHeight, IsToldOnceAndOnlyWhenItChanges) {
+    ui::OddsService service;
+    ui::ResultLine line(service);
+    line.resize(300, 200);
+    line.show();
+    const notation::Expression expression = Parsed("2d6");
+    ShowAnswered(line, expression, 7, QStringLiteral("[3, 4]"));
+    const ui::HeldChains held{notation::HeldChain{3}, std::nullopt};
+    const struct {
+        const char* what;
+        QString text;
+        ui::HeldChains held;
+        int told;
+    } stops[] = {
+        {"a die locked: the line of its odds too", QStringLiteral("[3, 4]"), held, 1},
+        {"the same again", QStringLiteral("[3, 4]"), held, 0},
+        {"unlocked: that line gone", QStringLiteral("[3, 4]"), {}, 1},
+    };
+    for (const auto& stop : stops) {
+        SCOPED_TRACE(stop.what);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !service.Computing("2d6 held 1=3"); }, 10000));
+        QSignalSpy told(&line, &ui::ResultLine::heightChanged);
+        line.ShowResult(expression, {7}, stop.text, stop.held);
+        EXPECT_EQ(told.count(), stop.told);
+    }
+}
+
 struct CopyCase {
     const char* name;
     std::vector<std::int64_t> totals;

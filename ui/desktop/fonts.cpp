@@ -43,4 +43,12 @@ QFont JapaneseFont(FontFace face, double pointSize, bool bold) {
     return font;
 }
 
+QFont FitToWidth(QFont font, double least, double step, int room,
+                 const std::function<int(const QFontMetrics&)>& width) {
+    while (font.pointSizeF() > least && width(QFontMetrics(font)) > room) {
+        font.setPointSizeF(font.pointSizeF() - step);
+    }
+    return font;
+}
+
 }  // namespace velmora::ui

@@ -551,6 +551,10 @@ Check the file name.</translation>
         <translation>A settings file cannot hold the name of this icon.<byte value="xd"/>
 Rename the file or choose another icon.</translation>
     </message>
+    <message>
+        <source>セーブされませんでした。</source>
+        <translation>Not saved.</translation>
+    </message>
 </context>
 <context>
     <name>Notation</name>
@@ -1043,10 +1047,6 @@ Rename the file or choose another icon.</translation>
             <numerusform>presets.txt: skipped line %1</numerusform>
             <numerusform>presets.txt: skipped lines %1</numerusform>
         </translation>
-    </message>
-    <message>
-        <source>プリセットを保存できませんでした。</source>
-        <translation>The preset could not be saved.</translation>
     </message>
 </context>
 <context>

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QTextBoundaryFinder>
 #include <algorithm>
+#include <utility>
 
 #include "ui/words/fairness_words.h"
 
@@ -74,6 +75,22 @@ void HistoryModel::Add(const RollRecord& record) {
     history_.Add(record);
     hidden_ = 0;
     endInsertRows();
+    TellTally();
+}
+
+HistoryModel::Batch::Batch(HistoryModel& model) : model_(model) {
+    ++model_.batches_;
+}
+
+HistoryModel::Batch::~Batch() {
+    if (--model_.batches_ == 0 && std::exchange(model_.untold_, false)) emit model_.tallyChanged();
+}
+
+void HistoryModel::TellTally() {
+    if (batches_ > 0) {
+        untold_ = true;
+        return;
+    }
     emit tallyChanged();
 }
 
@@ -130,18 +147,32 @@ std::optional<std::int64_t> HistoryModel::LastTotal(const QString& source) const
 }
 
 QString HistoryModel::FollowedText(QChar glue) const {
-    if (followed_.isEmpty()) return {};
+    return FollowedTexts({glue}).front();
+}
+
+QStringList HistoryModel::FollowedTexts(std::initializer_list<QChar> glues) const {
+    QStringList texts;
+    if (followed_.isEmpty() || !followedOdds_) {
+        const QString text =
+            followed_.isEmpty() ? QString() : tr("%1: 確率を計算しています…").arg(followed_);
+        for (std::size_t i = 0; i < glues.size(); ++i) texts << text;
+        return texts;
+    }
     static const TotalCounts none;
     const TotalCounts* counts = Totals(followed_);
-    if (!followedOdds_) return tr("%1: 確率を計算しています…").arg(followed_);
     const notation::Odds& odds = *followedOdds_;
-    QString text =
-        TotalsFitText(followed_, FitTotals(counts != nullptr ? *counts : none, odds), odds, glue);
-    if (const std::optional<std::int64_t> last = LastTotal(followed_)) {
-        const QString line = TotalLineText(*last, odds, glue);
-        if (!line.isEmpty()) text += QLatin1Char('\n') + line;
+    // The fit goes over every total of the odds: once, whatever the glues.
+    const TotalsFit fit = FitTotals(counts != nullptr ? *counts : none, odds);
+    const std::optional<std::int64_t> last = LastTotal(followed_);
+    for (const QChar glue : glues) {
+        QString text = TotalsFitText(followed_, fit, odds, glue);
+        if (last) {
+            const QString line = TotalLineText(*last, odds, glue);
+            if (!line.isEmpty()) text += QLatin1Char('\n') + line;
+        }
+        texts << text;
     }
-    return text;
+    return texts;
 }
 
 void HistoryModel::UseFaceRange(int lo, int hi) {
@@ -149,7 +180,7 @@ void HistoryModel::UseFaceRange(int lo, int hi) {
     const int wantedHi = std::min(hi, kFaceValues - 1);
     if (wantedLo == tally_.Lo() && wantedHi == tally_.Hi()) return;
     tally_.Reset(lo, hi);
-    emit tallyChanged();
+    TellTally();
 }
 
 QString HistoryModel::TextOfRows(QList<int> rows) const {

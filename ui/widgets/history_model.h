@@ -6,7 +6,9 @@
 #include <QAbstractListModel>
 #include <QHash>
 #include <QList>
+#include <QStringList>
 #include <QStyledItemDelegate>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -42,6 +44,18 @@ class HistoryModel : public QAbstractListModel {
     // the table counts the faces it drew (the tally starts afresh for another face range), a
     // roll of an expression its total among that expression's totals.
     void Add(const RollRecord& record);
+    // Holds tallyChanged back while it lives, and then sends it once if anything changed: the
+    // records of one stop, many for a repeated roll, are told together.
+    class Batch {
+      public:
+        explicit Batch(HistoryModel& model);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+      private:
+        HistoryModel& model_;
+    };
     // How often each total of an expression came up, by the expression's text.
     const TotalCounts* Totals(const QString& source) const;
     // The expression whose totals the chart shows, the board's; empty for the table's faces.
@@ -61,6 +75,8 @@ class HistoryModel : public QAbstractListModel {
     std::optional<std::int64_t> LastTotal(const QString& source) const;
     // The chart's words for the expression followed: the counts' fit and the last total's odds.
     QString FollowedText(QChar glue = QLatin1Char(' ')) const;
+    // The same words with each glue in turn, from one fit of the counts.
+    QStringList FollowedTexts(std::initializer_list<QChar> glues) const;
     // The tally starts afresh when the face range differs from the one it counts.
     void UseFaceRange(int lo, int hi);
     const RollHistory& History() const { return history_; }
@@ -87,6 +103,8 @@ class HistoryModel : public QAbstractListModel {
         int rows = 0;
     };
     void Answered(const QString& source, const OddsAnswer& odds);
+    // tallyChanged, now or at the end of the batch.
+    void TellTally();
     // The oldest row leaves: an expression that has no row left and is not followed is
     // forgotten, its odds too.
     void Leaving(const RollRecord& record);
@@ -100,6 +118,8 @@ class HistoryModel : public QAbstractListModel {
     OddsGivenHeld held_;
     FaceTally tally_;
     int hidden_ = 0;  // the oldest row, while its removal is being announced
+    int batches_ = 0;
+    bool untold_ = false;  // the tally changed within the batch
 };
 
 // Draws a row as its time, its total and then its faces, which alone are elided at their end,

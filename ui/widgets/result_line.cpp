@@ -127,7 +127,7 @@ ResultLine::ResultLine(OddsService& odds, QWidget* parent) : QWidget(parent), od
     connect(QGuiApplication::clipboard(), &QClipboard::changed, this, &ResultLine::CleanCopy);
 }
 
-void ResultLine::ShowResult(const notation::Expression& expression,
+bool ResultLine::ShowResult(const notation::Expression& expression,
                             const std::vector<std::int64_t>& totals, const QString& text,
                             const HeldChains& held) {
     expression_ = expression;
@@ -152,15 +152,28 @@ void ResultLine::ShowResult(const notation::Expression& expression,
     form_->setAccessibleName(repeated ? QString() : text);
     answer_ = odds_.Ask(expression);
     held_.Clear();
-    FollowHeld(held);
+    held_.Follow(odds_, expression, held);
     ShowOdds();
-    emit heightChanged();
+    return TellHeight();
 }
 
 void ResultLine::FollowHeld(const HeldChains& held) {
     if (!expression_ || !held_.Follow(odds_, *expression_, held)) return;
     ShowOdds();
+    TellHeight();
+}
+
+bool ResultLine::TellHeight() {
+    const int height = heightForWidth(std::max(1, width()));
+    if (height == toldHeight_) return false;
+    toldHeight_ = height;
     emit heightChanged();
+    return true;
+}
+
+void ResultLine::setVisible(bool visible) {
+    if (!visible) toldHeight_ = -1;
+    QWidget::setVisible(visible);
 }
 
 QString ResultLine::ChanceOf(std::int64_t total) const {
@@ -209,7 +222,7 @@ void ResultLine::Answered(const QString& key, const OddsAnswer& odds) {
         return;
     }
     ShowOdds();
-    emit heightChanged();  // the answer may take more lines than the wait did
+    TellHeight();  // the answer may take more lines than the wait did
 }
 
 void ResultLine::CleanCopy(QClipboard::Mode mode) {
@@ -248,11 +261,8 @@ void ResultLine::FitTotal() {
         }
         return most;
     };
-    double points = kTotalPoints;
-    while (points > kLeastTotalPoints && widest(QFontMetrics(TotalFont(points))) > room) {
-        points -= 0.5;
-    }
-    if (total_->font().pointSizeF() != points) total_->setFont(TotalFont(points));
+    const QFont font = FitToWidth(TotalFont(kTotalPoints), kLeastTotalPoints, 0.5, room, widest);
+    if (total_->font() != font) total_->setFont(font);
 }
 
 QString ResultLine::CommentText() const {

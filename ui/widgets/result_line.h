@@ -51,8 +51,9 @@ class ResultLine : public QWidget {
 
     // Shows a stopped roll of expression (the totals of its repetitions, one for most) with its
     // text form (a repetition's a line), and asks the odds of one repetition's total, and those
-    // given the locked dice where held names some. The expression's comment names it.
-    void ShowResult(const notation::Expression& expression, const std::vector<std::int64_t>& totals,
+    // given the locked dice where held names some. The expression's comment names it. Whether
+    // its height changed (heightChanged was sent).
+    bool ShowResult(const notation::Expression& expression, const std::vector<std::int64_t>& totals,
                     const QString& text, const HeldChains& held = {});
     // The locked dice changed: the odds given them, or none.
     void FollowHeld(const HeldChains& held);
@@ -68,8 +69,11 @@ class ResultLine : public QWidget {
     // The list of a repeated roll's repetitions; hidden for one roll.
     const ResultList* List() const { return list_; }
 
+    // Hidden, it tells its height again when next shown.
+    void setVisible(bool visible) override;
+
   signals:
-    // The result changed its lines: the window must make room for it or take it back.
+    // The result changed its height: the window must make room for it or take it back.
     void heightChanged();
 
   protected:
@@ -77,6 +81,8 @@ class ResultLine : public QWidget {
 
   private:
     void ShowOdds();
+    // heightChanged where the height at the line's width is not the one told last; whether so.
+    bool TellHeight();
     void Answered(const QString& key, const OddsAnswer& odds);
     // The chance and rank of one total, from the odds.
     QString ChanceOf(std::int64_t total) const;
@@ -97,6 +103,7 @@ class ResultLine : public QWidget {
     QStringList chances_;
     OddsAnswer answer_;  // the odds of one repetition, once known
     OddsGivenHeld held_;
+    int toldHeight_ = -1;  // none told while hidden
 };
 
 }  // namespace velmora::ui

@@ -195,6 +195,7 @@ void frmDice::FormRefresh() {
         qCWarning(lcMainWindow) << "loading the face pictures failed:" << error.what();
     }
     lblTotal_->setVisible(s.ShowTotal == 1);
+    ShowTotal();  // the text it took while hidden, fitted
     const BoardPlan plan = PlanBoard();
     PrepareFacePictures(plan.dieSize);
     placed_ = {};
@@ -375,14 +376,15 @@ void frmDice::ShowTotal() {
     // The label keeps its caption until the first roll completes.
     if (model_->TotalText().isEmpty()) return;
     lblTotal_->setText(model_->TotalText());
+    // Fitted when it shows (FormRefresh): not measured at every tick while hidden.
+    if (lblTotal_->isHidden()) return;
     // The table's totals (2000 at most) always fit; an expression's longer ones shrink the type
     // rather than lose digits.
-    QFont font = totalFont_;
     const int room = lblTotal_->contentsRect().width();
-    while (font.pointSizeF() > 5 &&
-           QFontMetrics(font).horizontalAdvance(lblTotal_->text()) > room) {
-        font.setPointSizeF(font.pointSizeF() - 0.75);
-    }
+    const QString text = lblTotal_->text();
+    const QFont font = FitToWidth(totalFont_, 5, 0.75, room, [&text](const QFontMetrics& metrics) {
+        return metrics.horizontalAdvance(text);
+    });
     if (lblTotal_->font() != font) lblTotal_->setFont(font);
     // A repeated roll's totals that still do not fit end after the last whole one that does;
     // the result line below the board shows them all.
@@ -398,14 +400,15 @@ void frmDice::ShowTotal() {
 }
 
 void frmDice::DiceStopped() {
-    ShowResultLine();
-    PlaceDice();  // the window fits the dice that stopped
+    // The window fits the dice that stopped, once: a result line of another height has fitted
+    // them already, and the table's dice keep their places while they roll.
+    if (!ShowResultLine() && model_->UsingExpression()) PlaceDice();
     RecordStop();
     AnnounceResult();
 }
 
-void frmDice::ShowResultLine() {
-    if (!model_->LastRollComplete()) return;  // a failed roll left no result
+bool frmDice::ShowResultLine() {
+    if (!model_->LastRollComplete()) return false;  // a failed roll left no result
     // An expression's result is always in sight, whatever the settings say of the total label.
     std::vector<std::int64_t> totals;
     const ExpressionRoll* roll = nullptr;
@@ -414,11 +417,13 @@ void frmDice::ShowResultLine() {
     }
     if (roll != nullptr) {
         resultLine_->show();
-        resultLine_->ShowResult(roll->expression, totals, model_->Result(), model_->HeldChains());
-    } else if (!resultLine_->isHidden()) {
-        resultLine_->hide();
-        FitLines();
+        return resultLine_->ShowResult(roll->expression, totals, model_->Result(),
+                                       model_->HeldChains());
     }
+    if (resultLine_->isHidden()) return false;
+    resultLine_->hide();
+    FitLines();
+    return true;
 }
 
 void frmDice::AnnounceResult() {

@@ -96,7 +96,8 @@ class frmDice : public QMainWindow, private DiceTimer, private DiceFeedback, pri
     // The model's faces reach the total label, a stop the history and assistive technology.
     void ShowTotal();
     void DiceStopped();
-    void ShowResultLine();
+    // Whether it laid the window out again (FitLines).
+    bool ShowResultLine();
     // The focused object's accessible description becomes the result just stopped.
     void AnnounceResult();
     // Ends a hold of the roll button or Space as their release would.

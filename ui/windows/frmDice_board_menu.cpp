@@ -51,7 +51,8 @@ void frmDice::BuildTableFeatures() {
 }
 
 void frmDice::RecordStop() {
-    if (!recordStops_) return;  // the faces a rebuild shows were not rolled
+    if (!recordStops_) return;                   // the faces a rebuild shows were not rolled
+    const HistoryModel::Batch batch(*history_);  // a repeated roll's records, told once
     model_->RecordStop(*this);  // nothing after a failed roll, which left no result
 }
 

@@ -26,6 +26,7 @@
 #include "ui/widgets/fairness_chart.h"
 #include "ui/widgets/history_model.h"
 #include "ui/widgets/key_preview.h"
+#include "ui/windows/message_feedback.h"
 #include "ui/words/fairness_words.h"
 
 namespace velmora::ui {
@@ -206,12 +207,13 @@ void frmHistory::TallyChanged() {
     if (!source.isEmpty()) {
         static const TotalCounts none;
         const TotalCounts* counts = model_.Totals(source);
+        const QStringList texts = model_.FollowedTexts({QLatin1Char(' '), kNoBreakSpace});
         picChart_->ShowTotals(source, counts != nullptr ? *counts : none, model_.FollowedOdds(),
-                              model_.FollowedText(), model_.LastTotal(source),
+                              texts.front(), model_.LastTotal(source),
                               {model_.FollowsHeld(), model_.HeldOdds()});
         lblCursor_->setText(picChart_->CursorLine());
         lblCursor_->setVisible(!lblCursor_->text().isEmpty());
-        lblFairness_->setText(model_.FollowedText(kNoBreakSpace));
+        lblFairness_->setText(texts.back());
         return;
     }
     picChart_->ShowFaces();
@@ -317,8 +319,7 @@ bool frmHistory::ExportTo(const QString& path) {
         files::ReplaceFile(*folder_, files::BesideItself(path), model_.Csv());
     if (!error) return true;
     if (feedback_ != nullptr) {
-        feedback_->Tell(tr("履歴を書き出せませんでした。") + QStringLiteral("\r\n") +
-                        files::ReasonOf(error));
+        feedback_->Tell(FailureText(tr("履歴を書き出せませんでした。"), files::ReasonOf(error)));
     }
     return false;
 }

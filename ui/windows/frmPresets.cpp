@@ -13,6 +13,7 @@
 #include "ui/desktop/screen_reader.h"
 #include "ui/placement/KeepOnScreen.h"
 #include "ui/widgets/list_box.h"
+#include "ui/windows/message_feedback.h"
 #include "ui/words/notation_words.h"
 
 namespace velmora::ui {
@@ -158,29 +159,30 @@ void frmPresets::ShowProblem() {
     controls_.lblProblem->setAccessibleName(words);
 }
 
-bool frmPresets::Changed(const std::error_code& error, const char* what, int instead) {
-    Fill(instead);
-    if (!error) {
-        emit presetsChanged();
-        return true;
-    }
+QString frmPresets::SaveFailedText() {
+    return tr("プリセットを保存できませんでした。");
+}
+
+bool frmPresets::Changed(const std::error_code& error, const QString& failed, int instead) {
     // Whatever failed, another copy may have changed the file meanwhile: the list shows it.
+    Fill(instead);
     emit presetsChanged();
-    ctx_.feedback.Tell(tr(what) + QStringLiteral("\r\n") + files::ReasonOf(error));
+    if (!error) return true;
+    ctx_.feedback.Tell(FailureText(failed, files::ReasonOf(error)));
     return false;
 }
 
 void frmPresets::cmdSave_Click() {
     const QString name = controls_.txtName->text().trimmed();
     const QString expression = controls_.txtExpression->text().trimmed();
-    const char* failed = QT_TR_NOOP("プリセットを保存できませんでした。");
+    const QString failed = SaveFailedText();
     if (const std::error_code problem = files::PresetNameProblem(name)) {
-        ctx_.feedback.Tell(tr(failed) + QStringLiteral("\r\n") + files::ReasonOf(problem));
+        ctx_.feedback.Tell(FailureText(failed, files::ReasonOf(problem)));
         controls_.txtName->setFocus();
         return;
     }
     if (const QString words = ExpressionProblem(expression); !words.isEmpty()) {
-        ctx_.feedback.Tell(tr(failed) + QStringLiteral("\r\n") + words);
+        ctx_.feedback.Tell(FailureText(failed, words));
         controls_.txtExpression->setFocus();
         return;
     }
@@ -213,15 +215,14 @@ void frmPresets::cmdRename_Click() {
     const QString from = chosen->name;
     const QString name = controls_.txtName->text().trimmed();
     if (name == from) return;
-    const char* failed = QT_TR_NOOP("プリセットの名前を変えられませんでした。");
+    const QString failed = tr("プリセットの名前を変えられませんでした。");
     // Said before anything is written, as the store would refuse it too.
     const std::vector<files::Preset>& presets = store_.Current().presets;
     const bool taken = std::any_of(presets.begin(), presets.end(), [&](const files::Preset& p) {
         return &p != chosen && files::SamePresetName(p.name, name);
     });
     if (taken) {
-        ctx_.feedback.Tell(tr(failed) + QStringLiteral("\r\n") +
-                           files::ReasonOf(files::Problem::PresetNameTaken));
+        ctx_.feedback.Tell(FailureText(failed, files::ReasonOf(files::Problem::PresetNameTaken)));
         return;
     }
     const std::error_code error = store_.Rename(from, name);
@@ -238,7 +239,7 @@ void frmPresets::cmdDelete_Click() {
     if (!ctx_.feedback.AskOkCancel(tr("プリセット「%1」を削除しますか？").arg(name))) return;
     const int row = SelectedRow();
     chosen_.clear();
-    Changed(store_.Remove(name), QT_TR_NOOP("プリセットを削除できませんでした。"), row);
+    Changed(store_.Remove(name), tr("プリセットを削除できませんでした。"), row);
 }
 
 }  // namespace velmora::ui

@@ -45,6 +45,8 @@ class frmPresets : public DialogBase {
     // wherever it went; once it is gone (another copy deleted or renamed it) none is, and the
     // boxes keep what they hold.
     void Refresh();
+    // "The preset could not be saved.", said here and by the menu that opens the window.
+    static QString SaveFailedText();
 
   signals:
     // This window changed the presets file.
@@ -63,8 +65,8 @@ class frmPresets : public DialogBase {
     void cmdRename_Click();
     void cmdDelete_Click();
     // After a change, filled as Fill(instead) does: empty, or its failure told with why under
-    // the words of what.
-    bool Changed(const std::error_code& error, const char* what, int instead = -1);
+    // the words failed.
+    bool Changed(const std::error_code& error, const QString& failed, int instead = -1);
 
     AppContext& ctx_;
     files::PresetsStore& store_;

@@ -35,6 +35,10 @@ int Show(const QString& text, QMessageBox::StandardButtons buttons,
 
 }  // namespace
 
+QString FailureText(const QString& failed, const QString& reason) {
+    return failed + QStringLiteral("\r\n") + reason;
+}
+
 bool MessageFeedback::AskOkCancel(const QString& text) {
     return Show(text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) ==
            QMessageBox::Ok;

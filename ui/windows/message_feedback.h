@@ -2,11 +2,16 @@
 #pragma once
 // The file routines' questions and messages as message boxes, and the hourglass.
 
+#include <QString>
+
 #include "files/user_feedback.h"
 
 class QWidget;
 
 namespace velmora::ui {
+
+// What failed, and why on its own line below, as the messages say it: "Not saved.\r\n<why>".
+QString FailureText(const QString& failed, const QString& reason);
 
 class MessageFeedback : public files::UserFeedback {
   public:

@@ -7,6 +7,7 @@
 
 #include "files/problems.h"
 #include "ui/windows/frmPresets.h"
+#include "ui/windows/message_feedback.h"
 #include "ui/windows/windows_logging.h"
 
 namespace velmora::ui {
@@ -63,9 +64,13 @@ void PresetsMenu::FileMayHaveChanged() {
 }
 
 void PresetsMenu::Changed() {
+    Follow();
+    emit presetsChanged();
+}
+
+void PresetsMenu::Follow() {
     seen_ = files::FileKey(files::NativeOf(files::PresetsFile(ctx_.folder)));
     if (menu_->isVisible()) Fill();
-    emit presetsChanged();
 }
 
 void PresetsMenu::Fill() {
@@ -111,9 +116,9 @@ QString PresetsMenu::Note() const {
         .arg(lines.join(QStringLiteral(", ")));
 }
 
-bool PresetsMenu::Done(const std::error_code& error, const char* what) {
+bool PresetsMenu::Done(const std::error_code& error, const QString& failed) {
     if (!error) return true;
-    ctx_.feedback.Tell(tr(what) + QStringLiteral("\r\n") + files::ReasonOf(error));
+    ctx_.feedback.Tell(FailureText(failed, files::ReasonOf(error)));
     return false;
 }
 
@@ -121,7 +126,7 @@ void PresetsMenu::SaveAs(const QString& expression) {
     Load();
     if (const std::error_code unreadable = store_.Reload().unreadable) {
         // Nothing is written over what could not be read: said before a name is asked for.
-        Done(unreadable, QT_TR_NOOP("プリセットを保存できませんでした。"));
+        Done(unreadable, frmPresets::SaveFailedText());
         return;
     }
     Open(expression);
@@ -137,7 +142,7 @@ void PresetsMenu::Open(std::optional<QString> toSave) {
     frmPresets window(ctx_, window_, store_, std::move(toSave));
     // The window follows the file, changed there or by another copy, and the menu the window.
     connect(this, &PresetsMenu::presetsChanged, &window, &frmPresets::Refresh);
-    connect(&window, &frmPresets::presetsChanged, this, &PresetsMenu::Changed);
+    connect(&window, &frmPresets::presetsChanged, this, &PresetsMenu::Follow);
     emit dialogOpening();
     window.exec();
 }

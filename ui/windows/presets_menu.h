@@ -34,7 +34,7 @@ class PresetsMenu : public QObject {
     void chosen(const QString& expression);
     // A dialog is about to open over the window.
     void dialogOpening();
-    // The presets file changed, by this copy or another.
+    // The presets file changed, by another copy or by this one outside the presets window.
     void presetsChanged();
 
   private:
@@ -46,8 +46,10 @@ class PresetsMenu : public QObject {
     void FileMayHaveChanged();
     // Afterwards: the menu, if open, and whoever shows the presets follow the file.
     void Changed();
+    // The menu follows a change the presets window made; the window has followed it already.
+    void Follow();
     // Says why a change failed; true when it did not.
-    bool Done(const std::error_code& error, const char* what);
+    bool Done(const std::error_code& error, const QString& failed);
     QString Note() const;
     void Manage();
     void Open(std::optional<QString> toSave);
