@@ -717,6 +717,7 @@ TEST_F(DiceModelTest, EachRepetitionsTextsAndGreyDiceFollowItsOwnRoll) {
     } cases[] = {
         {"2x(1d6+1d8)", {"(", "1d6", " + ", "1d8", ") = %1", "(", "1d6", " + ", "1d8", ") = %2"}},
         {"2x-1d6+1d4", {"−", "1d6", " + ", "1d4", " = %1", "−", "1d6", " + ", "1d4", " = %2"}},
+        {"2x3+4", {"3 + 4 = %1   3 + 4 = %2"}},
     };
     BoardRoom room;
     room.textWidth = [](const QString& text) {

@@ -348,7 +348,12 @@ ExpressionDice::Rows ExpressionDice::RowsOf() const {
         if (repeats > 1 && rep < rolls_.size()) {
             pending += QStringLiteral(" = ") + QString::number(rolls_[rep].total);
         }
-        (rows.terms.empty() ? rows.leading : rows.terms.back().trailing) = pending;
+        if (!rows.terms.empty()) {
+            rows.terms.back().trailing = pending;
+        } else {
+            // Without dice every repetition stands on the board's one line, one after another.
+            rows.leading += (rep == 0 ? QString() : QStringLiteral("   ")) + pending;
+        }
     }
     return rows;
 }
