@@ -495,6 +495,35 @@ TEST_F(DiceModelTest, AChangeOfWhatIsRolledIsWholeWhenItIsTold) {
     }
 }
 
+// An expression needs the face pictures only of the faces its six-sided dice can show.
+TEST_F(DiceModelTest, AnExpressionAsksForThePicturesOfItsSixSidedDiceFacesOnly) {
+    Use(1, 6, 2);
+    EXPECT_EQ(model.PictureFaces().low, 1) << "the table's";
+    EXPECT_EQ(model.PictureFaces().high, 6);
+    const struct {
+        const char* text;
+        int low, high;  // low > high: none
+    } cases[] = {
+        {"3d6", 1, 6},   {"1d20+2d6", 1, 6}, {"d6min3+d8", 3, 6},
+        {"2d6!p", 0, 6}, {"d6max4", 1, 4},   {"2d8+d20", 1, 0},
+        {"4d6!!", 1, 0}, {"4dF", 1, 0},      {"3", 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        model.UseExpression(Parsed(c.text));
+        for (int roll = 0; roll < 2; ++roll) {
+            const FaceRange faces = model.PictureFaces();
+            if (c.low > c.high) {
+                EXPECT_GT(faces.low, faces.high) << faces.low << ".." << faces.high;
+            } else {
+                EXPECT_EQ(faces.low, c.low);
+                EXPECT_EQ(faces.high, c.high);
+            }
+            model.RebuildRoll();  // the same after a roll
+        }
+    }
+}
+
 // The locks are told apart from the rolls: each change of them, and no roll, says so, and the
 // held dice read then are the new ones.
 TEST_F(DiceModelTest, EveryChangeOfTheLocksIsToldAndNoRollIs) {
@@ -680,7 +709,7 @@ TEST_F(DiceModelTest, ARepeatedRollHasARowARecordAndLocksForEachRepetition) {
 
 // Each repetition's texts stand beside its own rows: what stands ahead of its first term leads
 // that row, and no row of another repetition.
-TEST_F(DiceModelTest, TheTextsOfEachRepetitionStandBesideItsOwnRows) {
+TEST_F(DiceModelTest, EachRepetitionsTextsAndGreyDiceFollowItsOwnRoll) {
     Use(1, 6, 2);
     const struct {
         const char* text;
@@ -688,6 +717,7 @@ TEST_F(DiceModelTest, TheTextsOfEachRepetitionStandBesideItsOwnRows) {
     } cases[] = {
         {"2x(1d6+1d8)", {"(", "1d6", " + ", "1d8", ") = %1", "(", "1d6", " + ", "1d8", ") = %2"}},
         {"2x-1d6+1d4", {"−", "1d6", " + ", "1d4", " = %1", "−", "1d6", " + ", "1d4", " = %2"}},
+        {"2x3+4", {"3 + 4 = %1   3 + 4 = %2"}},
     };
     BoardRoom room;
     room.textWidth = [](const QString& text) {
@@ -727,6 +757,14 @@ TEST_F(DiceModelTest, TheTextsOfEachRepetitionStandBesideItsOwnRows) {
     ASSERT_EQ(texts.size(), 10) << texts.join(u'|').toStdString();
     EXPECT_EQ(texts[0], leading(0));
     EXPECT_EQ(texts[5], leading(1)) << texts.join(u'|').toStdString();
+    // And greys the dice of the member each repetition dropped.
+    ASSERT_EQ(model.ShownDice(), 4);
+    for (int rep = 0; rep < 2; ++rep) {
+        SCOPED_TRACE(rep);
+        const bool firstDropped = leading(rep) == QStringLiteral("{(");
+        EXPECT_EQ(model.Look(2 * rep).greyed, firstDropped);
+        EXPECT_EQ(model.Look(2 * rep + 1).greyed, !firstDropped);
+    }
 }
 
 // Critical marks and failures reach the look and the name of each die they mark.

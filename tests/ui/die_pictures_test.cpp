@@ -162,6 +162,56 @@ TEST_F(DiePicturesTest, TheKeptLooksAndTheirLockedCopiesStayInTheBudget) {
     }
 }
 
+// A new die size keeps the looks drawn before: a board that goes back to its size, or whose
+// dice differ in size, draws none of them again.
+TEST_F(DiePicturesTest, ANewDieSizeKeepsTheLooksAlreadyDrawn) {
+    ui::DiePictures pictures;
+    DiceSettings s = BuiltInDefaults();
+    const QColor background(0xef, 0xef, 0xef);
+    pictures.Prepare(s, 32, 1.0, background);
+    const ui::DieCanvas canvas{32, 1.0, background, QFont(), {}};
+    const struct {
+        const char* name;
+        ui::DieKind kind;
+        std::int64_t face;
+    } looks[] = {{"d8", ui::DieKind::D8, 7}, {"pips", ui::DieKind::Picture, 4}};
+    for (const auto& l : looks) {
+        SCOPED_TRACE(l.name);
+        ui::DieLook look;
+        look.kind = l.kind;
+        look.face = l.face;
+        look.dropped = true;
+        const qint64 drawn = pictures.LookPicture(look, canvas).cacheKey();
+        pictures.Prepare(s, 48, 1.0, background);
+        EXPECT_EQ(pictures.LookPicture(look, canvas).cacheKey(), drawn);
+        pictures.Prepare(s, 32, 1.0, background);
+    }
+}
+
+// The numbers are set in the board's font: a new font reaches the dice rolled after it.
+TEST_F(DiePicturesTest, TheDiceRolledAfterAFontChangeShowItsNumbers) {
+    ui::frmDice& w = OpenActiveMain();
+    ui::BoardArea* board = BoardOf(w);
+    Type(QStringLiteral("1d8"));
+    const auto drawnIn = [&](const QFont& font) {
+        const ui::DieCanvas canvas{board->DieRect(0).width(),
+                                   board->devicePixelRatioF(),
+                                   board->palette().color(QPalette::Window),
+                                   font,
+                                   {}};
+        return board->Pictures().LookPicture(DiceOf(w).Look(0), canvas).toImage();
+    };
+    const QFont before = board->font();
+    EXPECT_EQ(board->Picture(0).toImage(), drawnIn(before));
+    QFont serif = before;
+    serif.setFamily(QStringLiteral("DejaVu Serif"));
+    board->setFont(serif);
+    DiceOf(w).Roll();
+    QApplication::processEvents();
+    ASSERT_NE(drawnIn(serif), drawnIn(before)) << "the two fonts draw the numbers apart";
+    EXPECT_EQ(board->Picture(0).toImage(), drawnIn(serif));
+}
+
 // What the window shows on the screen, in device pixels: its backing store, where pixels a
 // repaint left out stay visible.
 QImage OnScreen(QWidget& window) {

@@ -26,6 +26,18 @@ BoardArea::BoardArea(QWidget* parent) : QWidget(parent) {
     // paintEvent covers every pixel it is asked for: the dice opaque, the rest in the window's
     // colour, so nothing needs drawing below the board.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    TakeFont();
+}
+
+void BoardArea::TakeFont() {
+    // Its key names every look drawn in it; made once, not for each die that rolls.
+    canvas_.font = font();
+    canvas_.fontKey = canvas_.font.key();
+}
+
+void BoardArea::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) TakeFont();
+    QWidget::changeEvent(event);
 }
 
 BoardArea::~BoardArea() {
@@ -76,8 +88,9 @@ void BoardArea::SetModel(const DiceModel* model) {
 }
 
 void BoardArea::FollowModel() {
-    // What every look of this turn is drawn on, taken once.
-    canvas_ = {1, devicePixelRatioF(), palette().color(QPalette::Window), font(), font().key()};
+    // What every look of this turn is drawn on, taken once; the font is kept as it changes.
+    canvas_.ratio = devicePixelRatioF();
+    canvas_.background = palette().color(QPalette::Window);
     for (int i = 0; i < kBoardDice; ++i) {
         Die& d = dice_[static_cast<std::size_t>(i)];
         const std::uint32_t roll = model_->ShownRoll(i);

@@ -98,6 +98,7 @@ class BoardArea : public QWidget {
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
     struct Die {
@@ -110,6 +111,8 @@ class BoardArea : public QWidget {
     };
     // Takes the model's new faces and locks and asks for their repaint.
     void FollowModel();
+    // The board's font and its key, for the looks drawn from now on.
+    void TakeFont();
     void FollowStop();
     // Die i shows face's picture as the cache holds it now; a face without a picture changes
     // nothing.

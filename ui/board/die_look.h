@@ -25,7 +25,6 @@ struct DieLook {
     std::int64_t face = 0;
     DieKind kind = DieKind::Picture;
     int colour = 0;            // the dice term's index into the board's palette
-    int term = 0;              // the expression's dice term it belongs to
     bool dropped = false;      // keep or drop left it out of the total
     bool greyed = false;       // a roll group dropped its member: grey, without a strike
     bool exploded = false;     // its face exploded and added a die

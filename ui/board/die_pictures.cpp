@@ -54,6 +54,11 @@ QRegion TileDifference(const QImage& a, const QImage& b, qreal ratio) {
     return region;
 }
 
+// What a kept picture takes of the budget.
+qint64 BytesOf(const QPixmap& pixmap) {
+    return static_cast<qint64>(pixmap.width()) * pixmap.height() * pixmap.depth() / 8;
+}
+
 int PaletteIndex(int colour) {
     const int n = static_cast<int>(TermPalette().size());
     return ((colour % n) + n) % n;
@@ -88,9 +93,14 @@ void DiePictures::Prepare(const DiceSettings& s, int side, qreal devicePixelRati
     const auto [low, high] = ReachableFaceRange(s.MinFace, s.MaxFace);
     ratio_ = devicePixelRatio;
     differences_.clear();
-    ForgetLooks();
+    // The looks stay: their keys hold the size, ratio, background and picture they were drawn
+    // with, and the budget bounds them.
     for (int v = 0; v < kFaceValues; ++v) {
         const auto at = static_cast<std::size_t>(v);
+        if (const auto old = locked_.constFind(picture_[at].cacheKey()); old != locked_.cend()) {
+            lockedBytes_ -= BytesOf(*old);
+            locked_.erase(old);
+        }
         if (v < low || v > high) {
             image_[at] = QImage();
             picture_[at] = QPixmap();
@@ -127,11 +137,10 @@ const QRegion& DiePictures::Difference(int from, int to) const {
 const QPixmap& DiePictures::Locked(const QPixmap& picture) const {
     const qint64 key = picture.cacheKey();
     if (const auto it = locked_.constFind(key); it != locked_.cend()) return *it;
-    const QImage image = MarkLocked(picture.toImage(), picture.devicePixelRatio());
-    QPixmap marked = QPixmap::fromImage(image);
+    QPixmap marked = QPixmap::fromImage(MarkLocked(picture.toImage(), picture.devicePixelRatio()));
     marked.setDevicePixelRatio(picture.devicePixelRatio());
     // The locked copies share the looks' budget: those of forgotten looks go with them.
-    const qint64 bytes = image.sizeInBytes();
+    const qint64 bytes = BytesOf(marked);
     if (lookBytes_ + lockedBytes_ + bytes > kLookBytes) ForgetLooks();
     lockedBytes_ += bytes;
     return *locked_.insert(key, marked);

@@ -39,8 +39,8 @@ class DiePictures {
     // The locked look of a picture that Picture gave, made once per picture.
     const QPixmap& Locked(const QPixmap& picture) const;
 
-    // The picture of an expression's die as it looks on canvas, drawn once and kept until the
-    // next Prepare: a board of a hundred dice of twenty faces draws twenty. The kept pictures
+    // The picture of an expression's die as it looks on canvas, drawn once and kept: a board of
+    // a hundred dice of twenty faces draws twenty. The kept pictures
     // and the locked copies take at most kLookBytes; beyond that they are drawn afresh.
     static constexpr qint64 kLookBytes = 48LL << 20;
     const QPixmap& LookPicture(const DieLook& look, const DieCanvas& canvas) const;

@@ -257,23 +257,13 @@ QImage Morph(const QImage& mask, int r, bool grow) {
     return out;
 }
 
-// A settings' face picture at side device pixels: scaled without smoothing by whole multiples,
-// as the table's dice are.
-QImage ScaledFace(const QImage& face, int side) {
-    QImage image = face.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (image.width() == side && image.height() == side) return image;
-    const bool whole = image.width() > 0 && side % image.width() == 0 && image.height() > 0 &&
-                       side % image.height() == 0;
-    return image.scaled(side, side, Qt::IgnoreAspectRatio,
-                        whole ? Qt::FastTransformation : Qt::SmoothTransformation);
-}
-
 // A settings' face picture: its dark pixels inside the rim are its pips and digits; the outline
 // at its rim may take a mark.
 void DrawPictureBody(DrawnDie& die, const QImage& face, bool dropped, qreal ratio) {
     const QRectF& body = die.body;
     const int side = static_cast<int>(std::lround(body.width()));
-    const QImage scaled = ScaledFace(face, side);
+    // Scaled as the table's dice are: without smoothing by whole multiples.
+    const QImage scaled = PrepareImage(face, side, 1.0);
     QImage laid = scaled.convertToFormat(QImage::Format_ARGB32);
     QImage inside(laid.size(), QImage::Format_Alpha8);
     QImage dark(laid.size(), QImage::Format_Alpha8);

@@ -37,7 +37,7 @@ struct DieCanvas {
     qreal ratio = 1.0;
     QColor background = QColor(0xef, 0xef, 0xef);
     QFont font;
-    QString fontKey;  // font.key(), where the caller has it at hand; else taken from font
+    QString fontKey;  // font.key(), where the caller keeps it; else taken from font
     // The picture's side in device pixels.
     int Pixels() const;
 };

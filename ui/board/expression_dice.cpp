@@ -142,8 +142,10 @@ void ExpressionDice::Roll(const DiceLocks& locks, RollSink& sink) {
     notation::RollEach(expression_, random_, rolls_, held_);
     // Each repetition's dice follow those of the one before on the board.
     firstDice_.assign(1, 0);
+    inDroppedMember_.clear();
     for (const notation::RollResult& roll : rolls_) {
         firstDice_.push_back(firstDice_.back() + static_cast<int>(roll.dice.size()));
+        FindDroppedMembers(roll);
     }
     // Keep and drop are decided again, so a locked die may look different too.
     const int shown = ShownDice();
@@ -170,20 +172,21 @@ const notation::RollResult& ExpressionDice::Result() const {
     return rolls_.empty() ? none : rolls_.front();
 }
 
-bool ExpressionDice::InDroppedMember(const notation::RollResult& roll, int term) {
-    // The members open round the term, inside out: one dropped drops the term's dice with it.
+void ExpressionDice::FindDroppedMembers(const notation::RollResult& roll) {
+    // The members open round a term, inside out: one dropped drops the term's dice with it.
     int dropped = 0;
+    const std::size_t first = inDroppedMember_.size();
+    inDroppedMember_.resize(first + expression_.Terms().size(), false);
     for (const notation::RollItem& item : roll.items) {
         const notation::MemberResult* m = MemberOf(&roll, item);
         if (item.kind == notation::RollItem::Kind::MemberOpen && m != nullptr && !m->kept) {
             ++dropped;
         } else if (item.kind == notation::RollItem::Kind::MemberClose && m != nullptr && !m->kept) {
             --dropped;
-        } else if (item.kind == notation::RollItem::Kind::Dice && item.term == term) {
-            return dropped > 0;
+        } else if (item.kind == notation::RollItem::Kind::Dice && dropped > 0) {
+            inDroppedMember_[first + static_cast<std::size_t>(item.term)] = true;
         }
     }
-    return false;
 }
 
 DieLook ExpressionDice::Look(int die) const {
@@ -192,11 +195,12 @@ DieLook ExpressionDice::Look(int die) const {
     const notation::DieRecord* d = Die(die, &roll);
     if (d == nullptr) return look;
     look.face = d->face;
-    look.term = d->term;
     look.colour = d->term;
     look.kind = KindOf(expression_.Terms()[static_cast<std::size_t>(d->term)]);
     look.dropped = !d->kept;
-    look.greyed = InDroppedMember(*roll, d->term);
+    look.greyed = inDroppedMember_[static_cast<std::size_t>(roll - rolls_.data()) *
+                                       expression_.Terms().size() +
+                                   static_cast<std::size_t>(d->term)];
     look.exploded = d->exploded;
     look.added = d->extra;
     look.success = d->success;
@@ -270,8 +274,19 @@ QString ExpressionDice::StoppedResult(const DiceLocks& /*locks*/, std::int64_t t
 }
 
 FaceRange ExpressionDice::PictureFaces() const {
-    // An expression's dice may show any face that has a picture.
-    return {0, kFaceValues - 1};
+    // Only the dice drawn as the settings' pictures need them: each face they count, and one
+    // less on the dice a penetrating explosion adds.
+    FaceRange faces{1, 0};
+    for (const notation::DiceTerm& t : expression_.Terms()) {
+        if (KindOf(t) != DieKind::Picture) continue;
+        const auto low = static_cast<int>(t.LowestCount()) -
+                         (t.explode == notation::ExplodeRule::Penetrate ? 1 : 0);
+        const auto high = static_cast<int>(t.HighestCount());
+        faces = faces.low > faces.high
+                    ? FaceRange{low, high}
+                    : FaceRange{std::min(faces.low, low), std::max(faces.high, high)};
+    }
+    return faces;
 }
 
 int ExpressionDice::TermDice(std::size_t rep, std::size_t term) const {
@@ -333,7 +348,12 @@ ExpressionDice::Rows ExpressionDice::RowsOf() const {
         if (repeats > 1 && rep < rolls_.size()) {
             pending += QStringLiteral(" = ") + QString::number(rolls_[rep].total);
         }
-        (rows.terms.empty() ? rows.leading : rows.terms.back().trailing) = pending;
+        if (!rows.terms.empty()) {
+            rows.terms.back().trailing = pending;
+        } else {
+            // Without dice every repetition stands on the board's one line, one after another.
+            rows.leading += (rep == 0 ? QString() : QStringLiteral("   ")) + pending;
+        }
     }
     return rows;
 }

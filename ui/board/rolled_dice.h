@@ -110,7 +110,7 @@ class RolledDice {
     virtual QString StoppedResult(const DiceLocks& locks, std::int64_t time,
                                   std::vector<RollRecord>& records) const = 0;
 
-    // The faces that need a picture.
+    // The faces that need a picture; none when low > high.
     virtual FaceRange PictureFaces() const = 0;
     // Where the dice stand, and what changes it: a roll whose arrangement differs from the
     // one last planned needs a new plan.
@@ -177,9 +177,8 @@ class ExpressionDice final : public RolledDice {
     std::vector<int> Arrangement() const override;
 
     const notation::Expression& Expression() const { return expression_; }
-    // The last roll: its first repetition, and all of them.
+    // The last roll's first repetition.
     const notation::RollResult& Result() const;
-    const std::vector<notation::RollResult>& Results() const { return rolls_; }
     // The locked dice by slot of every repetition, each with the chain it keeps; the others
     // empty.
     std::vector<std::optional<notation::HeldChain>> HeldChains(const DiceLocks& locks) const;
@@ -198,8 +197,8 @@ class ExpressionDice final : public RolledDice {
         std::vector<Row> terms;
     };
     Rows RowsOf() const;
-    // Whether a roll group dropped a member round the term's dice.
-    static bool InDroppedMember(const notation::RollResult& roll, int term);
+    // Notes for each term of a repetition whether a roll group dropped a member round its dice.
+    void FindDroppedMembers(const notation::RollResult& roll);
     ExpressionBoardInput InputFor(const BoardRoom& room, const Rows& rows) const;
     // Die i of the board and the repetition it belongs to; null for none.
     const notation::DieRecord* Die(int die, const notation::RollResult** roll = nullptr) const;
@@ -214,6 +213,8 @@ class ExpressionDice final : public RolledDice {
     notation::DiceRng& random_;
     std::vector<notation::RollResult> rolls_;  // one a repetition
     std::vector<int> firstDice_;               // each repetition's first die, then the end
+    // By repetition, then term: its dice lie in a member a roll group dropped.
+    std::vector<bool> inDroppedMember_;
     std::array<notation::HeldChain, kDiceSlots> heldFaces_{};  // by slot
     std::vector<std::optional<notation::HeldChain>> held_;
 };
