@@ -75,6 +75,19 @@ TEST_F(HistoryChartTest, ExplodingDiceSpreadTheirBarsOverTheWidthWithTheTailInAn
     }
 }
 
+// Totals far past what a double holds exactly: the axis still finds round steps and ends.
+TEST_F(HistoryChartTest, TotalsOfEighteenDigitsGetAnAxisWithTicksInOrder) {
+    for (const char* expression :
+         {"1d6*1000000000000000000", "(1d3-2)*4000000000000000000", "1d1000*9000000000000000"}) {
+        SCOPED_TRACE(expression);
+        RollAndShow(expression, 12);
+        ASSERT_NE(Chart().Bins(), nullptr);
+        const std::vector<FairnessChart::Tick> ticks = Chart().TotalTicks();
+        ASSERT_FALSE(ticks.empty());
+        for (std::size_t i = 1; i < ticks.size(); ++i) EXPECT_LT(ticks[i - 1].x, ticks[i].x);
+    }
+}
+
 TEST_F(HistoryChartTest, TheCursorReadsTheOddsOfATotalAndMovesByKeysAndTheMouse) {
     RollAndShow("2d6", 12);
     FairnessChart& chart = Chart();

@@ -9,6 +9,7 @@
 #include <QPolygonF>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "ui/widgets/fairness_chart.h"
 #include "ui/words/fairness_words.h"
@@ -193,7 +194,12 @@ std::vector<FairnessChart::Tick> FairnessChart::TotalTicks() const {
     const int widest = std::max(metrics.horizontalAdvance(QString::number(bins.bins.front().low)),
                                 metrics.horizontalAdvance(QString::number(bins.bins.back().high)));
     std::int64_t step = RoundStep((widest + kLabelGap) / std::max(perTotal, 1e-9));
-    while (step % bins.width != 0) step = RoundStep(static_cast<double>(step) + 1.0);
+    // Steps past 2^53 are not exact as doubles, and the last one may not be a multiple of the
+    // bins' width: then every bin's round start is offered, as many as have room.
+    while (step % bins.width != 0 && step != std::numeric_limits<std::int64_t>::max()) {
+        step = RoundStepAbove(step);
+    }
+    if (step % bins.width != 0) step = bins.width;
     const std::size_t lowEnd = bins.bins.front().kind == TotalBin::Kind::AtMost ? 1 : 0;
     for (std::size_t i = lowEnd; i < bins.bins.size(); ++i) {
         const TotalBin& bin = bins.bins[i];
