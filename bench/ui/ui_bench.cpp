@@ -704,24 +704,21 @@ int Run(int argc, char** argv) {
     {
         // Timings of one run scatter by a few per cent: "no more than" allows 10 %.
         const double table = reporter.Figure("BM_Tick");
-        const double plain = reporter.Figure("BM_TickExpression");
-        std::printf(
-            "tick of the expression 100d6 (x4): %.3f ms = %.0f %% of the table's %.3f ms "
-            "(target: no more than the table's, within 10 %%) %s\n",
-            plain, table > 0 ? 100.0 * plain / table : 0.0, table,
-            Verdict(table > 0 && plain >= 0 && plain <= table * 1.10));
+        const auto againstTable = [table](const char* what, double tick) {
+            std::printf(
+                "tick of the expression %s: %.3f ms = %.0f %% of the table's %.3f ms "
+                "(target: no more than the table's, within 10 %%) %s\n",
+                what, tick, table > 0 ? 100.0 * tick / table : 0.0, table,
+                Verdict(table > 0 && tick >= 0 && tick <= table * 1.10));
+        };
+        againstTable("100d6 (x4)", reporter.Figure("BM_TickExpression"));
         // Dropped dice change their marked picture whole, so more of the board is painted.
         const double keep = reporter.Figure("BM_TickExpressionKeep");
         std::printf(
             "  the expression 100d6kh50, half its dice greyed: %.3f ms = %.0f %% of the "
             "table's\n",
             keep, table > 0 ? 100.0 * keep / table : 0.0);
-        const double d20 = reporter.Figure("BM_TickExpressionD20");
-        std::printf(
-            "tick of the expression 100d20 (x4, drawn as d20s): %.3f ms = %.0f %% of the table's "
-            "%.3f ms (target: no more than the table's, within 10 %%) %s\n",
-            d20, table > 0 ? 100.0 * d20 / table : 0.0, table,
-            Verdict(table > 0 && d20 >= 0 && d20 <= table * 1.10));
+        againstTable("100d20 (x4, drawn as d20s)", reporter.Figure("BM_TickExpressionD20"));
         std::printf(
             "  the expression 100d1000000, nearly every face's picture drawn anew: %.3f ms = "
             "%.1f %% of 50 ms\n",
